@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Vector3.h"
+
+class World;
+
+using AgentKind = std::int32_t;
+constexpr AgentKind humanKind = 0;
+constexpr AgentKind zombieKind = 1;
+
+// What humans and zombies share: state, drawing, attack and movement. The decision cycles
+// (update) and the response to wounds (takeDamage) are each kind's own.
+class Agent {
+public:
+    Agent* target;
+    AgentKind kind;
+    Vector3 position;
+    Vector3 heading;
+    float timer;
+    float health;
+    float speed;
+    float strength;
+    bool alive;
+    bool fleeing;
+    Vector3 colour;
+
+    virtual ~Agent() = default;
+    virtual void draw();
+    virtual void update(const float& dt, World& world) = 0;
+    virtual void takeDamage(const float& dt, const float& strength) = 0;
+    virtual void attack(const float& dt);
+    virtual void move(const float& dt);
+
+    Vector3 getPosition() const { return position; }
+
+    // Attack and forward movement both stop at this distance from the target.
+    static constexpr float reach = 20.0f;
+
+protected:
+    Agent(const Vector3& position, const Vector3& heading, const float& health,
+          const float& speed, const float& strength, const Vector3& colour);
+
+    float distanceToTarget() const { return (target->getPosition() - position).length(); }
+};

@@ -1,0 +1,8 @@
+#include "Canvas.h"
+
+namespace {
+Canvas* installedCanvas = nullptr;
+}
+
+void setCanvas(Canvas* canvas) { installedCanvas = canvas; }
+Canvas* currentCanvas() { return installedCanvas; }

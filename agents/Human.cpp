@@ -1,0 +1,137 @@
+#include "Human.h"
+
+#include <algorithm>
+
+#include "Fuzzy.h"
+#include "Searches.h"
+#include "Steering.h"
+#include "World.h"
+#include "Zombie.h"
+
+namespace {
+
+constexpr float adjustmentPeriod = 2.0f;
+constexpr float risingDelay = 10.0f;
+
+// The mood change for an average distance to others: company raises, solitude lowers.
+// Nobody to average over (NaN) counts as close company.
+float ladderStep(float average) {
+    if (average > 600.0f) return -2.0f;
+    if (average > 500.0f) return -1.0f;
+    if (average > 300.0f) return 0.0f;
+    if (average > 200.0f) return 1.0f;
+    return 2.0f;
+}
+
+float clampedMood(float value) {
+    if (value < 0.0f) value = 0.0f;
+    if (value > 100.0f) value = 100.0f;
+    return value;
+}
+
+}  // namespace
+
+Human::Human(const int& gender, const float& courage, const float& hornyness,
+             const Vector3& position, const Vector3& heading, const float& health,
+             const float& speed, const float& strength)
+    : Agent(position, heading, health, speed, strength, Vector3(0.0f, 0.0f, 0.0f)),
+      gender(gender),
+      courage(courage),
+      hornyness(hornyness) {
+    kind = humanKind;
+    if (gender == 0) colour = Vector3(0.0f, 0.0f, 1.0f);
+    if (gender == 1) colour = Vector3(1.0f, 0.0f, 1.0f);
+    timer = 0.0f;
+}
+
+void Human::takeDamage(const float& dt, const float& strength) {
+    health -= dt * strength;
+    courage -= dt * strength;
+    if (health < 0.0f) alive = false;
+}
+
+void Human::reproduce(World& world) {
+    if (target == nullptr) return;
+    const float d = distanceToTarget();
+    if (!(d <= reach)) return;  // also stops on NaN
+    Human& partner = static_cast<Human&>(*target);
+    hornyness = 0.0f;
+    partner.hornyness = 0.0f;
+    world.push_back(new Human(gender, 50.0f, 0.0f, position, Vector3(0.0f, 1.0f, 0.0f), 100.0f,
+                              45.0f, 15.0f));
+}
+
+void Human::update(const float& dt, World& world) {
+    if (!alive) {
+        riseWhenDue(dt, world);
+        return;
+    }
+    timer += dt;
+    if (timer > adjustmentPeriod) {
+        timer = 0.0f;
+        adjustMoods(world);
+    }
+    act(dt, world);
+    if (target != nullptr) steer();
+    move(dt);
+}
+
+// The timer runs on from its value at death, so the rising comes 8 to 10 seconds after it.
+void Human::riseWhenDue(const float& dt, World& world) {
+    if (kind == zombieKind) return;
+    timer += dt;
+    if (timer > risingDelay) {
+        world.push_back(
+            new Zombie(50.0f, position, Vector3(0.0f, 1.0f, 0.0f), 120.0f, 20.0f, 20.0f));
+        kind = zombieKind;
+    }
+}
+
+void Human::adjustMoods(World& world) {
+    hornyness += ladderStep(averageDistanceToOtherGender(world, position, gender));
+    hornyness = clampedMood(hornyness);
+    courage += ladderStep(averageDistanceToLivingHumans(world, position));
+    courage = clampedMood(courage);
+}
+
+void Human::act(const float& dt, World& world) {
+    const float healthVeryLow = rampDown0To25(health);
+    const float healthMedium = triangle25To75(health);
+    const float healthHigh = triangle50To100(health);
+    const float healthVeryHigh = rampUp75To100(health);
+    const float courageLow = rampDown0To50(courage);
+    const float courageMedium = triangle25To75(courage);
+    const float courageHigh = rampUp50To100(courage);
+    const float hornynessHigh = rampUp75To100(hornyness);
+
+    const float fight = std::min(std::max(healthVeryHigh, courageHigh), 1.0f - hornynessHigh);
+    const float group = std::max(std::max(std::min(healthVeryHigh, courageLow),
+                                          std::min(healthHigh, courageMedium)),
+                                 std::min(healthMedium, courageHigh));
+    const float mate = hornynessHigh;
+    const float flee = std::max(healthVeryLow, courageLow);
+    const float strongest = std::max(fight, std::max(group, std::max(mate, flee)));
+
+    if (fight == strongest) {
+        target = nearestLiving(world, position, zombieKind);
+        fleeing = false;
+        attack(dt);
+    } else if (group == strongest) {
+        target = bravestLivingHuman(world);
+    } else if (mate == strongest) {
+        target = mostWillingPartner(world, gender);
+        reproduce(world);
+    } else {
+        target = nearestLiving(world, position, zombieKind);
+        fleeing = true;
+    }
+}
+
+// A fleeing human turns its back on the target (and, moving backwards, closes in on it).
+void Human::steer() {
+    Vector3 toTarget = target->getPosition() - position;
+    if (fleeing) toTarget = -toTarget;
+    toTarget.normalize();
+    heading.normalize();
+    turnHeading(heading, toTarget, dot(toTarget, heading));
+}

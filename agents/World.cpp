@@ -1,0 +1,7 @@
+#include "World.h"
+
+#include "Agent.h"
+
+World::~World() {
+    for (Agent* agent : *this) delete agent;
+}

@@ -1,0 +1,59 @@
+#include "Zombie.h"
+
+#include <algorithm>
+
+#include "Fuzzy.h"
+#include "Searches.h"
+#include "Steering.h"
+#include "World.h"
+
+namespace {
+constexpr float hungerPeriod = 2.0f;
+}
+
+Zombie::Zombie(const float& hunger, const Vector3& position, const Vector3& heading,
+               const float& health, const float& speed, const float& strength)
+    : Agent(position, heading, health, speed, strength, Vector3(0.0f, 1.0f, 0.0f)),
+      hunger(hunger) {
+    kind = zombieKind;
+    timer = 0.0f;
+}
+
+void Zombie::takeDamage(const float& dt, const float& strength) {
+    health -= dt * strength;
+    if (health < 0.0f) alive = false;
+}
+
+void Zombie::update(const float& dt, World& world) {
+    if (!alive) return;
+
+    timer += dt;
+    if (timer > hungerPeriod) {
+        timer = 0.0f;
+        hunger += 1.0f;
+    }
+
+    const float healthy = rampUp0To100(health);
+    const float hungry = rampUp50To100(hunger);
+    const float notStarving = rampDown75To100(hunger);
+    const float hunt = std::min(healthy, notStarving);
+    const float strongest = std::max(hunt, hungry);
+
+    if (hunt == strongest) {
+        target = nearestLiving(world, position, humanKind);
+        attack(dt);
+    } else {
+        target = nearestHumanDeadFirst(world, position);
+    }
+
+    if (target != nullptr) steer();
+    move(dt);
+}
+
+void Zombie::steer() {
+    Vector3 toTarget = target->getPosition() - position;
+    toTarget.normalize();
+    heading.normalize();
+    const float cosine = dot(toTarget, heading) / (toTarget.length() * heading.length());
+    turnHeading(heading, toTarget, cosine);
+}

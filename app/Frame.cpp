@@ -1,0 +1,36 @@
+#include "Frame.h"
+
+#include <GL/freeglut.h>
+
+#include <cstdint>
+
+#include "Clock.h"
+#include "Globals.h"
+#include "Passes.h"
+#include "StatusOverlay.h"
+
+void display() {
+    static std::uint32_t previousTime = millisecondClock();
+    const std::uint32_t now = millisecondClock();
+    const float dt = secondsBetween(previousTime, now);
+    previousTime = now;
+
+    updatePass(world, dt);
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    drawPass(world);
+    drawStatusOverlay();
+    glutSwapBuffers();
+}
+
+void reshape(int width, int height) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glViewport(0, 0, width, height);
+    gluOrtho2D(0.0, static_cast<double>(width), 0.0, static_cast<double>(height));
+    glScalef(1.0f, -1.0f, 1.0f);
+    glTranslatef(0.0f, static_cast<float>(-height), 0.0f);
+    windowWidth = width;
+    windowHeight = height;
+}

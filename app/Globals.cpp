@@ -1,0 +1,7 @@
+#include "Globals.h"
+
+World world;
+int windowWidth = 1024;
+int windowHeight = 768;
+Agent* selectedAgent = nullptr;
+Agent* draggedAgent = nullptr;

@@ -1,0 +1,23 @@
+#include "Picking.h"
+
+#include <cmath>
+
+#include "Agent.h"
+#include "World.h"
+
+namespace {
+constexpr float pickTolerance = 5.0f;
+}
+
+Agent* pickAgent(const World& world, int x, int y) {
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    for (Agent* agent : world) {
+        const Vector3 p = agent->getPosition();
+        // Strict tests: exactly 5 pixels misses, and NaN never matches.
+        if (std::fabs(fx - p.x) < pickTolerance && std::fabs(fy - p.y) < pickTolerance) {
+            return agent;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+class Agent;
+class World;
+
+// The first agent in world order whose position lies strictly within 5 pixels of (x, y) in
+// both x and y, dead or alive, drawn or not; null when there is none.
+Agent* pickAgent(const World& world, int x, int y);

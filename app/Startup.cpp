@@ -1,0 +1,42 @@
+#include "Startup.h"
+
+#include <GL/freeglut.h>
+
+#include <cstdlib>
+
+#include "Clock.h"
+#include "Frame.h"
+#include "GlCanvas.h"
+#include "Globals.h"
+#include "Input.h"
+#include "Population.h"
+
+int runDreadmoor(int argc, char** argv) {
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
+    glutInitWindowPosition(0, 0);
+    glutInitWindowSize(windowWidth, windowHeight);
+    glutCreateWindow("KLV905 Final Project - Dreadmoor");
+
+    glutDisplayFunc(display);
+    glutMotionFunc(motion);
+    glutMouseFunc(mouse);
+    glutKeyboardFunc(keyboard);
+    glutKeyboardUpFunc(ignoreKey);
+    glutSpecialFunc(ignoreKey);
+    glutSpecialUpFunc(ignoreKey);
+    glutReshapeFunc(reshape);
+    glutIdleFunc(display);
+
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+
+    static GlCanvas canvas;
+    setCanvas(&canvas);
+
+    std::srand(millisecondClock());
+    addStartingPopulation(world, windowWidth, windowHeight, [] { return std::rand(); });
+
+    glutMainLoop();
+    return 0;
+}

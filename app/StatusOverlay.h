@@ -1,0 +1,4 @@
+#pragma once
+
+// Prints the selected agent's kind and values in the top-left corner; nothing without one.
+void drawStatusOverlay();
