@@ -1,0 +1,53 @@
+#include "Simulation.h"
+
+#include "Passes.h"
+#include "PrivateRand.h"
+#include "StepPlan.h"
+#include "World.h"
+
+void buildStartingWorld(World& world, const RunConfig& config) {
+    PrivateRand rand(config.seed);
+    addStartingPopulation(
+        world, config.width, config.height, [&rand] { return rand.next(); }, config.population);
+}
+
+RunResult runSimulation(const RunConfig& config, const RowSink& sink,
+                        std::atomic<long long>* stepsDone) {
+    World world;
+    buildStartingWorld(world, config);
+
+    const float dt = simulationStep(config.dt);
+    const StepPlan plan = planSteps(config.seconds, config.dt, config.every);
+    RunResult result;
+    OutcomeTracker tracker;
+
+    auto sample = [&](long long step) {
+        result.last.time = static_cast<double>(step) * static_cast<double>(dt);
+        result.last.counts = countPopulation(world, config.population);
+        if (!sink(result.last))
+            result.abortedBySink = true;
+    };
+
+    tracker.observe(0.0, takeLivingCensus(world));
+    sample(0);
+    if (world.size() > config.maxAgents)
+        result.stoppedAtAgentLimit = true;
+    for (long long step = 1;
+         step <= plan.steps && !result.abortedBySink && !result.stoppedAtAgentLimit; ++step) {
+        updatePass(world, dt);
+        result.stepsRun = step;
+        tracker.observe(static_cast<double>(step) * static_cast<double>(dt),
+                        takeLivingCensus(world));
+        if (stepsDone != nullptr)
+            stepsDone->store(step, std::memory_order_relaxed);
+        if (world.size() > config.maxAgents) {
+            result.stoppedAtAgentLimit = true;
+            sample(step);
+            break;
+        }
+        if (step % plan.rowInterval == 0 || step == plan.steps)
+            sample(step);
+    }
+    result.outcome = tracker.outcome();
+    return result;
+}

@@ -1,0 +1,16 @@
+#include "StepPlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+float simulationStep(double dt) {
+    return static_cast<float>(dt);
+}
+
+StepPlan planSteps(double seconds, double dt, double every) {
+    const double step = simulationStep(dt);
+    StepPlan plan;
+    plan.steps = std::llround(std::min(seconds / step, maxSteps));
+    plan.rowInterval = std::max(1LL, std::llround(std::min(every / step, maxSteps)));
+    return plan;
+}
