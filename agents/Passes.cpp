@@ -1,15 +1,48 @@
 #include "Passes.h"
 
 #include "Agent.h"
+#include "SearchIndex.h"
 #include "World.h"
 
+namespace {
+
+SearchMode mode = SearchMode::indexed;
+
+void indexedPass(World& world, const float& dt) {
+    // Kept between passes so that its buffers are reused.
+    static SearchIndex index;
+    index.build(world);
+    const ActiveSearchIndex active(index);
+    std::uint32_t slot = 0;
+    for (auto it = world.begin(); it != world.end(); ++it, ++slot) {
+        index.beginUpdate(slot);
+        (*it)->update(dt, world);
+        index.endUpdate();
+    }
+}
+
+}  // namespace
+
+void setSearchMode(SearchMode newMode) {
+    mode = newMode;
+}
+SearchMode searchMode() {
+    return mode;
+}
+
 void updatePass(World& world, const float& dt) {
+    if (mode == SearchMode::indexed) {
+        indexedPass(world, dt);
+        return;
+    }
     // std::list: the successor is read only after update() returns, so appends are seen.
-    for (auto it = world.begin(); it != world.end(); ++it) (*it)->update(dt, world);
+    for (auto it = world.begin(); it != world.end(); ++it)
+        (*it)->update(dt, world);
 }
 
 void drawPass(const World& world) {
     for (Agent* agent : world) {
-        if (agent->alive || agent->kind == humanKind) agent->draw();
+        if (agent->alive || agent->kind == humanKind)
+            agent->draw();
     }
 }

@@ -1,97 +1,67 @@
 #include "Searches.h"
 
-#include "Human.h"
-#include "World.h"
+#include "ReferenceSearches.h"
+#include "SearchIndex.h"
 
 namespace {
 
-float distance(const Agent& other, const Vector3& from) {
-    return (other.getPosition() - from).length();
+// The index's answer, or else the walk's, which the index is told about.
+template <typename Indexed, typename Walked>
+Agent* agentSearch(const World& world, Indexed indexed, Walked walked) {
+    SearchIndex* index = SearchIndex::activeFor(world);
+    if (index == nullptr)
+        return walked();
+    if (const std::optional<Agent*> answer = indexed(*index))
+        return *answer;
+    Agent* agent = walked();
+    index->noteWalkedSearch(agent);
+    return agent;
 }
 
-bool isLivingHuman(const Agent& agent) { return agent.kind == humanKind && agent.alive; }
-
-// Keeps `best` when `candidate` is not strictly nearer.
-template <typename Accept>
-void nearestOf(const World& world, const Vector3& from, Accept accept, Agent*& best,
-               float& bestDistance) {
-    for (Agent* agent : world) {
-        if (!accept(*agent)) continue;
-        const float d = distance(*agent, from);
-        if (best == nullptr || d < bestDistance) {
-            best = agent;
-            bestDistance = d;
-        }
+template <typename Indexed, typename Walked>
+float averageSearch(const World& world, Indexed indexed, Walked walked) {
+    if (SearchIndex* index = SearchIndex::activeFor(world)) {
+        if (const std::optional<float> answer = indexed(*index))
+            return *answer;
     }
-}
-
-// Keeps `best` when `candidate` does not score strictly higher.
-template <typename Accept, typename Score>
-Agent* highestOf(const World& world, Accept accept, Score score) {
-    Agent* best = nullptr;
-    float bestScore = 0.0f;
-    for (Agent* agent : world) {
-        if (!accept(*agent)) continue;
-        const float s = score(*agent);
-        if (best == nullptr || s > bestScore) {
-            best = agent;
-            bestScore = s;
-        }
-    }
-    return best;
-}
-
-template <typename Accept>
-float averageDistance(const World& world, const Vector3& from, Accept accept) {
-    float sum = 0.0f;
-    float count = 0.0f;
-    for (const Agent* agent : world) {
-        if (!accept(*agent)) continue;
-        sum += distance(*agent, from);
-        count += 1.0f;
-    }
-    return sum / count;
+    return walked();
 }
 
 }  // namespace
 
 Agent* nearestLiving(const World& world, const Vector3& from, AgentKind kind) {
-    Agent* best = nullptr;
-    float bestDistance = 0.0f;
-    nearestOf(world, from, [kind](const Agent& a) { return a.kind == kind && a.alive; }, best,
-              bestDistance);
-    return best;
+    return agentSearch(
+        world, [&](SearchIndex& index) { return index.nearestLiving(world, from, kind); },
+        [&] { return reference::nearestLiving(world, from, kind); });
 }
 
 Agent* nearestHumanDeadFirst(const World& world, const Vector3& from) {
-    Agent* best = nullptr;
-    float bestDistance = 0.0f;
-    nearestOf(world, from, [](const Agent& a) { return a.kind == humanKind && !a.alive; }, best,
-              bestDistance);
-    nearestOf(world, from, isLivingHuman, best, bestDistance);
-    return best;
+    return agentSearch(
+        world, [&](SearchIndex& index) { return index.nearestHumanDeadFirst(world, from); },
+        [&] { return reference::nearestHumanDeadFirst(world, from); });
 }
 
 Agent* bravestLivingHuman(const World& world) {
-    return highestOf(world, isLivingHuman,
-                     [](const Agent& a) { return static_cast<const Human&>(a).courage; });
+    return agentSearch(
+        world, [&](SearchIndex& index) { return index.bravestLivingHuman(world); },
+        [&] { return reference::bravestLivingHuman(world); });
 }
 
 Agent* mostWillingPartner(const World& world, int gender) {
-    return highestOf(
-        world,
-        [gender](const Agent& a) {
-            return a.kind == humanKind && static_cast<const Human&>(a).gender != gender;
-        },
-        [](const Agent& a) { return static_cast<const Human&>(a).hornyness; });
+    return agentSearch(
+        world, [&](SearchIndex& index) { return index.mostWillingPartner(world, gender); },
+        [&] { return reference::mostWillingPartner(world, gender); });
 }
 
 float averageDistanceToOtherGender(const World& world, const Vector3& from, int gender) {
-    return averageDistance(world, from, [gender](const Agent& a) {
-        return isLivingHuman(a) && static_cast<const Human&>(a).gender != gender;
-    });
+    return averageSearch(
+        world,
+        [&](SearchIndex& index) { return index.averageDistanceToOtherGender(world, from, gender); },
+        [&] { return reference::averageDistanceToOtherGender(world, from, gender); });
 }
 
 float averageDistanceToLivingHumans(const World& world, const Vector3& from) {
-    return averageDistance(world, from, isLivingHuman);
+    return averageSearch(
+        world, [&](SearchIndex& index) { return index.averageDistanceToLivingHumans(world, from); },
+        [&] { return reference::averageDistanceToLivingHumans(world, from); });
 }

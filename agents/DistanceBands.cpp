@@ -1,0 +1,101 @@
+#include "DistanceBands.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "SpatialSet.h"
+
+namespace {
+
+constexpr double ladderEdges[] = {200.0, 300.0, 500.0, 600.0};
+
+// Covers the rounding of each single-precision distance (a few parts in 1e7), of the double
+// running sum and of the final single-precision average.
+constexpr double relativeMargin = 1e-6;
+constexpr double absoluteMargin = 1e-7;
+
+bool straddlesEdge(double low, double high) {
+    for (double edge : ladderEdges) {
+        if (low <= edge && edge <= high)
+            return true;
+    }
+    return false;
+}
+
+// Orders the heap of open blocks: the widest bounds come out first.
+constexpr auto narrower = [](const auto& a, const auto& b) {
+    return a.high - a.low < b.high - b.low;
+};
+
+}  // namespace
+
+std::optional<float> DistanceBands::averageWithinBand(const SpatialSet* const* sets, int setCount,
+                                                      const Vector3& from) {
+    double count = 0.0;
+    for (int i = 0; i < setCount; ++i)
+        count += sets[i]->size();
+    if (count == 0.0)
+        return std::numeric_limits<float>::quiet_NaN();
+
+    open_.clear();
+    double low = 0.0;
+    double high = 0.0;
+    for (int i = 0; i < setCount; ++i) {
+        if (sets[i]->size() > 0)
+            push(*sets[i], sets[i]->moments().topLevel(), 0, 0, from, low, high);
+    }
+    for (;;) {
+        const double lowAverage = low / count * (1.0 - relativeMargin) - absoluteMargin;
+        const double highAverage = high / count * (1.0 + relativeMargin) + absoluteMargin;
+        if (!straddlesEdge(lowAverage, highAverage)) {
+            return static_cast<float>(0.5 * (lowAverage + highAverage));
+        }
+        if (open_.empty())
+            return std::nullopt;
+
+        std::pop_heap(open_.begin(), open_.end(), narrower);
+        const Block widest = open_.back();
+        open_.pop_back();
+        low -= widest.low;
+        high -= widest.high;
+        if (widest.level == 0) {
+            const double sum = exactSum(*widest.set, widest.column, widest.row, from);
+            low += sum;
+            high += sum;
+            continue;
+        }
+        const MomentPyramid& m = widest.set->moments();
+        const std::int32_t level = widest.level - 1;
+        for (std::int32_t row = 2 * widest.row; row <= 2 * widest.row + 1; ++row) {
+            for (std::int32_t column = 2 * widest.column; column <= 2 * widest.column + 1;
+                 ++column) {
+                if (column < m.width(level) && row < m.height(level)) {
+                    push(*widest.set, level, column, row, from, low, high);
+                }
+            }
+        }
+    }
+}
+
+void DistanceBands::push(const SpatialSet& set, std::int32_t level, std::int32_t column,
+                         std::int32_t row, const Vector3& from, double& low, double& high) {
+    const MomentPyramid::Moments& m = set.moments().at(level, column, row);
+    if (m.count == 0)
+        return;
+    const GridGeometry& g = set.geometry();
+    const DistanceSumBounds b = distanceSumBounds(m, from.x - g.originX, from.y - g.originY);
+    low += b.low;
+    high += b.high;
+    open_.push_back({b.low, b.high, &set, level, column, row});
+    std::push_heap(open_.begin(), open_.end(), narrower);
+}
+
+// The same single-precision distances as the whole-list walk, added in double.
+double DistanceBands::exactSum(const SpatialSet& set, std::int32_t column, std::int32_t row,
+                               const Vector3& from) {
+    double sum = 0.0;
+    for (const SpatialSet::Member& m : set.cellMembers(column, row)) {
+        sum += static_cast<double>((Vector3(m.x, m.y, 0.0f) - from).length());
+    }
+    return sum;
+}

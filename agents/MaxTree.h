@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The highest value over numbered slots, the lowest slot among equal values: the answer of a
+// walk in slot order that replaces its best only on a strictly higher value. A tournament
+// tree: changing one slot costs a walk to the root, the answer is read at the root. Values
+// must be finite; a slot without a value never wins.
+class MaxTree {
+public:
+    static constexpr std::uint32_t none = UINT32_MAX;
+
+    // Forgets every value and makes room for `slots` slots.
+    void reset(std::uint32_t slots);
+    // Sets or clears a slot's value without repairing the tree; rebuild() does that at once.
+    void preset(std::uint32_t slot, float value);
+    void rebuild();
+
+    void set(std::uint32_t slot, float value);
+    void clear(std::uint32_t slot);
+    std::uint32_t best() const;
+
+private:
+    void grow(std::uint32_t slot);
+    void repairAbove(std::uint32_t node);
+    void play(std::uint32_t node);
+
+    std::uint32_t leaves_ = 0;
+    std::vector<float> value_;
+    std::vector<std::uint32_t> slot_;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Count, sums of x, y and x² + y² of the points in every cell of a grid and in every block of
+// 2^k by 2^k cells above it, up to one block holding everything. Coordinates are relative to
+// the grid's origin. The sums are doubles kept up by adding and subtracting points, so each
+// carries a bound on its accumulated rounding error.
+class MomentPyramid {
+public:
+    struct Moments {
+        std::uint32_t count = 0;
+        double sumX = 0.0;
+        double sumY = 0.0;
+        double sumSquares = 0.0;
+        // Bounds the rounding error of each of the three sums.
+        double error = 0.0;
+    };
+
+    void reset(std::int32_t width, std::int32_t height);
+    void add(std::int32_t column, std::int32_t row, double x, double y);
+    void subtract(std::int32_t column, std::int32_t row, double x, double y);
+
+    // Level 0 holds the cells; the top level has a single block.
+    std::int32_t topLevel() const { return static_cast<std::int32_t>(levels_.size()) - 1; }
+    std::int32_t width(std::int32_t level) const { return levels_[level].width; }
+    std::int32_t height(std::int32_t level) const { return levels_[level].height; }
+    const Moments& at(std::int32_t level, std::int32_t column, std::int32_t row) const {
+        const Level& l = levels_[level];
+        return l.blocks[static_cast<std::size_t>(row) * l.width + column];
+    }
+
+private:
+    struct Level {
+        std::int32_t width;
+        std::int32_t height;
+        std::vector<Moments> blocks;
+    };
+
+    void change(std::int32_t column, std::int32_t row, double x, double y, double sign);
+
+    std::vector<Level> levels_;
+};
+
+// Lower and upper bounds on the sum of the distances from (x, y) to the points of a block.
+struct DistanceSumBounds {
+    double low;
+    double high;
+};
+DistanceSumBounds distanceSumBounds(const MomentPyramid::Moments& m, double x, double y);

@@ -1,0 +1,108 @@
+#include "ReferenceSearches.h"
+
+#include "Human.h"
+#include "World.h"
+
+namespace {
+
+float distance(const Agent& other, const Vector3& from) {
+    return (other.getPosition() - from).length();
+}
+
+bool isLivingHuman(const Agent& agent) {
+    return agent.kind == humanKind && agent.alive;
+}
+
+// Keeps `best` when `candidate` is not strictly nearer.
+template <typename Accept>
+void nearestOf(const World& world, const Vector3& from, Accept accept, Agent*& best,
+               float& bestDistance) {
+    for (Agent* agent : world) {
+        if (!accept(*agent))
+            continue;
+        const float d = distance(*agent, from);
+        if (best == nullptr || d < bestDistance) {
+            best = agent;
+            bestDistance = d;
+        }
+    }
+}
+
+// Keeps `best` when `candidate` does not score strictly higher.
+template <typename Accept, typename Score>
+Agent* highestOf(const World& world, Accept accept, Score score) {
+    Agent* best = nullptr;
+    float bestScore = 0.0f;
+    for (Agent* agent : world) {
+        if (!accept(*agent))
+            continue;
+        const float s = score(*agent);
+        if (best == nullptr || s > bestScore) {
+            best = agent;
+            bestScore = s;
+        }
+    }
+    return best;
+}
+
+template <typename Accept>
+float averageDistance(const World& world, const Vector3& from, Accept accept) {
+    double sum = 0.0;
+    double count = 0.0;
+    for (const Agent* agent : world) {
+        if (!accept(*agent))
+            continue;
+        sum += static_cast<double>(distance(*agent, from));
+        count += 1.0;
+    }
+    return static_cast<float>(sum / count);
+}
+
+}  // namespace
+
+namespace reference {
+
+Agent* nearestLiving(const World& world, const Vector3& from, AgentKind kind) {
+    Agent* best = nullptr;
+    float bestDistance = 0.0f;
+    nearestOf(
+        world, from, [kind](const Agent& a) { return a.kind == kind && a.alive; }, best,
+        bestDistance);
+    return best;
+}
+
+Agent* nearestHumanDeadFirst(const World& world, const Vector3& from) {
+    Agent* best = nullptr;
+    float bestDistance = 0.0f;
+    nearestOf(
+        world, from, [](const Agent& a) { return a.kind == humanKind && !a.alive; }, best,
+        bestDistance);
+    nearestOf(world, from, isLivingHuman, best, bestDistance);
+    return best;
+}
+
+Agent* bravestLivingHuman(const World& world) {
+    return highestOf(world, isLivingHuman,
+                     [](const Agent& a) { return static_cast<const Human&>(a).courage; });
+}
+
+Agent* mostWillingPartner(const World& world, int gender) {
+    return highestOf(
+        world,
+        [gender](const Agent& a) {
+            return a.kind == humanKind && static_cast<const Human&>(a).gender != gender;
+        },
+        [](const Agent& a) { return static_cast<const Human&>(a).hornyness; });
+}
+
+float averageDistanceToOtherGender(const World& world, const Vector3& from, int gender) {
+    return averageDistance(world, from, [gender](const Agent& a) {
+        return isLivingHuman(a) && static_cast<const Human&>(a).gender != gender;
+    });
+}
+
+float averageDistanceToLivingHumans(const World& world, const Vector3& from) {
+    return averageDistance(world, from, isLivingHuman);
+}
+
+}  // namespace reference

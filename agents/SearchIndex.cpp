@@ -1,0 +1,251 @@
+#include "SearchIndex.h"
+
+#include <cmath>
+#include <iterator>
+
+#include "Human.h"
+
+namespace {
+
+SearchIndex* activeIndex = nullptr;
+
+// Beyond this the cell arithmetic and the distance-sum bounds would lose their margins.
+constexpr float largestCoordinate = 1e7f;
+
+bool ordinary(const Vector3& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= largestCoordinate &&
+           std::fabs(p.y) <= largestCoordinate && p.z == 0.0f;
+}
+
+SpatialSet::Nearest nearer(const SpatialSet::Nearest& a, const SpatialSet::Nearest& b) {
+    if (a.slot == SpatialSet::none)
+        return b;
+    if (b.slot == SpatialSet::none)
+        return a;
+    if (b.distance < a.distance || (b.distance == a.distance && b.slot < a.slot))
+        return b;
+    return a;
+}
+
+}  // namespace
+
+SearchIndex::Record SearchIndex::describe(const Agent& agent) {
+    Record r;
+    r.x = agent.position.x;
+    r.y = agent.position.y;
+    if (agent.kind == zombieKind && agent.alive) {
+        r.category = livingZombies;
+    } else if (agent.kind == humanKind) {
+        const Human& human = static_cast<const Human&>(agent);
+        r.courage = human.courage;
+        r.hornyness = human.hornyness;
+        r.irregular = (human.gender != 0 && human.gender != 1) || !std::isfinite(human.courage) ||
+                      !std::isfinite(human.hornyness);
+        r.partnerTree = static_cast<std::int8_t>(human.gender == 0 ? 0 : 1);
+        r.brave = agent.alive;
+        if (!agent.alive) {
+            r.category = deadHumans;
+        } else {
+            r.category = human.gender == 0 ? livingGender0 : livingGender1;
+        }
+    }
+    if (r.category != none && !ordinary(agent.position))
+        r.irregular = true;
+    return r;
+}
+
+void SearchIndex::build(World& world) {
+    world_ = &world;
+    agents_.clear();
+    records_.clear();
+    irregular_ = 0;
+    std::array<std::vector<SpatialSet::Member>, 4> members;
+    for (Agent* agent : world) {
+        const auto slot = static_cast<std::uint32_t>(agents_.size());
+        agents_.push_back(agent);
+        records_.push_back(describe(*agent));
+        const Record& r = records_.back();
+        if (r.irregular) {
+            ++irregular_;
+        } else if (r.category != none) {
+            members[r.category].push_back({r.x, r.y, slot});
+        }
+    }
+    for (int c = 0; c < 4; ++c)
+        sets_[c].reset(members[c], c == livingGender0 || c == livingGender1);
+
+    const auto slots = static_cast<std::uint32_t>(agents_.size());
+    courage_.reset(slots);
+    for (MaxTree& tree : hornyness_)
+        tree.reset(slots);
+    for (std::uint32_t slot = 0; slot < slots; ++slot) {
+        const Record& r = records_[slot];
+        if (r.irregular)
+            continue;
+        if (r.brave)
+            courage_.preset(slot, r.courage);
+        if (r.partnerTree >= 0)
+            hornyness_[r.partnerTree].preset(slot, r.hornyness);
+    }
+    courage_.rebuild();
+    for (MaxTree& tree : hornyness_)
+        tree.rebuild();
+    last_ = world.empty() ? world.end() : std::prev(world.end());
+}
+
+void SearchIndex::beginUpdate(std::uint32_t slot) {
+    current_ = slot;
+    found_ = nullptr;
+    foundSlot_ = SpatialSet::none;
+    searched_ = false;
+}
+
+// An update changes the updated agent, may hit or mate with the target its search found, and
+// may append agents at the end; nothing else.
+void SearchIndex::endUpdate() {
+    refresh(current_);
+    Agent* target = agents_[current_]->target;
+    if (searched_ && target != nullptr && target == found_) {
+        std::uint32_t slot = foundSlot_;
+        if (slot == SpatialSet::none) {
+            for (slot = 0; agents_[slot] != target; ++slot) {
+            }
+        }
+        refresh(slot);
+    }
+    appendNewcomers();
+}
+
+void SearchIndex::appendNewcomers() {
+    while (agents_.size() < world_->size()) {
+        last_ = agents_.empty() ? world_->begin() : std::next(last_);
+        agents_.push_back(*last_);
+        records_.push_back(Record());
+        refresh(static_cast<std::uint32_t>(agents_.size() - 1));
+    }
+}
+
+void SearchIndex::refresh(std::uint32_t slot) {
+    const Record next = describe(*agents_[slot]);
+    Record& previous = records_[slot];
+    irregular_ = irregular_ + next.irregular - previous.irregular;
+
+    const Category was = previous.irregular ? none : previous.category;
+    const Category is = next.irregular ? none : next.category;
+    if (was != is) {
+        if (was != none)
+            sets_[was].remove(slot);
+        if (is != none)
+            sets_[is].insert({next.x, next.y, slot});
+    } else if (is != none && (next.x != previous.x || next.y != previous.y)) {
+        sets_[is].move({next.x, next.y, slot});
+    }
+
+    const bool wasBrave = previous.brave && !previous.irregular;
+    const bool isBrave = next.brave && !next.irregular;
+    if (isBrave && (!wasBrave || next.courage != previous.courage)) {
+        courage_.set(slot, next.courage);
+    } else if (!isBrave && wasBrave) {
+        courage_.clear(slot);
+    }
+
+    const int wasPartner = previous.irregular ? -1 : previous.partnerTree;
+    const int isPartner = next.irregular ? -1 : next.partnerTree;
+    if (wasPartner != isPartner && wasPartner >= 0)
+        hornyness_[wasPartner].clear(slot);
+    if (isPartner >= 0 && (wasPartner != isPartner || next.hornyness != previous.hornyness)) {
+        hornyness_[isPartner].set(slot, next.hornyness);
+    }
+    previous = next;
+}
+
+// Before any search the updated agent is re-read: its moods may have changed in this update.
+bool SearchIndex::ready(const World& world) {
+    if (&world != world_)
+        return false;
+    refresh(current_);
+    return irregular_ == 0;
+}
+
+Agent* SearchIndex::found(std::uint32_t slot) {
+    searched_ = true;
+    foundSlot_ = slot;
+    found_ = slot == SpatialSet::none ? nullptr : agents_[slot];
+    return found_;
+}
+
+void SearchIndex::noteWalkedSearch(Agent* found) {
+    searched_ = true;
+    foundSlot_ = SpatialSet::none;
+    found_ = found;
+}
+
+std::optional<Agent*> SearchIndex::nearestLiving(const World& world, const Vector3& from,
+                                                 AgentKind kind) {
+    if (kind != zombieKind && kind != humanKind)
+        return std::nullopt;
+    if (!ready(world) || !ordinary(from))
+        return std::nullopt;
+    if (kind == zombieKind)
+        return found(sets_[livingZombies].nearest(from).slot);
+    return found(
+        nearer(sets_[livingGender0].nearest(from), sets_[livingGender1].nearest(from)).slot);
+}
+
+// Dead humans come first in the walk, so a living one must be strictly nearer to win.
+std::optional<Agent*> SearchIndex::nearestHumanDeadFirst(const World& world, const Vector3& from) {
+    if (!ready(world) || !ordinary(from))
+        return std::nullopt;
+    const SpatialSet::Nearest dead = sets_[deadHumans].nearest(from);
+    const SpatialSet::Nearest living =
+        nearer(sets_[livingGender0].nearest(from), sets_[livingGender1].nearest(from));
+    if (dead.slot != SpatialSet::none &&
+        !(living.slot != SpatialSet::none && living.distance < dead.distance)) {
+        return found(dead.slot);
+    }
+    return found(living.slot);
+}
+
+std::optional<Agent*> SearchIndex::bravestLivingHuman(const World& world) {
+    if (!ready(world))
+        return std::nullopt;
+    return found(courage_.best());
+}
+
+std::optional<Agent*> SearchIndex::mostWillingPartner(const World& world, int gender) {
+    if (gender != 0 && gender != 1)
+        return std::nullopt;
+    if (!ready(world))
+        return std::nullopt;
+    return found(hornyness_[1 - gender].best());
+}
+
+std::optional<float> SearchIndex::averageDistanceToOtherGender(const World& world,
+                                                               const Vector3& from, int gender) {
+    if (gender != 0 && gender != 1)
+        return std::nullopt;
+    if (!ready(world) || !ordinary(from))
+        return std::nullopt;
+    const SpatialSet* other[] = {&sets_[gender == 0 ? livingGender1 : livingGender0]};
+    return bands_.averageWithinBand(other, 1, from);
+}
+
+std::optional<float> SearchIndex::averageDistanceToLivingHumans(const World& world,
+                                                                const Vector3& from) {
+    if (!ready(world) || !ordinary(from))
+        return std::nullopt;
+    const SpatialSet* living[] = {&sets_[livingGender0], &sets_[livingGender1]};
+    return bands_.averageWithinBand(living, 2, from);
+}
+
+SearchIndex* SearchIndex::activeFor(const World& world) {
+    return activeIndex != nullptr && activeIndex->world_ == &world ? activeIndex : nullptr;
+}
+
+ActiveSearchIndex::ActiveSearchIndex(SearchIndex& index) : previous_(activeIndex) {
+    activeIndex = &index;
+}
+
+ActiveSearchIndex::~ActiveSearchIndex() {
+    activeIndex = previous_;
+}
