@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
+#include "AgentBuilders.h"
+#include "Passes.h"
+#include "RecordingCanvas.h"
+#include "World.h"
+
+namespace {
+
+// Records each update in a shared log and, on its first update, may append a newcomer.
+class Probe : public Agent {
+public:
+    struct Entry {
+        int id;
+        float dt;
+    };
+
+    Probe(int id, std::vector<Entry>& log, int spawns = 0)
+        : Agent(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 1.0f, 0.0f, 0.0f,
+                Vector3(1.0f, 1.0f, 1.0f)),
+          id_(id),
+          log_(log),
+          spawns_(spawns) {
+        kind = zombieKind;  // every agent of kind 0 is a Human; a probe is not
+    }
+
+    void update(const float& dt, World& world) override {
+        log_.push_back({id_, dt});
+        if (spawns_ > 0) {
+            world.push_back(new Probe(id_ * 10, log_, spawns_ - 1));
+            spawns_ = 0;
+        }
+    }
+    void takeDamage(const float&, const float&) override {}
+
+private:
+    int id_;
+    std::vector<Entry>& log_;
+    int spawns_;
+};
+
+TEST(UpdatePass, NewcomersAreUpdatedInTheSamePassAfterTheOlderAgents) {
+    std::vector<Probe::Entry> log;
+    World world;
+    world.push_back(new Probe(1, log, 2));  // appends 10, which appends 100
+    world.push_back(new Probe(2, log));
+    world.push_back(new Probe(3, log, 1));  // appends 30
+    updatePass(world, 0.125f);
+
+    const int expectedOrder[] = {1, 2, 3, 10, 30, 100};
+    ASSERT_EQ(log.size(), std::size(expectedOrder));
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].id, expectedOrder[i]) << "position " << i;
+        EXPECT_EQ(log[i].dt, 0.125f) << "position " << i;
+    }
+    EXPECT_EQ(world.size(), 6u);
+
+    log.clear();
+    updatePass(world, 0.5f);
+    EXPECT_EQ(log.size(), 6u);  // nobody appends twice
+}
+
+TEST(UpdatePass, ANewbornIsUpdatedWithTheSameStep) {
+    World world;
+    Human* parent =
+        aHuman().gender(0).at(100.0f, 100.0f).health(50.0f).hornyness(100.0f).addTo(world);
+    Human* partner = aHuman().gender(1).at(105.0f, 100.0f).hornyness(60.0f).addTo(world);
+    updatePass(world, 0.25f);
+    ASSERT_EQ(world.size(), 3u);
+    const Agent* child = world.back();
+    EXPECT_EQ(child->timer, 0.25f);
+    EXPECT_EQ(parent->timer, 0.25f);
+    EXPECT_EQ(partner->timer, 0.25f);
+    EXPECT_EQ(partner->hornyness, 0.0f);
+}
+
+TEST(UpdatePass, ARisenZombieIsUpdatedWithTheSameStep) {
+    World world;
+    Human* dead = aHuman().at(100.0f, 100.0f).timer(9.9f).dead().addTo(world);
+    Human* prey = aHuman().at(100.0f, 110.0f).addTo(world);
+    updatePass(world, 0.25f);
+    ASSERT_EQ(world.size(), 3u);
+    EXPECT_EQ(dead->kind, zombieKind);
+    const Agent* risen = world.back();
+    EXPECT_EQ(risen->timer, 0.25f);
+    EXPECT_EQ(risen->target, prey);
+    EXPECT_EQ(prey->health, 95.0f);  // bitten in the same pass: 0.25 s at strength 20
+}
+
+TEST(DrawPass, DrawsTheLivingAndEveryHumanNotYetRisen) {
+    World world;
+    aZombie().at(10.0f, 10.0f).addTo(world);
+    aZombie().at(20.0f, 20.0f).dead().addTo(world);
+    aHuman().gender(0).at(30.0f, 30.0f).addTo(world);
+    aHuman().gender(1).at(40.0f, 40.0f).dead().addTo(world);
+    aHuman().gender(0).at(50.0f, 50.0f).risen().addTo(world);
+    aHuman().gender(1).at(60.0f, 60.0f).addTo(world);
+
+    RecordingCanvas canvas;
+    drawPass(world);
+
+    const auto quads = canvas.only(RecordingCanvas::Op::quad);
+    const auto colours = canvas.only(RecordingCanvas::Op::colour);
+    EXPECT_EQ(canvas.only(RecordingCanvas::Op::line).size(), 4u);
+    const struct {
+        float centre;
+        float r, g, b;
+    } expected[] = {{10.0f, 0, 1, 0}, {30.0f, 0, 0, 1}, {40.0f, 1, 0, 0}, {60.0f, 1, 0, 1}};
+    ASSERT_EQ(quads.size(), std::size(expected));
+    ASSERT_EQ(colours.size(), std::size(expected));
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+        EXPECT_EQ(quads[i].points[0].x, expected[i].centre - 5.0f) << "quad " << i;
+        EXPECT_EQ(quads[i].points[0].y, expected[i].centre - 5.0f) << "quad " << i;
+        EXPECT_EQ(colours[i].points[0].x, expected[i].r) << "colour " << i;
+        EXPECT_EQ(colours[i].points[0].y, expected[i].g) << "colour " << i;
+        EXPECT_EQ(colours[i].points[0].z, expected[i].b) << "colour " << i;
+    }
+}
+
+TEST(DrawPass, NothingIsDrawnWithoutACanvas) {
+    World world;
+    aZombie().addTo(world);
+    drawPass(world);  // no canvas installed: must simply return
+    SUCCEED();
+}
+
+}  // namespace
