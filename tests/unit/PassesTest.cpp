@@ -91,6 +91,94 @@ TEST(UpdatePass, ARisenZombieIsUpdatedWithTheSameStep) {
     EXPECT_EQ(prey->health, 95.0f);  // bitten in the same pass: 0.25 s at strength 20
 }
 
+// The searches made during a pass keep the rules of the plain walks: first of equals in world
+// order, the dead first in the hunger branch, the asking human among the bravest. In each
+// scenario nothing updated before the searcher changes what it looks at.
+struct InPassScenario {
+    const char* name;
+    // Fills the world; returns the searcher and sets the target it should choose.
+    Agent* (*build)(World& world, Agent*& expected);
+};
+
+const InPassScenario inPassScenarios[] = {
+    {"hunt: first of two equally near humans",
+     [](World& w, Agent*& expected) -> Agent* {
+         Agent* z = aZombie().at(100.0f, 100.0f).addTo(w);
+         expected = aHuman().at(140.0f, 100.0f).addTo(w);
+         aHuman().at(60.0f, 100.0f).addTo(w);
+         return z;
+     }},
+    {"hunger: a corpse beats a living human at the same distance",
+     [](World& w, Agent*& expected) -> Agent* {
+         Agent* z = aZombie().at(100.0f, 100.0f).hunger(90.0f).addTo(w);
+         aHuman().at(60.0f, 100.0f).addTo(w);
+         expected = aHuman().at(140.0f, 100.0f).dead().addTo(w);
+         return z;
+     }},
+    {"hunger: risen remains are no target",
+     [](World& w, Agent*& expected) -> Agent* {
+         Agent* z = aZombie().at(100.0f, 100.0f).hunger(90.0f).addTo(w);
+         aHuman().at(101.0f, 100.0f).risen().addTo(w);
+         expected = aHuman().at(400.0f, 100.0f).addTo(w);
+         return z;
+     }},
+    {"group: the asking human is the first of the bravest",
+     [](World& w, Agent*& expected) -> Agent* {
+         Agent* h = aHuman().at(100.0f, 100.0f).health(75.0f).addTo(w);
+         aHuman().at(300.0f, 100.0f).addTo(w);
+         expected = h;
+         return h;
+     }},
+    {"group: an earlier human of equal courage wins",
+     [](World& w, Agent*& expected) -> Agent* {
+         expected = aHuman().at(300.0f, 100.0f).addTo(w);
+         return aHuman().at(100.0f, 100.0f).health(75.0f).addTo(w);
+     }},
+    {"mate: a dead partner counts, the first of equals wins",
+     [](World& w, Agent*& expected) -> Agent* {
+         Agent* h = aHuman().gender(0).at(100.0f, 100.0f).health(50.0f).hornyness(100.0f).addTo(w);
+         aHuman().gender(1).at(100.0f, 400.0f).hornyness(100.0f).risen().addTo(w);
+         expected = aHuman().gender(1).at(100.0f, 300.0f).hornyness(80.0f).dead().addTo(w);
+         aHuman().gender(1).at(100.0f, 200.0f).hornyness(80.0f).addTo(w);
+         return h;
+     }},
+    {"fight: first of two equally near living zombies",
+     [](World& w, Agent*& expected) -> Agent* {
+         Agent* h = aHuman().at(100.0f, 100.0f).addTo(w);
+         aZombie().at(100.0f, 101.0f).dead().addTo(w);
+         expected = aZombie().at(100.0f, 160.0f).hunger(90.0f).addTo(w);
+         aZombie().at(100.0f, 40.0f).hunger(90.0f).addTo(w);
+         return h;
+     }},
+};
+
+TEST(UpdatePass, SearchesInsideAPassKeepTheirTieRules) {
+    for (const InPassScenario& scenario : inPassScenarios) {
+        SCOPED_TRACE(scenario.name);
+        World world;
+        Agent* expected = nullptr;
+        Agent* searcher = scenario.build(world, expected);
+        updatePass(world, 0.001f);
+        EXPECT_EQ(searcher->target, expected);
+    }
+}
+
+TEST(UpdatePass, MoodLadderEdgesHoldInsideAPass) {
+    const struct {
+        float distance;
+        float step;
+    } edges[] = {{600.0f, -1.0f}, {500.0f, 0.0f}, {300.0f, 1.0f}, {200.0f, 2.0f}};
+    for (const auto& edge : edges) {
+        SCOPED_TRACE(edge.distance);
+        World world;
+        Human* h = aHuman().gender(0).at(0.0f, 0.0f).addTo(world);
+        aHuman().gender(1).at(0.0f, edge.distance).addTo(world);
+        aHuman().gender(1).at(edge.distance, 0.0f).addTo(world);
+        updatePass(world, 2.5f);
+        EXPECT_EQ(h->hornyness, 50.0f + edge.step);
+    }
+}
+
 TEST(DrawPass, DrawsTheLivingAndEveryHumanNotYetRisen) {
     World world;
     aZombie().at(10.0f, 10.0f).addTo(world);
