@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "Passes.h"
+#include "TieStates.h"
+#include "WorldCopy.h"
+#include "WorldDifference.h"
+
+namespace {
+
+struct Case {
+    TieState state;
+    int passes;
+    float dt;
+};
+
+// Every state runs with the index and with the whole-list walks side by side.
+const Case cases[] = {
+    {{"crowded lattice", 300, 10.0f, 0.0f, 200.0f, 0.3f, 0.3f, 0.1f, 0.3f, 0.2f, false, 1},
+     60,
+     0.05f},
+    {{"equal distances everywhere", 200, 50.0f, 0.0f, 400.0f, 0.3f, 0.5f, 0.2f, 0.2f, 0.2f, false,
+      2},
+     60,
+     0.1f},
+    {{"many couples, many births", 150, 5.0f, 0.0f, 60.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.8f, false, 3},
+     40,
+     0.05f},
+    {{"dead about to rise", 200, 1.0f, 0.0f, 300.0f, 0.2f, 1.0f, 0.5f, 0.1f, 0.1f, false, 4},
+     80,
+     0.25f},
+    {{"off the field", 250, 0.0f, -3000.0f, 3000.0f, 0.3f, 0.3f, 0.1f, 0.2f, 0.2f, false, 5},
+     40,
+     0.5f},
+    {{"negative lattice", 250, 25.0f, -500.0f, -100.0f, 0.3f, 0.3f, 0.1f, 0.2f, 0.3f, false, 6},
+     40,
+     0.05f},
+    {{"averages near the ladder", 400, 0.0f, 0.0f, 1024.0f, 0.2f, 0.2f, 0.05f, 0.0f, 0.1f, false,
+      7},
+     90,
+     0.05f},
+    {{"big steps", 150, 2.0f, 0.0f, 500.0f, 0.3f, 0.3f, 0.2f, 0.2f, 0.3f, false, 8}, 30, 2.5f},
+    {{"nobody of one gender left", 3, 0.0f, 0.0f, 100.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false, 9},
+     50,
+     0.5f},
+    {{"positions no grid can place", 120, 5.0f, 0.0f, 300.0f, 0.3f, 0.3f, 0.1f, 0.2f, 0.3f, true,
+      10},
+     30,
+     0.1f},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.state.name; }
+
+class RandomStates : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RandomStates, IndexedPassesMatchWholeListPassesFieldByField) {
+    const Case& c = GetParam();
+    World indexed;
+    addTieState(indexed, c.state);
+    World walked;
+    copyWorld(indexed, walked);
+    for (int pass = 1; pass <= c.passes; ++pass) {
+        setSearchMode(SearchMode::indexed);
+        updatePass(indexed, c.dt);
+        setSearchMode(SearchMode::wholeList);
+        updatePass(walked, c.dt);
+        const std::string difference = WorldDifference::between(indexed, walked);
+        ASSERT_EQ(difference, "") << "after pass " << pass;
+    }
+    setSearchMode(SearchMode::indexed);
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* p = info.param.state.name; *p != '\0'; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p)))
+            name += *p;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, RandomStates, ::testing::ValuesIn(cases), caseName);
+
+}  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+
+#include "Human.h"
+#include "Passes.h"
+#include "Population.h"
+#include "World.h"
+#include "Zombie.h"
+
+// States of the simulation to measure and compare on.
+namespace outbreak {
+
+// The step with which seed 1 explodes: the humans win and then breed in waves.
+constexpr float explosionStep = 0.05f;
+
+// The window program's start with the C library generator seeded with `seed`.
+inline void start(World& world, unsigned seed) {
+    std::srand(seed);
+    addStartingPopulation(world, 1024, 768, [] { return std::rand(); });
+}
+
+// Runs passes of `dt` until the world holds at least `agents` agents or `maxPasses` have run;
+// returns the number of passes.
+inline std::size_t runUntil(World& world, std::size_t agents, float dt, std::size_t maxPasses) {
+    std::size_t passes = 0;
+    while (world.size() < agents && passes < maxPasses) {
+        updatePass(world, dt);
+        ++passes;
+    }
+    return passes;
+}
+
+// `agents` agents spread evenly over the 1024 by 768 field with a fixed seed: about a third
+// zombies (some hungry), the rest humans of both genders with moods across their range and
+// timers that spread the two-second adjustments over the frames; a few of each dead.
+inline void addUniform(World& world, std::size_t agents, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> x(0.0f, 1024.0f), y(0.0f, 768.0f), mood(0.0f, 100.0f),
+        timer(0.0f, 2.0f), angle(0.0f, 6.2831853f), unit(0.0f, 1.0f);
+    for (std::size_t i = 0; i < agents; ++i) {
+        const float a = angle(random);
+        const Vector3 heading(std::cos(a), std::sin(a), 0.0f);
+        const Vector3 position(x(random), y(random), 0.0f);
+        Agent* agent = nullptr;
+        if (unit(random) < 0.33f) {
+            agent =
+                new Zombie(50.0f + 50.0f * unit(random), position, heading, 120.0f, 20.0f, 20.0f);
+        } else {
+            agent = new Human(static_cast<int>(i % 2), mood(random), mood(random), position,
+                              heading, 100.0f * unit(random), 45.0f, 15.0f);
+        }
+        agent->timer = timer(random);
+        if (unit(random) < 0.03f) {
+            agent->alive = false;
+            agent->health = -1.0f;
+        }
+        world.push_back(agent);
+    }
+}
+
+}  // namespace outbreak
