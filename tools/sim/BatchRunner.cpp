@@ -1,13 +1,15 @@
 #include "BatchRunner.h"
 
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
+#include <csignal>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,18 +21,134 @@
 
 namespace {
 
+// One run's place in the memory that the workers share with this process: lock-free
+// atomics and plain bytes only, so that it serves threads and processes alike.
 struct Slot {
-    std::atomic<long long> stepsDone{0};
-    bool finished = false;  // guarded by the batch mutex
-    RunReport report;
+    std::atomic<long long> stepsDone;
+    std::atomic<int> state;  // waiting, running or finished
+    std::atomic<int> owner;  // the process running it
+    int failed;
+    char report[2048];  // the summary line, then one line per message
+};
+static_assert(std::atomic<long long>::is_always_lock_free, "slots are shared between processes");
+static_assert(std::atomic<int>::is_always_lock_free, "slots are shared between processes");
+static_assert(std::atomic<std::size_t>::is_always_lock_free, "shared between processes");
+
+enum : int { waiting = 0, running = 1, finished = 2 };
+
+struct Shared {
+    std::atomic<std::size_t> nextRun;
+    Slot slots[1];  // in truth as many as there are runs
 };
 
-std::string progressNote(std::size_t finished, std::size_t runs, double simulatedSeconds) {
+// Anonymous shared memory, zero-filled, which forked workers see as this process does.
+class SharedMemory {
+public:
+    explicit SharedMemory(std::size_t runs) : bytes_(sizeof(Shared) + runs * sizeof(Slot)) {
+        void* memory = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE,
+                              MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        shared_ = memory == MAP_FAILED ? nullptr : static_cast<Shared*>(memory);
+    }
+    ~SharedMemory() {
+        if (shared_ != nullptr)
+            ::munmap(shared_, bytes_);
+    }
+    SharedMemory(const SharedMemory&) = delete;
+    SharedMemory& operator=(const SharedMemory&) = delete;
+    Shared* get() const { return shared_; }
+
+private:
+    std::size_t bytes_;
+    Shared* shared_ = nullptr;
+};
+
+void finish(Slot& slot, const std::string& summary, const std::vector<std::string>& messages,
+            bool failed) {
+    std::string text = summary + "\n";
+    for (const std::string& message : messages)
+        text += message + "\n";
+    text.resize(std::min(text.size(), sizeof slot.report - 1));
+    std::memcpy(slot.report, text.c_str(), text.size() + 1);
+    slot.failed = failed ? 1 : 0;
+    slot.state.store(finished, std::memory_order_release);
+}
+
+// Takes runs off the shared counter until none is left.
+void work(const Options& options, Shared& shared, std::size_t runs) {
+    for (std::size_t i = shared.nextRun++; i < runs; i = shared.nextRun++) {
+        Slot& slot = shared.slots[i];
+        slot.owner = static_cast<int>(::getpid());
+        slot.state = running;
+        const auto seed = static_cast<std::uint32_t>(options.run.seed + i);
+        const RunReport report = runWithOutputs(options, seed, &slot.stepsDone);
+        finish(slot, report.summary, report.messages, report.failed);
+    }
+}
+
+std::vector<pid_t> startWorkerProcesses(const Options& options, Shared& shared, std::size_t runs,
+                                        std::size_t count) {
+    std::fflush(nullptr);  // nothing buffered may be written twice
+    const pid_t parent = ::getpid();
+    std::vector<pid_t> workers;
+    for (std::size_t w = 0; w < count; ++w) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // A worker does not outlive the program it works for (Ctrl-C, kill).
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent)
+                ::_exit(1);
+            work(options, shared, runs);
+            std::fflush(nullptr);
+            ::_exit(0);
+        }
+        if (pid > 0)
+            workers.push_back(pid);
+    }
+    return workers;
+}
+
+// Forgets the workers that have ended; the runs of one that ended abnormally fail, and
+// once no worker is left, so do the runs that none took.
+void reapWorkers(std::vector<pid_t>& workers, const Options& options, Shared& shared,
+                 std::size_t runs) {
+    for (auto it = workers.begin(); it != workers.end();) {
+        int status = 0;
+        const pid_t pid = ::waitpid(*it, &status, WNOHANG);
+        if (pid == 0) {
+            ++it;
+            continue;
+        }
+        if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            const std::string how = pid > 0 && WIFSIGNALED(status)
+                                        ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                        : "ended abnormally";
+            for (std::size_t i = 0; i < runs; ++i) {
+                Slot& slot = shared.slots[i];
+                if (slot.owner == *it && slot.state != finished) {
+                    const std::string seed = std::to_string(options.run.seed + i);
+                    finish(slot, "", {"seed " + seed + ": the run's worker process " + how}, true);
+                }
+            }
+        }
+        it = workers.erase(it);
+    }
+    if (!workers.empty())
+        return;
+    for (std::size_t i = 0; i < runs; ++i) {
+        Slot& slot = shared.slots[i];
+        if (slot.state != finished) {
+            const std::string seed = std::to_string(options.run.seed + i);
+            finish(slot, "", {"seed " + seed + ": no worker process could run it"}, true);
+        }
+    }
+}
+
+std::string progressNote(std::size_t finishedRuns, std::size_t runs, double simulated) {
     char note[96];
     if (runs == 1) {
-        std::snprintf(note, sizeof note, "%.0f s simulated", simulatedSeconds);
+        std::snprintf(note, sizeof note, "%.0f s simulated", simulated);
     } else {
-        std::snprintf(note, sizeof note, "%zu of %zu runs done", finished, runs);
+        std::snprintf(note, sizeof note, "%zu of %zu runs done", finishedRuns, runs);
     }
     return note;
 }
@@ -39,27 +157,21 @@ std::string progressNote(std::size_t finished, std::size_t runs, double simulate
 
 int runBatch(const Options& options, std::FILE* summaryOut) {
     const auto runs = static_cast<std::size_t>(options.runs);
-    std::vector<std::unique_ptr<Slot>> slots;
-    for (std::size_t i = 0; i < runs; ++i)
-        slots.push_back(std::make_unique<Slot>());
+    SharedMemory memory(runs);
+    Shared* shared = memory.get();
+    if (shared == nullptr) {
+        std::fprintf(stderr, "dreadmoor-sim: cannot share memory with the worker processes\n");
+        return 1;
+    }
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::atomic<std::size_t> nextRun{0};
-    auto work = [&] {
-        for (std::size_t i = nextRun++; i < runs; i = nextRun++) {
-            const auto seed = static_cast<std::uint32_t>(options.run.seed + i);
-            RunReport report = runWithOutputs(options, seed, &slots[i]->stepsDone);
-            std::lock_guard<std::mutex> lock(mutex);
-            slots[i]->report = std::move(report);
-            slots[i]->finished = true;
-            changed.notify_one();
-        }
-    };
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < std::min(runs, cores); ++t)
-        threads.emplace_back(work);
+    std::thread thread;
+    std::vector<pid_t> workers;
+    if (runs == 1) {
+        thread = std::thread([&] { work(options, *shared, runs); });
+    } else {
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        workers = startWorkerProcesses(options, *shared, runs, std::min(runs, cores));
+    }
 
     const auto start = std::chrono::steady_clock::now();
     ProgressBar bar(stderr, ::isatty(STDERR_FILENO) != 0, [start] {
@@ -67,46 +179,54 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
     });
     const StepPlan plan = planSteps(options.run.seconds, options.run.dt, options.run.every);
     const double stepsPerRun = static_cast<double>(std::max(1LL, plan.steps));
+    const double dt = options.run.dt;
 
     int status = 0;
-    std::size_t reported = 0;
-    std::unique_lock<std::mutex> lock(mutex);
-    while (reported < runs) {
-        changed.wait_for(lock, std::chrono::milliseconds(100));
+    for (std::size_t reported = 0; reported < runs;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (runs > 1)
+            reapWorkers(workers, options, *shared, runs);
         // Report every finished run whose predecessors are all reported.
-        for (; reported < runs && slots[reported]->finished; ++reported) {
+        for (; reported < runs &&
+               shared->slots[reported].state.load(std::memory_order_acquire) == finished;
+             ++reported) {
             bar.clear();
-            const RunReport& report = slots[reported]->report;
-            for (const std::string& message : report.messages) {
-                std::fprintf(stderr, "dreadmoor-sim: %s\n", message.c_str());
+            const Slot& slot = shared->slots[reported];
+            const std::string text = slot.report;
+            const std::string::size_type end = text.find('\n');
+            for (std::string::size_type from = end + 1; from < text.size();) {
+                const std::string::size_type to = text.find('\n', from);
+                std::fprintf(stderr, "dreadmoor-sim: %s\n", text.substr(from, to - from).c_str());
+                from = to == std::string::npos ? text.size() : to + 1;
             }
-            if (!report.summary.empty()) {
-                std::fprintf(summaryOut, "%s\n", report.summary.c_str());
+            if (end > 0) {
+                std::fprintf(summaryOut, "%s\n", text.substr(0, end).c_str());
                 std::fflush(summaryOut);
             }
-            if (report.failed)
+            if (slot.failed != 0)
                 status = 1;
         }
         double steps = 0.0;
-        std::size_t finished = 0;
-        for (const auto& slot : slots) {
-            if (slot->finished) {
-                ++finished;
+        std::size_t finishedRuns = 0;
+        for (std::size_t i = 0; i < runs; ++i) {
+            const Slot& slot = shared->slots[i];
+            if (slot.state == finished) {
+                ++finishedRuns;
                 steps += stepsPerRun;
             } else {
-                steps += static_cast<double>(slot->stepsDone.load(std::memory_order_relaxed));
+                steps += static_cast<double>(slot.stepsDone.load(std::memory_order_relaxed));
             }
         }
         if (reported < runs) {
-            bar.show(steps / (stepsPerRun * static_cast<double>(runs)),
-                     progressNote(
-                         finished, runs,
-                         steps * static_cast<float>(options.run.dt) / static_cast<double>(runs)));
+            const double total = stepsPerRun * static_cast<double>(runs);
+            bar.show(steps / total,
+                     progressNote(finishedRuns, runs, steps * dt / static_cast<double>(runs)));
         }
     }
-    lock.unlock();
     bar.clear();
-    for (std::thread& thread : threads)
+    if (thread.joinable())
         thread.join();
+    for (pid_t worker : workers)
+        ::waitpid(worker, nullptr, 0);
     return status;
 }
