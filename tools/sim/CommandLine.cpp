@@ -83,7 +83,7 @@ std::string convert(const RawOptions& raw, Options& options) {
         return mustBe("--seconds", "a number of seconds, 0 or more", raw.seconds);
     }
     run.seconds = number;
-    if (run.seconds / simulationStep(run.dt) > maxSteps) {
+    if (run.seconds / run.dt > maxSteps) {
         return "--seconds " + raw.seconds + " at --dt " + raw.dt + " takes too many steps";
     }
     if (!toDouble(raw.every, number) || number <= 0.0) {

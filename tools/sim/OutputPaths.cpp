@@ -36,7 +36,7 @@ std::string whyNotWritable(const std::string& path) {
             return std::strerror(errno);
         return "";
     }
-    if (errno != ENOENT)
+    if (errno != ENOENT && errno != ENOTDIR)
         return std::strerror(errno);
 
     const std::string::size_type slash = path.rfind('/');

@@ -22,7 +22,7 @@ RunResult runSimulation(const RunConfig& config, const RowSink& sink,
     OutcomeTracker tracker;
 
     auto sample = [&](long long step) {
-        result.last.time = static_cast<double>(step) * static_cast<double>(dt);
+        result.last.time = static_cast<double>(step) * config.dt;
         result.last.counts = countPopulation(world, config.population);
         if (!sink(result.last))
             result.abortedBySink = true;
@@ -36,8 +36,7 @@ RunResult runSimulation(const RunConfig& config, const RowSink& sink,
          step <= plan.steps && !result.abortedBySink && !result.stoppedAtAgentLimit; ++step) {
         updatePass(world, dt);
         result.stepsRun = step;
-        tracker.observe(static_cast<double>(step) * static_cast<double>(dt),
-                        takeLivingCensus(world));
+        tracker.observe(static_cast<double>(step) * config.dt, takeLivingCensus(world));
         if (stepsDone != nullptr)
             stepsDone->store(step, std::memory_order_relaxed);
         if (world.size() > config.maxAgents) {

@@ -8,9 +8,8 @@ float simulationStep(double dt) {
 }
 
 StepPlan planSteps(double seconds, double dt, double every) {
-    const double step = simulationStep(dt);
     StepPlan plan;
-    plan.steps = std::llround(std::min(seconds / step, maxSteps));
-    plan.rowInterval = std::max(1LL, std::llround(std::min(every / step, maxSteps)));
+    plan.steps = std::llround(std::min(seconds / dt, maxSteps));
+    plan.rowInterval = std::max(1LL, std::llround(std::min(every / dt, maxSteps)));
     return plan;
 }

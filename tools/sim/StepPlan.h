@@ -2,7 +2,7 @@
 
 // How a run of a given length is cut into fixed steps and when it samples the population.
 // Counting whole steps keeps the row times free of accumulated rounding: the time of step n
-// is n times the step, computed afresh each time.
+// is n times dt, computed afresh each time in double precision from dt as given.
 struct StepPlan {
     long long steps = 0;        // round(seconds / dt)
     long long rowInterval = 1;  // round(every / dt), at least 1

@@ -35,13 +35,15 @@ int main(int argc, char** argv) {
         const std::uint64_t room =
             std::uint64_t{std::numeric_limits<std::uint32_t>::max()} - (options.runs - 1) + 1;
         options.run.seed = static_cast<std::uint32_t>(millisecondClock() % room);
-        std::fprintf(stderr, "dreadmoor-sim: seed %u (from the clock; repeat with --seed %u)\n",
-                     static_cast<unsigned>(options.run.seed),
-                     static_cast<unsigned>(options.run.seed));
     }
     const std::string problem = firstOutputProblem(options);
     if (!problem.empty())
         return badInput(problem);
+    if (options.seedFromClock) {
+        std::fprintf(stderr, "dreadmoor-sim: seed %u (from the clock; repeat with --seed %u)\n",
+                     static_cast<unsigned>(options.run.seed),
+                     static_cast<unsigned>(options.run.seed));
+    }
 
     // A reader that goes away (a closed pipe, gnuplot failing) is reported as a failed
     // write rather than ending the program without a word.
