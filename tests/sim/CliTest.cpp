@@ -1,0 +1,334 @@
+// The dreadmoor-sim executable as a user or a script drives it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ToolProcess.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+const char* const header =
+    "time_s,agents,living_humans_gender0,living_humans_gender1,living_zombies,"
+    "dead_awaiting_rising,births,risings,human_deaths,zombie_deaths";
+
+// A field crowded enough for births, deaths, risings and destroyed zombies within minutes.
+Args crowded() {
+    return {"--humans", "60", "--zombies", "20", "--width", "400", "--height", "300"};
+}
+
+Args operator+(Args a, const Args& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<std::string> fieldsOf(const std::string& row) {
+    std::vector<std::string> fields;
+    std::string::size_type from = 0;
+    for (auto at = row.find(','); at != std::string::npos; at = row.find(',', from)) {
+        fields.push_back(row.substr(from, at - from));
+        from = at + 1;
+    }
+    fields.push_back(row.substr(from));
+    return fields;
+}
+
+void expectClean(const ToolRun& run) {
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "") << "nothing on standard error off a terminal";
+}
+
+struct BadInput {
+    std::string name;
+    Args args;  // {dir} stands for the test's scratch directory
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadInputs : public ::testing::TestWithParam<BadInput> {};
+
+// One line on standard error, exit status 2, nothing on standard output, no file written.
+TEST_P(BadInputs, AreRefusedWithOneLineAndStatus2AndNoOutput) {
+    ScratchDir dir;
+    Args args{"--seed", "1", "--seconds", "5", "--csv", dir / "run.csv"};
+    for (std::string arg : GetParam().args) {
+        const auto at = arg.find("{dir}");
+        if (at != std::string::npos)
+            arg.replace(at, 5, dir.path());
+        args.push_back(arg);
+    }
+    const ToolRun run = runTool(args, dir.path());
+    EXPECT_EQ(run.exitStatus, 2);
+    const std::vector<std::string> lines = linesOf(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0].rfind("dreadmoor-sim: ", 0), 0u) << lines[0];
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{}) << "no file may be left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadInputs,
+    ::testing::Values(
+        BadInput{"UnknownOption", {"--speed", "3"}}, BadInput{"StrayArgument", {"extra"}},
+        BadInput{"MissingValue", {"--dt"}}, BadInput{"DtZero", {"--dt", "0"}},
+        BadInput{"DtNegative", {"--dt", "-0.01"}}, BadInput{"DtNaN", {"--dt", "nan"}},
+        BadInput{"DtNotANumber", {"--dt", "fast"}}, BadInput{"DtTrailingText", {"--dt", "0.1s"}},
+        BadInput{"DtInfinite", {"--dt", "inf"}}, BadInput{"DtEmpty", {"--dt", ""}},
+        BadInput{"SecondsNegative", {"--seconds", "-1"}}, BadInput{"EveryZero", {"--every", "0"}},
+        BadInput{"SeedNegative", {"--seed", "-1"}},
+        BadInput{"SeedTooLarge", {"--seed", "4294967296"}}, BadInput{"SeedTwice", {"--seed", "2"}},
+        BadInput{"RunsZero", {"--runs", "0"}}, BadInput{"HumansNegative", {"--humans", "-5"}},
+        BadInput{"ZombiesFraction", {"--zombies", "2.5"}}, BadInput{"WidthZero", {"--width", "0"}},
+        BadInput{"HeightNegative", {"--height", "-768"}},
+        BadInput{"MaxAgentsBelowStart", {"--max-agents", "54"}},
+        BadInput{"CsvInMissingDirectory", {"--csv", "{dir}/missing/run.csv"}},
+        BadInput{"CsvIsADirectory", {"--csv", "{dir}"}},
+        BadInput{"PlotInMissingDirectory", {"--plot", "{dir}/missing/run.png"}},
+        BadInput{"PlotOfUnknownKind", {"--plot", "{dir}/run.gif"}},
+        BadInput{"RunsWithoutSeedInName", {"--runs", "2", "--csv", "{dir}/runs.csv"}},
+        BadInput{"SeedsPastTheLast", {"--runs", "3", "--seed", "4294967294"}}),
+    [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
+
+TEST(Cli, PlotWithoutGnuplotIsRefusedBeforeAnythingIsWritten) {
+    ScratchDir dir;
+    ScratchDir emptyPath;
+    const std::string path = emptyPath.path();
+    const ToolRun run =
+        runTool({"--seed", "1", "--seconds", "5", "--csv", "run.csv", "--plot", "run.png"},
+                dir.path(), &path);
+    EXPECT_EQ(run.exitStatus, 2);
+    ASSERT_EQ(linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("gnuplot"), std::string::npos);
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{});
+}
+
+TEST(Cli, HelpExplainsEveryOptionAndColumn) {
+    ScratchDir dir;
+    const ToolRun run = runTool({"--help"}, dir.path());
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char* word : {"--seed",
+                             "--seconds",
+                             "--dt",
+                             "--every",
+                             "--csv",
+                             "--plot",
+                             "--humans",
+                             "--zombies",
+                             "--width",
+                             "--height",
+                             "--runs",
+                             "--max-agents",
+                             "--help",
+                             "time_s",
+                             "agents",
+                             "living_humans_gender0",
+                             "living_humans_gender1",
+                             "living_zombies",
+                             "dead_awaiting_rising",
+                             "births",
+                             "risings",
+                             "human_deaths",
+                             "zombie_deaths"}) {
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    }
+}
+
+TEST(Cli, SameSeedAndStepGiveByteIdenticalCsv) {
+    ScratchDir dir;
+    const Args args = Args{"--seed", "4", "--seconds", "120", "--dt", "0.016667"} + crowded();
+    expectClean(runTool(args + Args{"--csv", "a.csv"}, dir.path()));
+    expectClean(runTool(args + Args{"--csv", "b.csv"}, dir.path()));
+    const std::string a = readFile(dir / "a.csv");
+    EXPECT_GT(linesOf(a).size(), 100u);
+    EXPECT_EQ(a, readFile(dir / "b.csv"));
+
+    expectClean(runTool(
+        Args{"--seed", "5", "--seconds", "120", "--dt", "0.016667", "--csv", "c.csv"} + crowded(),
+        dir.path()));
+    EXPECT_NE(a, readFile(dir / "c.csv")) << "another seed, another outbreak";
+}
+
+TEST(Cli, CsvHasTheHeaderAndOneRowPerSample) {
+    ScratchDir dir;
+    const ToolRun run = runTool({"--seed", "1", "--seconds", "10", "--every", "2"}, dir.path());
+    EXPECT_EQ(run.exitStatus, 0);
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 7u) << run.out;
+    EXPECT_EQ(lines[0], header);
+    EXPECT_EQ(lines[1], "0.000000,55,18,17,20,0,0,0,0,0");
+    const char* times[] = {"0.000000,", "2.000000,", "4.000000,",
+                           "6.000000,", "8.000000,", "10.000000,"};
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].rfind(times[i - 1], 0), 0u) << lines[i];
+        EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), 9) << lines[i];
+    }
+    // With the CSV on standard output the summary goes to standard error.
+    ASSERT_EQ(linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(run.err.rfind("seed 1: ", 0), 0u) << run.err;
+
+    const ToolRun toFile =
+        runTool({"--seed", "1", "--seconds", "10", "--every", "2", "--csv", "run.csv"}, dir.path());
+    EXPECT_EQ(toFile.exitStatus, 0);
+    EXPECT_EQ(readFile(dir / "run.csv"), run.out);
+    EXPECT_EQ(toFile.out, run.err) << "the summary goes to standard output then";
+    EXPECT_EQ(toFile.err, "");
+}
+
+TEST(Cli, SeedFromTheClockIsPrintedAndRepeatsTheRun) {
+    ScratchDir dir;
+    const ToolRun first = runTool({"--seconds", "30", "--csv", "a.csv"}, dir.path());
+    EXPECT_EQ(first.exitStatus, 0);
+    const std::string prefix = "dreadmoor-sim: seed ";
+    ASSERT_EQ(first.err.rfind(prefix, 0), 0u) << first.err;
+    const std::string seed =
+        first.err.substr(prefix.size(), first.err.find(' ', prefix.size()) - prefix.size());
+    expectClean(runTool({"--seed", seed, "--seconds", "30", "--csv", "b.csv"}, dir.path()));
+    EXPECT_EQ(readFile(dir / "a.csv"), readFile(dir / "b.csv"));
+}
+
+// Each run of a batch draws its own numbers: it must come out as that seed run alone.
+TEST(Cli, RunsGiveTheCsvsAndSummariesOfSingleRuns) {
+    ScratchDir dir;
+    const Args common = Args{"--seconds", "90"} + crowded();
+    const ToolRun batch = runTool(
+        common + Args{"--seed", "21", "--runs", "3", "--csv", "batch-{seed}.csv"}, dir.path());
+    expectClean(batch);
+    const std::vector<std::string> summaries = linesOf(batch.out);
+    ASSERT_EQ(summaries.size(), 3u) << batch.out;
+    for (int i = 0; i < 3; ++i) {
+        const std::string seed = std::to_string(21 + i);
+        const ToolRun single =
+            runTool(common + Args{"--seed", seed, "--csv", "single-" + seed + ".csv"}, dir.path());
+        expectClean(single);
+        EXPECT_EQ(summaries[static_cast<std::size_t>(i)] + "\n", single.out) << "seed order";
+        EXPECT_EQ(readFile(dir / ("batch-" + seed + ".csv")),
+                  readFile(dir / ("single-" + seed + ".csv")))
+            << "seed " << seed;
+    }
+}
+
+TEST(Cli, SummaryNamesTheWinnerAndTheFinalCounts) {
+    ScratchDir dir;
+    const ToolRun run =
+        runTool({"--seed", "1", "--seconds", "120", "--csv", "run.csv"}, dir.path());
+    expectClean(run);
+    const std::vector<std::string> rows = linesOf(readFile(dir / "run.csv"));
+    ASSERT_FALSE(rows.empty());
+    // The default outbreak of seed 1 ends with no human left.
+    EXPECT_NE(run.out.find("seed 1: zombies won at "), std::string::npos) << run.out;
+    const std::vector<std::string> last = fieldsOf(rows.back());
+    ASSERT_EQ(last.size(), 10u);
+    EXPECT_EQ(last[2], "0");
+    EXPECT_EQ(last[3], "0");
+    EXPECT_NE(run.out.find("at 120.000 s: " + last[1] + " agents, 0 living humans (0 + 0), " +
+                           last[4] + " living zombies"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST(Cli, MaxAgentsStopsTheRunWithAMessage) {
+    ScratchDir dir;
+    const ToolRun run = runTool(
+        {"--seed", "1", "--humans", "60", "--zombies", "0", "--width", "100", "--height", "100",
+         "--seconds", "600", "--max-agents", "80", "--csv", "run.csv", "--plot", "run.svg"},
+        dir.path());
+    EXPECT_EQ(run.exitStatus, 0);
+    const std::vector<std::string> err = linesOf(run.err);
+    ASSERT_EQ(err.size(), 1u) << run.err;
+    EXPECT_NE(err[0].find("--max-agents 80"), std::string::npos) << err[0];
+    EXPECT_NE(run.out.find("stopped at the agent limit"), std::string::npos) << run.out;
+    const std::vector<std::string> rows = linesOf(readFile(dir / "run.csv"));
+    ASSERT_GE(rows.size(), 3u);
+    const long long lastAgents = std::stoll(rows.back().substr(rows.back().find(',') + 1));
+    EXPECT_GT(lastAgents, 80);
+    EXPECT_LT(std::stod(rows.back()), 600.0);
+    EXPECT_TRUE(fileExists(dir / "run.svg")) << "the outputs are still complete";
+}
+
+struct PlotCase {
+    std::string file;
+    std::string start;  // what the file must begin with
+    std::string end;    // what it must end with
+};
+
+void PrintTo(const PlotCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+class Plots : public ::testing::TestWithParam<PlotCase> {};
+
+TEST_P(Plots, AreCompleteFilesOfTheirFormat) {
+    ScratchDir dir;
+    const std::string file = GetParam().file;
+    const ToolRun run =
+        runTool({"--seed", "2", "--seconds", "60", "--csv", "run.csv", "--plot", file}, dir.path());
+    expectClean(run);
+    const std::string image = readFile(dir / file);
+    ASSERT_GT(image.size(), 1000u);
+    EXPECT_EQ(image.rfind(GetParam().start, 0), 0u);
+    EXPECT_EQ(
+        image.compare(image.size() - GetParam().end.size(), std::string::npos, GetParam().end), 0);
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{file, "run.csv"}))
+        << "no temporary file is left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, Plots,
+    ::testing::Values(
+        // PNG: the signature, then IHDR with a width of 1000 and a height of 600.
+        PlotCase{"plot.png",
+                 std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x03\xe8\0\0\x02\x58", 24),
+                 std::string("IEND\xae\x42\x60\x82", 8)},
+        PlotCase{"plot.svg", "<?xml", "</svg>\n\n"}),
+    [](const ::testing::TestParamInfo<PlotCase>& info) {
+        return info.param.file.substr(info.param.file.size() - 3);
+    });
+
+TEST(Cli, SvgPlotHasTheLegendAndTheAxisLabels) {
+    ScratchDir dir;
+    expectClean(runTool({"--seed", "3", "--seconds", "30", "--csv", "run.csv", "--plot", "run.svg"},
+                        dir.path()));
+    const std::string svg = readFile(dir / "run.svg");
+    for (const char* text : {"living humans", "living zombies", "dead, awaiting rising",
+                             "agents in the list", "simulated time (s)", "seed 3"}) {
+        EXPECT_NE(svg.find(text), std::string::npos) << text;
+    }
+}
+
+// Ctrl-C: every row printed before the interruption is whole and stays in the file.
+TEST(Cli, InterruptedRunKeepsEveryRowItPrinted) {
+    ScratchDir dir;
+    const pid_t pid =
+        startTool({"--seed", "6", "--seconds", "1000000", "--csv", "run.csv"}, dir.path());
+    std::string text;
+    for (int tries = 0; tries < 3000 && linesOf(text).size() < 5; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        text = readFile(dir / "run.csv");
+    }
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+
+    const std::string kept = readFile(dir / "run.csv");
+    const std::size_t rows = linesOf(kept).size() - 1;
+    ASSERT_GE(rows, 4u);
+    ASSERT_EQ(kept.back(), '\n') << "no half-written row";
+    // The same seed run to the last kept row prints exactly those rows.
+    ScratchDir other;
+    expectClean(runTool({"--seed", "6", "--seconds", std::to_string(rows - 1), "--csv", "run.csv"},
+                        other.path()));
+    EXPECT_EQ(readFile(other / "run.csv"), kept);
+}
+
+}  // namespace

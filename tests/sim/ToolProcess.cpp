@@ -1,0 +1,127 @@
+#include "ToolProcess.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+std::vector<std::string> environmentWith(const std::string* path) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (path != nullptr && std::string(*e).rfind("PATH=", 0) == 0)
+            continue;
+        env.emplace_back(*e);
+    }
+    if (path != nullptr)
+        env.push_back("PATH=" + *path);
+    return env;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (std::string& s : strings)
+        out.push_back(&s[0]);
+    out.push_back(nullptr);
+    return out;
+}
+
+int spawn(const std::vector<std::string>& args, const std::string& workDir,
+          const std::string& outFile, const std::string& errFile, const std::string* path) {
+    std::vector<std::string> argv{DREADMOOR_SIM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env = environmentWith(path);
+    std::vector<char*> argvPointers = pointersTo(argv);
+    std::vector<char*> envPointers = pointersTo(env);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, DREADMOOR_SIM, &actions, nullptr, argvPointers.data(),
+                                  envPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        throw std::runtime_error("cannot start " DREADMOOR_SIM);
+    return pid;
+}
+
+}  // namespace
+
+ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir,
+                const std::string* path) {
+    // The captured streams live outside workDir, so that they never count as its output.
+    ScratchDir streams;
+    const pid_t pid = spawn(args, workDir, streams / "out", streams / "err", path);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ToolRun run;
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = readFile(streams / "out");
+    run.err = readFile(streams / "err");
+    return run;
+}
+
+int startTool(const std::vector<std::string>& args, const std::string& workDir) {
+    return spawn(args, workDir, "/dev/null", "/dev/null", nullptr);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> filesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+ScratchDir::ScratchDir() {
+    std::string pattern = ::testing::TempDir() + "/dreadmoor-sim-XXXXXX";
+    if (::mkdtemp(&pattern[0]) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
