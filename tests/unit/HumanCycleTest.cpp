@@ -44,6 +44,7 @@ const ActionCase actionCases[] = {
     {12.5f, 50.0f, 0.0f, Action::flee},     // flee 0.5, the rest 0
     {50.0f, 20.0f, 0.0f, Action::flee},     // courage low 0.6
     {100.0f, 60.0f, 100.0f, Action::mate},  // hornyness high silences fight
+    {75.0f, 100.0f, 90.0f, Action::mate},   // health high pairs with courage medium only
 };
 
 class HumanActions : public testing::TestWithParam<ActionCase> {};
@@ -248,6 +249,15 @@ TEST(HumanCycle, SteersTowardsItsTargetOrTurnsItsBackWhileFleeing) {
         EXPECT_NEAR(h->heading.y, c.headingY, 1e-6f);
         EXPECT_EQ(h->heading.z, 0.0f);
     }
+}
+
+TEST(HumanCycle, StoredHeadingIsNormalisedWhenSteering) {
+    World world;
+    aZombie().at(100.0f, 300.0f).addTo(world);
+    Human* h = aHuman().at(100.0f, 100.0f).heading(0.0f, 3.0f).addTo(world);
+    h->update(smallStep, world);
+    EXPECT_EQ(h->heading.x, 0.0f);
+    EXPECT_EQ(h->heading.y, 1.0f);
 }
 
 TEST(HumanCycle, FleeingHumanBacksTowardsItsTargetPastTheReach) {
