@@ -179,6 +179,17 @@ TEST(UpdatePass, MoodLadderEdgesHoldInsideAPass) {
     }
 }
 
+TEST(UpdatePass, NobodyOfTheOtherGenderCountsAsCloseCompanyInsideAPass) {
+    World world;
+    Human* h = aHuman().gender(0).at(0.0f, 0.0f).addTo(world);
+    aHuman().gender(1).at(900.0f, 0.0f).dead().addTo(world);
+    aHuman().gender(1).at(0.0f, 900.0f).risen().addTo(world);
+    aHuman().gender(0).at(2000.0f, 0.0f).addTo(world);
+    updatePass(world, 2.5f);
+    EXPECT_EQ(h->hornyness, 52.0f);  // no average: +2
+    EXPECT_EQ(h->courage, 48.0f);    // (0 + 2000) / 2 = 1000: -2
+}
+
 TEST(DrawPass, DrawsTheLivingAndEveryHumanNotYetRisen) {
     World world;
     aZombie().at(10.0f, 10.0f).addTo(world);
