@@ -272,6 +272,30 @@ TEST(HumanCycle, FleeingHumanBacksTowardsItsTargetPastTheReach) {
     EXPECT_FLOAT_EQ(h->position.y, 91.0f);
 }
 
+// A human that has fled keeps its flag through group and mate: it turns its back on its new
+// target and backs towards it, even when that target is itself.
+TEST(HumanCycle, AFledHumanBacksTowardsWhomeverItGroupsWith) {
+    World world;
+    aHuman().at(200.0f, 100.0f).courage(90.0f).addTo(world);
+    Human* h = aHuman().at(100.0f, 100.0f).health(75.0f).fleeing().addTo(world);
+    h->update(0.2f, world);  // a step of 9 pixels
+    ASSERT_TRUE(h->fleeing);
+    EXPECT_NEAR(h->heading.x, -0.08715574f, 1e-6f);
+    EXPECT_NEAR(h->heading.y, 0.9961947f, 1e-6f);
+    EXPECT_NEAR(h->position.x, 100.0f + 9.0f * 0.08715574f, 1e-4f);
+    EXPECT_NEAR(h->position.y, 100.0f - 9.0f * 0.9961947f, 1e-4f);
+}
+
+TEST(HumanCycle, AFledHumanGroupingWithItselfStillBacksAway) {
+    World world;
+    Human* h = aHuman().at(100.0f, 100.0f).health(75.0f).fleeing().addTo(world);
+    h->update(0.2f, world);
+    EXPECT_EQ(h->target, h);
+    EXPECT_EQ(h->heading.x, 0.0f);
+    EXPECT_EQ(h->heading.y, 1.0f);
+    EXPECT_FLOAT_EQ(h->position.y, 91.0f);
+}
+
 class MoodAdjustment : public testing::Test {
 protected:
     // A lone human of gender 0 at (0, 0): no other gender, so hornyness gains 2; the courage
