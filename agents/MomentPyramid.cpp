@@ -27,34 +27,68 @@ void MomentPyramid::reset(std::int32_t width, std::int32_t height) {
 }
 
 void MomentPyramid::add(std::int32_t column, std::int32_t row, double x, double y) {
-    change(column, row, x, y, 1.0);
+    change(column, row, x, y, 1.0, levels_.size());
 }
 
 void MomentPyramid::subtract(std::int32_t column, std::int32_t row, double x, double y) {
-    change(column, row, x, y, -1.0);
+    change(column, row, x, y, -1.0, levels_.size());
 }
 
-void MomentPyramid::change(std::int32_t column, std::int32_t row, double x, double y, double sign) {
-    const double square = x * x + y * y;
-    for (Level& l : levels_) {
-        Moments& m = l.blocks[static_cast<std::size_t>(row) * l.width + column];
-        if (sign > 0.0) {
-            ++m.count;
-        } else {
-            --m.count;
-        }
-        if (m.count == 0) {
-            m = Moments();  // empty again: the sums are exactly zero
-        } else {
-            m.sumX += sign * x;
-            m.sumY += sign * y;
-            m.sumSquares += sign * square;
-            m.error += roundoff * (std::fabs(m.sumX) + std::fabs(m.sumY) + std::fabs(m.sumSquares) +
-                                   2.0 * square);
-        }
-        column /= 2;
-        row /= 2;
+// Below the first block that holds both cells the point leaves one block for another; from
+// there up it only shifts inside each block.
+void MomentPyramid::move(std::int32_t column0, std::int32_t row0, double x0, double y0,
+                         std::int32_t column1, std::int32_t row1, double x1, double y1) {
+    std::size_t shared = 0;
+    while ((column0 >> shared) != (column1 >> shared) || (row0 >> shared) != (row1 >> shared)) {
+        ++shared;
     }
+    change(column0, row0, x0, y0, -1.0, shared);
+    change(column1, row1, x1, y1, 1.0, shared);
+    const double square0 = x0 * x0 + y0 * y0;
+    const double square1 = x1 * x1 + y1 * y1;
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    const double dSquare = square1 - square0;
+    const double termError =
+        std::fabs(x0) + std::fabs(x1) + std::fabs(y0) + std::fabs(y1) + 2.0 * (square0 + square1);
+    for (std::size_t level = shared; level < levels_.size(); ++level) {
+        Level& l = levels_[level];
+        Moments& m =
+            l.blocks[static_cast<std::size_t>(row1 >> level) * l.width + (column1 >> level)];
+        m.sumX += dx;
+        m.sumY += dy;
+        m.sumSquares += dSquare;
+        m.error += roundoff *
+                   (std::fabs(m.sumX) + std::fabs(m.sumY) + std::fabs(m.sumSquares) + termError);
+    }
+}
+
+// The point enters or leaves the blocks of the levels below `toLevel`.
+void MomentPyramid::change(std::int32_t column, std::int32_t row, double x, double y, double sign,
+                           std::size_t toLevel) {
+    const double square = x * x + y * y;
+    for (std::size_t level = 0; level < toLevel; ++level) {
+        Level& l = levels_[level];
+        addTo(l.blocks[static_cast<std::size_t>(row >> level) * l.width + (column >> level)], x, y,
+              square, sign);
+    }
+}
+
+void MomentPyramid::addTo(Moments& m, double x, double y, double square, double sign) {
+    if (sign > 0.0) {
+        ++m.count;
+    } else {
+        --m.count;
+    }
+    if (m.count == 0) {
+        m = Moments();  // empty again: the sums are exactly zero
+        return;
+    }
+    m.sumX += sign * x;
+    m.sumY += sign * y;
+    m.sumSquares += sign * square;
+    m.error += roundoff * (std::fabs(m.sumX) + std::fabs(m.sumY) + std::fabs(m.sumSquares) +
+                           std::fabs(x) + std::fabs(y) + 2.0 * square);
 }
 
 // With c the centroid and m the count: the sum is at least m |c - p| (triangle inequality)

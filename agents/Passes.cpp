@@ -11,7 +11,7 @@ SearchMode mode = SearchMode::indexed;
 void indexedPass(World& world, const float& dt) {
     // Kept between passes so that its buffers are reused.
     static SearchIndex index;
-    index.build(world);
+    index.prepare(world);
     const ActiveSearchIndex active(index);
     std::uint32_t slot = 0;
     for (auto it = world.begin(); it != world.end(); ++it, ++slot) {

@@ -9,6 +9,12 @@ namespace {
 
 SearchIndex* activeIndex = nullptr;
 
+// Grids fit the members' spread at the time they are laid out, and the moment sums gather
+// rounding error with every change: both are renewed now and then.
+constexpr std::uint32_t passesPerLayout = 64;
+
+constexpr std::uint32_t prefetchDistance = 16;
+
 // Beyond this the cell arithmetic and the distance-sum bounds would lose their margins.
 constexpr float largestCoordinate = 1e7f;
 
@@ -27,7 +33,19 @@ SpatialSet::Nearest nearer(const SpatialSet::Nearest& a, const SpatialSet::Neare
     return a;
 }
 
+// A pass walks every agent and its target, scattered over the heap: fetching them ahead of
+// use hides much of the memory latency on large worlds.
+void prefetchLines(const Agent* agent) {
+    __builtin_prefetch(agent);
+    __builtin_prefetch(reinterpret_cast<const char*>(agent) + sizeof(Human) - 1);
+}
+
 }  // namespace
+
+void SearchIndex::prefetchAgent(std::uint32_t slot) const {
+    if (slot < agents_.size())
+        prefetchLines(agents_[slot]);
+}
 
 SearchIndex::Record SearchIndex::describe(const Agent& agent) {
     Record r;
@@ -54,8 +72,41 @@ SearchIndex::Record SearchIndex::describe(const Agent& agent) {
     return r;
 }
 
-void SearchIndex::build(World& world) {
+void SearchIndex::prepare(World& world) {
+    if (layoutDue(world)) {
+        layOut(world);
+        return;
+    }
+    ++passesSinceLayout_;
+    std::uint32_t slot = 0;
+    for (Agent* agent : world) {
+        if (slot == agents_.size()) {
+            agents_.push_back(agent);
+            records_.push_back(Record());
+        }
+        agents_[slot] = agent;
+        prefetchAgent(slot + prefetchDistance);
+        refresh(slot);
+        ++slot;
+    }
+    last_ = world.empty() ? world.end() : std::prev(world.end());
+}
+
+bool SearchIndex::layoutDue(const World& world) const {
+    if (&world != world_ || world.size() < agents_.size() ||
+        passesSinceLayout_ >= passesPerLayout) {
+        return true;
+    }
+    for (const SpatialSet& set : sets_) {
+        if (set.outgrown())
+            return true;
+    }
+    return false;
+}
+
+void SearchIndex::layOut(World& world) {
     world_ = &world;
+    passesSinceLayout_ = 0;
     agents_.clear();
     records_.clear();
     irregular_ = 0;
@@ -94,6 +145,14 @@ void SearchIndex::build(World& world) {
 }
 
 void SearchIndex::beginUpdate(std::uint32_t slot) {
+    prefetchAgent(slot + prefetchDistance);
+    // The agent a little ahead was fetched a while ago; its target of the last frame is
+    // likely to be its target again.
+    if (slot + prefetchDistance / 2 < agents_.size()) {
+        const Agent* ahead = agents_[slot + prefetchDistance / 2];
+        if (ahead->target != nullptr)
+            prefetchLines(ahead->target);
+    }
     current_ = slot;
     found_ = nullptr;
     foundSlot_ = SpatialSet::none;
@@ -159,12 +218,8 @@ void SearchIndex::refresh(std::uint32_t slot) {
     previous = next;
 }
 
-// Before any search the updated agent is re-read: its moods may have changed in this update.
-bool SearchIndex::ready(const World& world) {
-    if (&world != world_)
-        return false;
-    refresh(current_);
-    return irregular_ == 0;
+bool SearchIndex::ready(const World& world) const {
+    return &world == world_ && irregular_ == 0;
 }
 
 Agent* SearchIndex::found(std::uint32_t slot) {
@@ -206,7 +261,12 @@ std::optional<Agent*> SearchIndex::nearestHumanDeadFirst(const World& world, con
     return found(living.slot);
 }
 
+// The asking human's courage may have changed earlier in its update: it is read afresh.
+// (Nothing else that an update changes before its search matters to the other searches.)
 std::optional<Agent*> SearchIndex::bravestLivingHuman(const World& world) {
+    if (&world != world_)
+        return std::nullopt;
+    refresh(current_);
     if (!ready(world))
         return std::nullopt;
     return found(courage_.best());

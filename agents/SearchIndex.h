@@ -11,16 +11,18 @@
 #include "SpatialSet.h"
 #include "World.h"
 
-// Answers the searches of the decision cycles during one update pass without walking the
-// whole world, with the very agent the whole-list walk would pick. Built from the world at
-// the start of the pass; the pass tells it which agent is being updated and, after each
-// update, it re-reads the only agents an update can change: the updated agent, the target
-// its search found, and agents appended at the end. Searches it cannot answer exactly (an
-// agent with a position or value out of the ordinary range, another world) return nullopt
-// and are left to the whole-list walk.
+// Answers the searches of the decision cycles during an update pass without walking the
+// whole world, with the very agent the whole-list walk would pick. Brought up to date with
+// the world at the start of each pass; the pass tells it which agent is being updated and, after
+// each update, it re-reads the only agents an update can change: the updated agent, the target its
+// search found, and agents appended at the end. Searches it cannot answer exactly (an agent with a
+// position or value out of the ordinary range, another world) return nullopt and are left to the
+// whole-list walk.
 class SearchIndex {
 public:
-    void build(World& world);
+    // Catches up with whatever changed in the world since the last pass (agents dragged or
+    // appended, fields set), or lays the index out afresh when that is due.
+    void prepare(World& world);
     void beginUpdate(std::uint32_t slot);
     void endUpdate();
 
@@ -55,7 +57,10 @@ private:
     };
 
     static Record describe(const Agent& agent);
-    bool ready(const World& world);
+    bool layoutDue(const World& world) const;
+    void prefetchAgent(std::uint32_t slot) const;
+    void layOut(World& world);
+    bool ready(const World& world) const;
     void refresh(std::uint32_t slot);
     void appendNewcomers();
     Agent* found(std::uint32_t slot);
@@ -65,6 +70,7 @@ private:
     std::vector<Agent*> agents_;
     std::vector<Record> records_;
     std::uint32_t irregular_ = 0;
+    std::uint32_t passesSinceLayout_ = 0;
     std::array<SpatialSet, 4> sets_;
     MaxTree courage_;
     std::array<MaxTree, 2> hornyness_;

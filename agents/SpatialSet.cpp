@@ -22,12 +22,8 @@ double distanceToBox(double x, double y, double x0, double y0, double x1, double
 void SpatialSet::reset(const std::vector<Member>& members, bool withMoments) {
     minX_ = minY_ = infinity;
     maxX_ = maxY_ = -infinity;
-    for (const Member& m : members) {
-        minX_ = std::min<double>(minX_, m.x);
-        minY_ = std::min<double>(minY_, m.y);
-        maxX_ = std::max<double>(maxX_, m.x);
-        maxY_ = std::max<double>(maxY_, m.y);
-    }
+    for (const Member& m : members)
+        widenBox(m);
     if (members.empty())
         minX_ = minY_ = maxX_ = maxY_ = 0.0;
     // About two members per cell keeps the rings of a nearest search short.
@@ -39,6 +35,7 @@ void SpatialSet::reset(const std::vector<Member>& members, bool withMoments) {
         cell.clear();
     std::fill(where_.begin(), where_.end(), Place());
     size_ = 0;
+    laidOutFor_ = static_cast<std::uint32_t>(members.size());
     withMoments_ = withMoments;
     if (withMoments_)
         moments_.reset(geometry_.width, geometry_.height);
@@ -53,10 +50,7 @@ void SpatialSet::insert(const Member& member) {
     where_[member.slot] = {cell, static_cast<std::uint32_t>(cells_[cell].size())};
     cells_[cell].push_back(member);
     ++size_;
-    minX_ = std::min<double>(minX_, member.x);
-    minY_ = std::min<double>(minY_, member.y);
-    maxX_ = std::max<double>(maxX_, member.x);
-    maxY_ = std::max<double>(maxY_, member.y);
+    widenBox(member);
     if (withMoments_)
         addMoments(member, cell);
 }
@@ -74,19 +68,32 @@ void SpatialSet::remove(std::uint32_t slot) {
 }
 
 void SpatialSet::move(const Member& member) {
-    const Place& place = where_[member.slot];
-    const std::uint32_t cell = geometry_.cell(geometry_.column(member.x), geometry_.row(member.y));
-    if (cell != place.cell) {
-        remove(member.slot);
-        insert(member);
-        return;
-    }
-    Member& stored = cells_[cell][place.index];
+    Place& place = where_[member.slot];
+    const std::uint32_t from = place.cell;
+    const std::uint32_t to = geometry_.cell(geometry_.column(member.x), geometry_.row(member.y));
     if (withMoments_) {
-        subtractMoments(stored, cell);
-        addMoments(member, cell);
+        const Member& old = cells_[from][place.index];
+        const auto width = static_cast<std::uint32_t>(geometry_.width);
+        moments_.move(static_cast<std::int32_t>(from % width),
+                      static_cast<std::int32_t>(from / width), old.x - geometry_.originX,
+                      old.y - geometry_.originY, static_cast<std::int32_t>(to % width),
+                      static_cast<std::int32_t>(to / width), member.x - geometry_.originX,
+                      member.y - geometry_.originY);
     }
-    stored = member;
+    if (to == from) {
+        cells_[to][place.index] = member;
+    } else {
+        std::vector<Member>& cell = cells_[from];
+        cell[place.index] = cell.back();
+        where_[cell[place.index].slot].index = place.index;
+        cell.pop_back();
+        place = {to, static_cast<std::uint32_t>(cells_[to].size())};
+        cells_[to].push_back(member);
+    }
+    widenBox(member);
+}
+
+void SpatialSet::widenBox(const Member& member) {
     minX_ = std::min<double>(minX_, member.x);
     minY_ = std::min<double>(minY_, member.y);
     maxX_ = std::max<double>(maxX_, member.x);

@@ -35,6 +35,8 @@ public:
         return slot < where_.size() && where_[slot].cell != none;
     }
     std::uint32_t size() const { return size_; }
+    // The grid was laid out for a size that the set has since outgrown or shrunk far below.
+    bool outgrown() const { return size_ > 2 * laidOutFor_ + 64 || 2 * size_ + 64 < laidOutFor_; }
 
     // The member whose single-precision distance (member - from).length() is smallest, the
     // lowest slot among equals; none when the set is empty.
@@ -55,6 +57,7 @@ private:
     void visitCell(std::int32_t column, std::int32_t row, const Vector3& from, Nearest& best) const;
     double distanceOutsideSquare(std::int32_t column, std::int32_t row, std::int32_t radius,
                                  double x, double y) const;
+    void widenBox(const Member& member);
     void addMoments(const Member& member, std::uint32_t cell);
     void subtractMoments(const Member& member, std::uint32_t cell);
 
@@ -62,6 +65,7 @@ private:
     std::vector<std::vector<Member>> cells_;
     std::vector<Place> where_;
     std::uint32_t size_ = 0;
+    std::uint32_t laidOutFor_ = 0;
     bool withMoments_ = false;
     MomentPyramid moments_;
     // Every member lies in this box; it only grows until the next reset.

@@ -51,7 +51,7 @@ TEST_P(IndexedSearches, AnswerAsTheWholeListWalks) {
     World world;
     addTieState(world, GetParam());
     SearchIndex index;
-    index.build(world);
+    index.prepare(world);
     const ActiveSearchIndex active(index);
     index.beginUpdate(0);
 

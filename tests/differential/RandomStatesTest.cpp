@@ -48,7 +48,9 @@ const Case cases[] = {
      0.1f},
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.state.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.state.name;
+}
 
 class RandomStates : public ::testing::TestWithParam<Case> {};
 
