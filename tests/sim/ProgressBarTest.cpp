@@ -52,4 +52,19 @@ TEST(ProgressBar, ClearWipesTheLineItDrew) {
     EXPECT_EQ(out.text(), "\r[" + std::string(30, '#') + "] 100% \033[K\r\033[K");
 }
 
+TEST(ProgressBar, RedrawsAtMostTenTimesASecond) {
+    Output out;
+    double elapsed = 2.0;
+    ProgressBar bar(out.file.get(), true, [&elapsed] { return elapsed; });
+    bar.show(0.1, "a");
+    elapsed = 2.05;
+    bar.show(0.2, "b");
+    elapsed = 2.1;
+    bar.show(0.3, "c");
+    const std::string text = out.text();
+    EXPECT_NE(text.find("a\033[K"), std::string::npos);
+    EXPECT_EQ(text.find("b\033[K"), std::string::npos);
+    EXPECT_NE(text.find("c\033[K"), std::string::npos);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 namespace {
 constexpr double delaySeconds = 1.0;
+constexpr double redrawSeconds = 0.1;
 constexpr int barWidth = 30;
 }  // namespace
 
@@ -12,16 +13,20 @@ ProgressBar::ProgressBar(std::FILE* out, bool isTerminal, std::function<double()
     : out_(out), enabled_(isTerminal), elapsedSeconds_(std::move(elapsedSeconds)) {}
 
 void ProgressBar::show(double fraction, const std::string& note) {
-    if (!enabled_ || elapsedSeconds_() < delaySeconds)
+    const double elapsed = enabled_ ? elapsedSeconds_() : 0.0;
+    if (!enabled_ || elapsed < delaySeconds || (drawn_ && elapsed - drawnAt_ < redrawSeconds))
         return;
     fraction = std::clamp(fraction, 0.0, 1.0);
     const int filled = static_cast<int>(fraction * barWidth);
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.resize(barWidth, '.');
+    char percent[8];
+    std::snprintf(percent, sizeof percent, "%3d%%", static_cast<int>(fraction * 100.0));
     // \r returns to the start of the line, ESC [K erases what an older, longer note left.
-    std::fprintf(out_, "\r[%s] %3d%% %s\033[K", bar.c_str(), static_cast<int>(fraction * 100.0),
-                 note.c_str());
+    const std::string line = "\r[" + bar + "] " + percent + " " + note + "\033[K";
+    std::fputs(line.c_str(), out_);
     std::fflush(out_);
+    drawnAt_ = elapsed;
     drawn_ = true;
 }
 

@@ -11,7 +11,8 @@ public:
     // elapsedSeconds tells how long the run has lasted so far.
     ProgressBar(std::FILE* out, bool isTerminal, std::function<double()> elapsedSeconds);
 
-    // Redraws the bar at a fraction from 0 to 1, followed by a short note.
+    // Redraws the bar at a fraction from 0 to 1, followed by a short note; at most ten times
+    // a second, which is all that the eye follows.
     void show(double fraction, const std::string& note);
 
     // Wipes the bar off its line, if it was drawn, so that other text can follow.
@@ -22,4 +23,5 @@ private:
     bool enabled_;
     std::function<double()> elapsedSeconds_;
     bool drawn_ = false;
+    double drawnAt_ = 0.0;
 };
