@@ -154,9 +154,25 @@ SpatialSet::Nearest SpatialSet::nearest(const Vector3& from) const {
     return best;
 }
 
+// Skips the cell when even its nearest point lies clearly beyond the best distance so far.
 void SpatialSet::visitCell(std::int32_t column, std::int32_t row, const Vector3& from,
                            Nearest& best) const {
-    for (const Member& m : cells_[geometry_.cell(column, row)]) {
+    const std::vector<Member>& members = cells_[geometry_.cell(column, row)];
+    if (members.empty())
+        return;
+    if (best.slot != none) {
+        const double x0 = column == 0 ? -infinity : geometry_.columnEdge(column);
+        const double x1 =
+            column == geometry_.width - 1 ? infinity : geometry_.columnEdge(column + 1);
+        const double y0 = row == 0 ? -infinity : geometry_.rowEdge(row);
+        const double y1 = row == geometry_.height - 1 ? infinity : geometry_.rowEdge(row + 1);
+        const double dx = std::max({x0 - from.x, 0.0, from.x - x1});
+        const double dy = std::max({y0 - from.y, 0.0, from.y - y1});
+        const double reach = best.distance * (1.0 + 1e-5) + 1e-3;
+        if (dx * dx + dy * dy > reach * reach)
+            return;
+    }
+    for (const Member& m : members) {
         const float d = (Vector3(m.x, m.y, 0.0f) - from).length();
         if (best.slot == none || d < best.distance || (d == best.distance && m.slot < best.slot)) {
             best.slot = m.slot;
