@@ -27,8 +27,12 @@ const char* const columnsHelp =
     "  zombie_deaths          zombies destroyed so far\n"
     "\n"
     "A run takes round(seconds/dt) steps. Rows are taken at step 0, every round(every/dt)\n"
-    "steps (at least 1) and at the last step. Exit status: 0 done (also when stopped by\n"
-    "--max-agents), 1 an output failed during the run, 2 bad input.";
+    "steps (at least 1) and at the last step, and each is written out at once: a run\n"
+    "stopped with Ctrl-C keeps every row it printed. Each run ends with a summary line on\n"
+    "stdout (on stderr when the CSV goes to stdout): seed, who won and when, final counts.\n"
+    "\n"
+    "Exit status: 0 done (also when stopped by --max-agents), 1 an output failed during\n"
+    "the run, 2 bad input (options, output paths, gnuplot missing for --plot).";
 
 // Raw option text, converted and checked after CLI11 has split the command line, so that
 // every value error reads alike and names its option.
@@ -157,36 +161,49 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     Options& options = parsed.options;
 
     CLI::App app(
-        "Runs the Dreadmoor outbreak without a window, as fast as the machine allows, with the "
-        "window program's starting population and update pass at a fixed time step.",
+        "Runs the Dreadmoor outbreak without a window, as fast as the machine allows: the\n"
+        "window program's starting population and update pass, at a fixed time step.",
         "dreadmoor-sim");
     app.footer(columnsHelp);
     app.get_formatter()->column_width(30);
     app.add_option("--seed", raw.seed,
-                   "Seed of the starting positions, 0 to 4294967295; the first seed with "
-                   "--runs (default: the clock, printed on standard error)");
+                   "First seed, 0 to 4294967295 (default: the clock, printed on stderr)")
+        ->type_name("N");
     app.add_option("--seconds", raw.seconds, "Simulated seconds to run, 0 or more")
+        ->type_name("S")
         ->default_str(raw.seconds);
-    app.add_option("--dt", raw.dt, "Fixed time step in seconds, more than 0")->default_str("1/60");
+    app.add_option("--dt", raw.dt, "Fixed time step in seconds, more than 0")
+        ->type_name("S")
+        ->default_str("1/60");
     app.add_option("--every", raw.every, "Simulated seconds between CSV rows, more than 0")
+        ->type_name("S")
         ->default_str(raw.every);
     app.add_option("--csv", options.csvPattern,
-                   "CSV file of the population over time (default: standard output); with "
-                   "--runs a pattern in which {seed} stands for each run's seed");
+                   "CSV of the population over time (default: stdout, or none with --runs)")
+        ->type_name("FILE");
     app.add_option("--plot", options.plotPattern,
-                   "Draw the population over time with gnuplot into this .png or .svg file; "
-                   "{seed} as for --csv");
-    app.add_option("--humans", raw.humans, "Humans at the start")->default_str(raw.humans);
-    app.add_option("--zombies", raw.zombies, "Zombies at the start")->default_str(raw.zombies);
-    app.add_option("--width", raw.width, "Width of the field in pixels")->default_str(raw.width);
+                   "Population plot drawn by gnuplot, PNG or SVG by the file's extension")
+        ->type_name("FILE");
+    app.add_option("--humans", raw.humans, "Humans at the start")
+        ->type_name("N")
+        ->default_str(raw.humans);
+    app.add_option("--zombies", raw.zombies, "Zombies at the start")
+        ->type_name("N")
+        ->default_str(raw.zombies);
+    app.add_option("--width", raw.width, "Width of the field in pixels")
+        ->type_name("N")
+        ->default_str(raw.width);
     app.add_option("--height", raw.height, "Height of the field in pixels")
+        ->type_name("N")
         ->default_str(raw.height);
     app.add_option("--runs", raw.runs,
-                   "Number of runs, with seeds S, S+1, ..., spread over the cores; one "
-                   "summary line each on standard output")
+                   "Runs with the seeds S, S+1, ... on all cores; {seed} in a --csv or --plot "
+                   "name stands for each run's seed")
+        ->type_name("N")
         ->default_str(raw.runs);
     app.add_option("--max-agents", raw.maxAgents,
-                   "Stop a run cleanly, with a message, once its list holds more agents")
+                   "Stop a run, with a message, once its list holds more agents")
+        ->type_name("N")
         ->default_str(raw.maxAgents);
 
     // CLI11 wants the arguments last to first.
