@@ -163,6 +163,67 @@ TEST(UpdatePass, SearchesInsideAPassKeepTheirTieRules) {
     }
 }
 
+// What one agent's update does to another (a hit, a death, a lost hornyness, a step) is seen
+// by the searches of every agent updated after it in the same pass, also before the changed
+// agent has had its own update.
+TEST(UpdatePass, LaterSearchesSeeWhatEarlierUpdatesChanged) {
+    {
+        SCOPED_TRACE("a human killed earlier is no longer the bravest");
+        World world;
+        aZombie().at(100.0f, 100.0f).addTo(world);
+        Human* other = aHuman().at(400.0f, 400.0f).courage(60.0f).addTo(world);
+        Human* h = aHuman().at(300.0f, 300.0f).health(75.0f).addTo(world);
+        Human* victim = aHuman().at(100.0f, 110.0f).health(0.1f).courage(95.0f).addTo(world);
+        updatePass(world, 0.25f);
+        ASSERT_FALSE(victim->alive);
+        EXPECT_EQ(h->target, other);
+    }
+    {
+        SCOPED_TRACE("a human wounded earlier has lost courage");
+        World world;
+        aZombie().at(100.0f, 100.0f).addTo(world);
+        Human* other = aHuman().at(400.0f, 400.0f).courage(80.0f).addTo(world);
+        Human* h = aHuman().at(300.0f, 300.0f).health(75.0f).addTo(world);
+        Human* victim = aHuman().at(100.0f, 110.0f).courage(95.0f).addTo(world);
+        updatePass(world, 1.0f);
+        ASSERT_EQ(victim->courage, 75.0f);
+        EXPECT_EQ(h->target, other);
+    }
+    {
+        SCOPED_TRACE("a zombie killed earlier is no longer fought");
+        World world;
+        Zombie* weak = aZombie().at(100.0f, 110.0f).health(1.0f).addTo(world);
+        aHuman().at(100.0f, 100.0f).addTo(world);
+        Zombie* far = aZombie().at(100.0f, 400.0f).hunger(90.0f).addTo(world);
+        Human* h = aHuman().at(100.0f, 150.0f).addTo(world);
+        updatePass(world, 0.5f);
+        ASSERT_FALSE(weak->alive);
+        EXPECT_EQ(h->target, far);
+    }
+    {
+        SCOPED_TRACE("a partner who has just mated is no longer the most willing");
+        World world;
+        aHuman().gender(0).at(100.0f, 100.0f).health(50.0f).hornyness(100.0f).addTo(world);
+        Human* free = aHuman().gender(1).at(500.0f, 500.0f).hornyness(90.0f).addTo(world);
+        Human* h =
+            aHuman().gender(0).at(300.0f, 300.0f).health(50.0f).hornyness(100.0f).addTo(world);
+        Human* taken = aHuman().gender(1).at(110.0f, 100.0f).hornyness(100.0f).addTo(world);
+        updatePass(world, 0.01f);
+        ASSERT_EQ(taken->hornyness, 0.0f);
+        EXPECT_EQ(h->target, free);
+    }
+    {
+        SCOPED_TRACE("a human that has walked is measured where it now stands");
+        World world;
+        Human* walker = aHuman().at(100.0f, 100.0f).addTo(world);  // fights towards z
+        Zombie* z = aZombie().at(100.0f, 170.0f).addTo(world);
+        aHuman().at(100.0f, 230.0f).addTo(world);  // 60 from z
+        updatePass(world, 0.5f);                   // walker: 70 -> 47.5 from z
+        ASSERT_FLOAT_EQ(walker->position.y, 122.5f);
+        EXPECT_EQ(z->target, walker);
+    }
+}
+
 TEST(UpdatePass, MoodLadderEdgesHoldInsideAPass) {
     const struct {
         float distance;
