@@ -12,8 +12,8 @@ namespace {
 
 // Whole runs from a fixed seed, reduced at checkpoints to one hash of every field of every
 // agent. The constants were recorded from this build; any change in the arithmetic, the order
-// of updates, the searches or the random draws changes them. They hold for the C library's
-// rand as glibc implements it.
+// of updates, the searches or the random draws changes them. They hold for glibc's rand
+// and its single-precision acos, sin and cos.
 
 struct Checkpoint {
     int frame;  // update passes run so far
