@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,45 +22,55 @@
 
 namespace {
 
+enum : int { waiting = 0, running = 1, finished = 2 };
+
 // One run's place in the memory that the workers share with this process: lock-free
 // atomics and plain bytes only, so that it serves threads and processes alike.
 struct Slot {
-    std::atomic<long long> stepsDone;
-    std::atomic<int> state;  // waiting, running or finished
-    std::atomic<int> owner;  // the process running it
-    int failed;
-    char report[2048];  // the summary line, then one line per message
+    std::atomic<long long> stepsDone{0};
+    std::atomic<int> state{waiting};  // waiting, running or finished
+    std::atomic<int> owner{0};        // the process running it
+    int failed = 0;
+    // The summary line, then one line per message. Left as the zero-filled mapping gave it,
+    // so that only the pages of the counters above are touched before a run starts.
+    char report[1024];
 };
 static_assert(std::atomic<long long>::is_always_lock_free, "slots are shared between processes");
 static_assert(std::atomic<int>::is_always_lock_free, "slots are shared between processes");
 static_assert(std::atomic<std::size_t>::is_always_lock_free, "shared between processes");
 
-enum : int { waiting = 0, running = 1, finished = 2 };
-
-struct Shared {
-    std::atomic<std::size_t> nextRun;
-    Slot slots[1];  // in truth as many as there are runs
-};
-
-// Anonymous shared memory, zero-filled, which forked workers see as this process does.
-class SharedMemory {
+// The memory that the workers share with this process: the counter that hands out the runs,
+// then one slot per run. Anonymous and shared, so forked workers see it as this process does.
+class Shared {
 public:
-    explicit SharedMemory(std::size_t runs) : bytes_(sizeof(Shared) + runs * sizeof(Slot)) {
+    explicit Shared(std::size_t runs) : bytes_(slotsOffset + runs * sizeof(Slot)) {
         void* memory = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE,
                               MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        shared_ = memory == MAP_FAILED ? nullptr : static_cast<Shared*>(memory);
+        if (memory == MAP_FAILED)
+            return;
+        base_ = static_cast<unsigned char*>(memory);
+        nextRun_ = new (base_) std::atomic<std::size_t>(0);
+        for (std::size_t i = 0; i < runs; ++i)
+            new (&slot(i)) Slot;
     }
-    ~SharedMemory() {
-        if (shared_ != nullptr)
-            ::munmap(shared_, bytes_);
+    ~Shared() {
+        if (base_ != nullptr)
+            ::munmap(base_, bytes_);
     }
-    SharedMemory(const SharedMemory&) = delete;
-    SharedMemory& operator=(const SharedMemory&) = delete;
-    Shared* get() const { return shared_; }
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+
+    bool ok() const { return base_ != nullptr; }
+    std::atomic<std::size_t>& nextRun() { return *nextRun_; }
+    Slot& slot(std::size_t i) {
+        return *reinterpret_cast<Slot*>(base_ + slotsOffset + i * sizeof(Slot));
+    }
 
 private:
+    static constexpr std::size_t slotsOffset = alignof(Slot) > 64 ? alignof(Slot) : 64;
     std::size_t bytes_;
-    Shared* shared_ = nullptr;
+    unsigned char* base_ = nullptr;
+    std::atomic<std::size_t>* nextRun_ = nullptr;
 };
 
 void finish(Slot& slot, const std::string& summary, const std::vector<std::string>& messages,
@@ -75,8 +86,8 @@ void finish(Slot& slot, const std::string& summary, const std::vector<std::strin
 
 // Takes runs off the shared counter until none is left.
 void work(const Options& options, Shared& shared, std::size_t runs) {
-    for (std::size_t i = shared.nextRun++; i < runs; i = shared.nextRun++) {
-        Slot& slot = shared.slots[i];
+    for (std::size_t i = shared.nextRun()++; i < runs; i = shared.nextRun()++) {
+        Slot& slot = shared.slot(i);
         slot.owner = static_cast<int>(::getpid());
         slot.state = running;
         const auto seed = static_cast<std::uint32_t>(options.run.seed + i);
@@ -123,7 +134,7 @@ void reapWorkers(std::vector<pid_t>& workers, const Options& options, Shared& sh
                                         ? "ended by signal " + std::to_string(WTERMSIG(status))
                                         : "ended abnormally";
             for (std::size_t i = 0; i < runs; ++i) {
-                Slot& slot = shared.slots[i];
+                Slot& slot = shared.slot(i);
                 if (slot.owner == *it && slot.state != finished) {
                     const std::string seed = std::to_string(options.run.seed + i);
                     finish(slot, "", {"seed " + seed + ": the run's worker process " + how}, true);
@@ -135,7 +146,7 @@ void reapWorkers(std::vector<pid_t>& workers, const Options& options, Shared& sh
     if (!workers.empty())
         return;
     for (std::size_t i = 0; i < runs; ++i) {
-        Slot& slot = shared.slots[i];
+        Slot& slot = shared.slot(i);
         if (slot.state != finished) {
             const std::string seed = std::to_string(options.run.seed + i);
             finish(slot, "", {"seed " + seed + ": no worker process could run it"}, true);
@@ -157,9 +168,8 @@ std::string progressNote(std::size_t finishedRuns, std::size_t runs, double simu
 
 int runBatch(const Options& options, std::FILE* summaryOut) {
     const auto runs = static_cast<std::size_t>(options.runs);
-    SharedMemory memory(runs);
-    Shared* shared = memory.get();
-    if (shared == nullptr) {
+    Shared shared(runs);
+    if (!shared.ok()) {
         std::fprintf(stderr, "dreadmoor-sim: cannot share memory with the worker processes\n");
         return 1;
     }
@@ -167,10 +177,10 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
     std::thread thread;
     std::vector<pid_t> workers;
     if (runs == 1) {
-        thread = std::thread([&] { work(options, *shared, runs); });
+        thread = std::thread([&] { work(options, shared, runs); });
     } else {
         const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-        workers = startWorkerProcesses(options, *shared, runs, std::min(runs, cores));
+        workers = startWorkerProcesses(options, shared, runs, std::min(runs, cores));
     }
 
     const auto start = std::chrono::steady_clock::now();
@@ -185,13 +195,13 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
     for (std::size_t reported = 0; reported < runs;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (runs > 1)
-            reapWorkers(workers, options, *shared, runs);
+            reapWorkers(workers, options, shared, runs);
         // Report every finished run whose predecessors are all reported.
         for (; reported < runs &&
-               shared->slots[reported].state.load(std::memory_order_acquire) == finished;
+               shared.slot(reported).state.load(std::memory_order_acquire) == finished;
              ++reported) {
             bar.clear();
-            const Slot& slot = shared->slots[reported];
+            const Slot& slot = shared.slot(reported);
             const std::string text = slot.report;
             const std::string::size_type end = text.find('\n');
             for (std::string::size_type from = end + 1; from < text.size();) {
@@ -209,7 +219,7 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
         double steps = 0.0;
         std::size_t finishedRuns = 0;
         for (std::size_t i = 0; i < runs; ++i) {
-            const Slot& slot = shared->slots[i];
+            const Slot& slot = shared.slot(i);
             if (slot.state == finished) {
                 ++finishedRuns;
                 steps += stepsPerRun;

@@ -13,6 +13,9 @@
 
 namespace {
 
+// Enough for any study; each run has a slot of shared memory while the batch lasts.
+constexpr long long maxRuns = 100000;
+
 const char* const columnsHelp =
     "CSV columns, one row per sample:\n"
     "  time_s                 simulated seconds (steps taken x dt)\n"
@@ -128,12 +131,11 @@ std::string convert(const RawOptions& raw, Options& options) {
         return mustBe("--runs", "a whole number, 1 or more", raw.runs);
     }
     options.runs = integer;
+    if (options.runs > maxRuns)
+        return mustBe("--runs", "at most 100000", raw.runs);
     if (!options.seedFromClock &&
         run.seed + (options.runs - 1) > std::numeric_limits<std::uint32_t>::max()) {
         return "--seed " + raw.seed + " with --runs " + raw.runs + " passes seed 4294967295";
-    }
-    if (options.runs > std::numeric_limits<std::uint32_t>::max()) {
-        return mustBe("--runs", "at most 4294967296", raw.runs);
     }
 
     if (options.runs > 1 && !options.csvPattern.empty() && !hasSeedField(options.csvPattern)) {
