@@ -40,6 +40,10 @@ void prefetchLines(const Agent* agent) {
     __builtin_prefetch(reinterpret_cast<const char*>(agent) + sizeof(Human) - 1);
 }
 
+std::uint8_t isHumanObject(const Agent* agent) {
+    return dynamic_cast<const Human*>(agent) != nullptr ? 1 : 0;
+}
+
 }  // namespace
 
 void SearchIndex::prefetchAgent(std::uint32_t slot) const {
@@ -47,12 +51,16 @@ void SearchIndex::prefetchAgent(std::uint32_t slot) const {
         prefetchLines(agents_[slot]);
 }
 
-SearchIndex::Record SearchIndex::describe(const Agent& agent) {
+// Human fields are read only from Human objects: any other agent with the human kind is left
+// to the whole-list walks.
+SearchIndex::Record SearchIndex::describe(const Agent& agent, bool isHuman) {
     Record r;
     r.x = agent.position.x;
     r.y = agent.position.y;
     if (agent.kind == zombieKind && agent.alive) {
         r.category = livingZombies;
+    } else if (agent.kind == humanKind && !isHuman) {
+        r.irregular = true;
     } else if (agent.kind == humanKind) {
         const Human& human = static_cast<const Human&>(agent);
         r.courage = human.courage;
@@ -81,10 +89,11 @@ void SearchIndex::prepare(World& world) {
     std::uint32_t slot = 0;
     for (Agent* agent : world) {
         if (slot == agents_.size()) {
-            agents_.push_back(agent);
-            records_.push_back(Record());
+            append(agent);
+        } else if (agents_[slot] != agent) {
+            agents_[slot] = agent;
+            humans_[slot] = isHumanObject(agent);
         }
-        agents_[slot] = agent;
         prefetchAgent(slot + prefetchDistance);
         refresh(slot);
         ++slot;
@@ -108,13 +117,14 @@ void SearchIndex::layOut(World& world) {
     world_ = &world;
     passesSinceLayout_ = 0;
     agents_.clear();
+    humans_.clear();
     records_.clear();
     irregular_ = 0;
     std::array<std::vector<SpatialSet::Member>, 4> members;
     for (Agent* agent : world) {
         const auto slot = static_cast<std::uint32_t>(agents_.size());
-        agents_.push_back(agent);
-        records_.push_back(describe(*agent));
+        append(agent);
+        records_.back() = describe(*agent, humans_.back() != 0);
         const Record& r = records_.back();
         if (r.irregular) {
             ++irregular_;
@@ -178,14 +188,20 @@ void SearchIndex::endUpdate() {
 void SearchIndex::appendNewcomers() {
     while (agents_.size() < world_->size()) {
         last_ = agents_.empty() ? world_->begin() : std::next(last_);
-        agents_.push_back(*last_);
-        records_.push_back(Record());
+        append(*last_);
         refresh(static_cast<std::uint32_t>(agents_.size() - 1));
     }
 }
 
+// A new slot, known to the index as an agent in no category until it is refreshed.
+void SearchIndex::append(Agent* agent) {
+    agents_.push_back(agent);
+    humans_.push_back(isHumanObject(agent));
+    records_.push_back(Record());
+}
+
 void SearchIndex::refresh(std::uint32_t slot) {
-    const Record next = describe(*agents_[slot]);
+    const Record next = describe(*agents_[slot], humans_[slot] != 0);
     Record& previous = records_[slot];
     irregular_ = irregular_ + next.irregular - previous.irregular;
 
