@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+#include "Image.h"
+
+// Writes the image as an 8-bit RGB PNG file, to look at what a test saw; returns false if the
+// file cannot be written.
+bool savePng(const Image& image, const std::string& path);
