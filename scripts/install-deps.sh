@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(g++ cmake make freeglut3-dev libglu1-mesa-dev libcli11-dev gnuplot-nox)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xauth libx11-dev libxtst-dev)
+  packages+=(libgtest-dev libbenchmark-dev xvfb xauth libx11-dev libxtst-dev libpng-dev)
 fi
 
 missing=()
