@@ -23,16 +23,6 @@ bool ordinary(const Vector3& p) {
            std::fabs(p.y) <= largestCoordinate && p.z == 0.0f;
 }
 
-SpatialSet::Nearest nearer(const SpatialSet::Nearest& a, const SpatialSet::Nearest& b) {
-    if (a.slot == SpatialSet::none)
-        return b;
-    if (b.slot == SpatialSet::none)
-        return a;
-    if (b.distance < a.distance || (b.distance == a.distance && b.slot < a.slot))
-        return b;
-    return a;
-}
-
 // A pass walks every agent and its target, scattered over the heap: fetching them ahead of
 // use hides much of the memory latency on large worlds.
 void prefetchLines(const Agent* agent) {
@@ -259,8 +249,11 @@ std::optional<Agent*> SearchIndex::nearestLiving(const World& world, const Vecto
         return std::nullopt;
     if (kind == zombieKind)
         return found(sets_[livingZombies].nearest(from).slot);
-    return found(
-        nearer(sets_[livingGender0].nearest(from), sets_[livingGender1].nearest(from)).slot);
+    return found(nearestLivingHuman(from).slot);
+}
+
+SpatialSet::Nearest SearchIndex::nearestLivingHuman(const Vector3& from) const {
+    return sets_[livingGender1].nearest(from, sets_[livingGender0].nearest(from));
 }
 
 // Dead humans come first in the walk, so a living one must be strictly nearer to win.
@@ -268,8 +261,7 @@ std::optional<Agent*> SearchIndex::nearestHumanDeadFirst(const World& world, con
     if (!ready(world) || !ordinary(from))
         return std::nullopt;
     const SpatialSet::Nearest dead = sets_[deadHumans].nearest(from);
-    const SpatialSet::Nearest living =
-        nearer(sets_[livingGender0].nearest(from), sets_[livingGender1].nearest(from));
+    const SpatialSet::Nearest living = nearestLivingHuman(from);
     if (dead.slot != SpatialSet::none &&
         !(living.slot != SpatialSet::none && living.distance < dead.distance)) {
         return found(dead.slot);

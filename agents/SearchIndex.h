@@ -65,6 +65,7 @@ private:
     void refresh(std::uint32_t slot);
     void appendNewcomers();
     Agent* found(std::uint32_t slot);
+    SpatialSet::Nearest nearestLivingHuman(const Vector3& from) const;
 
     World* world_ = nullptr;
     World::iterator last_;
@@ -82,8 +83,6 @@ private:
     bool searched_ = false;
     Agent* found_ = nullptr;
     std::uint32_t foundSlot_ = SpatialSet::none;
-
-    friend class ActiveSearchIndex;
 };
 
 // Sends the searches of the index's world to the index for as long as it lives.

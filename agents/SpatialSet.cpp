@@ -115,8 +115,8 @@ void SpatialSet::subtractMoments(const Member& member, std::uint32_t cell) {
 
 // Rings of cells around the cell of `from`, until no unvisited cell can hold a member at a
 // single-precision distance equal to or below the best one found.
-SpatialSet::Nearest SpatialSet::nearest(const Vector3& from) const {
-    Nearest best;
+SpatialSet::Nearest SpatialSet::nearest(const Vector3& from, const Nearest& rival) const {
+    Nearest best = rival;
     if (size_ == 0)
         return best;
     const std::int32_t column = geometry_.column(from.x);

@@ -39,8 +39,10 @@ public:
     bool outgrown() const { return size_ > 2 * laidOutFor_ + 64 || 2 * size_ + 64 < laidOutFor_; }
 
     // The member whose single-precision distance (member - from).length() is smallest, the
-    // lowest slot among equals; none when the set is empty.
-    Nearest nearest(const Vector3& from) const;
+    // lowest slot among equals; none when the set is empty. With `rival` (the nearest of another
+    // set) the answer is the nearer of the two by the same rule, found with fewer cells looked at.
+    Nearest nearest(const Vector3& from, const Nearest& rival) const;
+    Nearest nearest(const Vector3& from) const { return nearest(from, Nearest()); }
 
     const GridGeometry& geometry() const { return geometry_; }
     const MomentPyramid& moments() const { return moments_; }
