@@ -8,6 +8,9 @@ namespace {
 constexpr int textX = 10;
 constexpr int referenceFirstBaseline = 30;
 constexpr int referenceSpacing = 40;
+// Every line starts with a letter at x 10; looking only there, an agent that happens to lie
+// in the band further right does not pass for a line.
+constexpr int firstLetterWidth = 6;
 
 }  // namespace
 
@@ -69,7 +72,7 @@ OverlayReader::OverlayReader(std::map<std::string, TextShape> shapes, bool (*isT
 int OverlayReader::textPixels(const Image& image, int line) const {
     int count = 0;
     for (int dy = bandTop_; dy < bandBottom_; ++dy)
-        for (int x = 0; x < std::min(image.width(), 400); ++x)
+        for (int x = textX - 2; x < textX + firstLetterWidth; ++x)
             count += isText_(image.get(x, baseline(line) + dy));
     return count;
 }

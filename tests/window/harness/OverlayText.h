@@ -34,7 +34,7 @@ public:
     // How badly the label fits line `line` of the image: 0 is a perfect fit, 1 or more none.
     double mismatch(const Image& image, const std::string& label, int line) const;
 
-    // Text pixels in the band of line `line` of the image.
+    // Text pixels where the first letter of line `line` would be.
     int textPixels(const Image& image, int line) const;
 
     // The baseline of line `line` (0 is the top line).
