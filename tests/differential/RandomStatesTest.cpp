@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <vector>
+
 #include "Passes.h"
 #include "TieStates.h"
 #include "WorldCopy.h"
@@ -11,7 +15,25 @@ struct Case {
     TieState state;
     int passes;
     float dt;
+    bool meddle = false;  // change the world between passes, as the user and tests do
 };
+
+// Between two passes: drags one agent anywhere (far off the field too), sets another's moods,
+// kills a third and appends a newcomer; the same in both worlds.
+void meddle(World& world, int pass) {
+    std::mt19937 random(static_cast<unsigned>(pass));
+    std::uniform_real_distribution<float> anywhere(-2000.0f, 3000.0f), mood(0.0f, 100.0f);
+    std::vector<Agent*> agents(world.begin(), world.end());
+    auto some = [&] { return agents[random() % agents.size()]; };
+    some()->position = Vector3(anywhere(random), anywhere(random), 0.0f);
+    if (auto* human = dynamic_cast<Human*>(some())) {
+        human->courage = std::round(mood(random));
+        human->hornyness = std::round(mood(random));
+    }
+    some()->alive = false;
+    world.push_back(new Human(pass % 2, 50.0f, 95.0f, agents.front()->position,
+                              Vector3(0.0f, 1.0f, 0.0f), 100.0f, 45.0f, 15.0f));
+}
 
 // Every state runs with the index and with the whole-list walks side by side.
 const Case cases[] = {
@@ -46,6 +68,10 @@ const Case cases[] = {
       10},
      30,
      0.1f},
+    {{"changed between passes", 300, 10.0f, 0.0f, 300.0f, 0.3f, 0.3f, 0.1f, 0.3f, 0.2f, false, 11},
+     80,
+     0.05f,
+     true},
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -61,6 +87,10 @@ TEST_P(RandomStates, IndexedPassesMatchWholeListPassesFieldByField) {
     World walked;
     copyWorld(indexed, walked);
     for (int pass = 1; pass <= c.passes; ++pass) {
+        if (c.meddle) {
+            meddle(indexed, pass);
+            meddle(walked, pass);
+        }
         setSearchMode(SearchMode::indexed);
         updatePass(indexed, c.dt);
         setSearchMode(SearchMode::wholeList);
