@@ -15,9 +15,10 @@ TEST_F(DragTest, AgentFollowsTheRightButtonToTheReleasePointThenWalksOn) {
     const auto to = emptyPointFarFrom(app().capture(), {512, 384}, 250, 40);
     ASSERT_TRUE(to) << "no empty ground";
     // dragAgentTo checks that the zombie stands at the release point in the next frames.
-    const auto from = dragAgentTo(AgentColour::zombie, *to);
-    ASSERT_TRUE(from) << "no zombie arrived at " << to->x << "," << to->y;
-    EXPECT_GE(distance(*from, *to), 100);
+    const auto drag = dragAgentTo(AgentColour::zombie, *to);
+    ASSERT_TRUE(drag) << "no zombie arrived at " << to->x << "," << to->y;
+    const Point from = drag->from;
+    EXPECT_GE(distance(from, *to), 100);
 
     // Then it walks off by itself, at its own pace (20 pixels a second), not back to the start.
     std::optional<Square> walker;
@@ -27,7 +28,7 @@ TEST_F(DragTest, AgentFollowsTheRightButtonToTheReleasePointThenWalksOn) {
             return walker && distance(walker->centre, *to) >= 5;
         },
         3s));
-    EXPECT_GE(distance(*from, walker ? walker->centre : *to), 60);
+    EXPECT_GE(distance(from, walker ? walker->centre : *to), 60);
 }
 
 TEST_F(DragTest, OverlappingSquaresAddTheirColours) {
@@ -37,9 +38,10 @@ TEST_F(DragTest, OverlappingSquaresAddTheirColours) {
         if (humans.empty())
             continue;
         const Point spot{humans.front().centre.x + 4, humans.front().centre.y + 4};
-        if (!dragAgentTo(AgentColour::zombie, spot))
+        const auto drag = dragAgentTo(AgentColour::zombie, spot);
+        if (!drag)
             continue;
-        const Image image = app().lastCapture();
+        const Image& image = drag->capture;
         int cyan = 0;
         for (int y = spot.y - 12; y < spot.y + 12; ++y)
             for (int x = spot.x - 12; x < spot.x + 12; ++x)

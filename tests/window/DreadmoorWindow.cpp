@@ -106,7 +106,8 @@ Lines DreadmoorWindowTest::selectAgent(AgentColour colour) {
     return {};
 }
 
-std::optional<Point> DreadmoorWindowTest::dragAgentTo(AgentColour colour, Point to) {
+std::optional<Drag> DreadmoorWindowTest::dragAgentTo(AgentColour colour, Point to) {
+    const double speed = colour == AgentColour::zombie ? 20.0 : 45.0;
     for (int attempt = 0; attempt < 8; ++attempt) {
         const auto seen = std::chrono::steady_clock::now();
         const Image image = app().capture();
@@ -114,11 +115,24 @@ std::optional<Point> DreadmoorWindowTest::dragAgentTo(AgentColour colour, Point 
             if (std::hypot(agent.centre.x - to.x, agent.centre.y - to.y) < 100)
                 continue;
             app().drag(Button::right, aimAt(image, agent, seen), to);
-            // A miss moves nothing; a hit leaves the agent at `to` in the very next frames.
-            if (app().waitForPicture(
-                    [&](const Image& now) { return squareNear(now, colour, to, 2).has_value(); },
-                    1s))
-                return agent.centre;
+            const auto released = std::chrono::steady_clock::now();
+            // A miss moves nothing; a hit puts the agent at `to`, from where it walks on at its
+            // own speed: the picture may show it that far away by the time it is taken.
+            std::optional<Drag> drag;
+            app().waitForPicture(
+                [&](const Image& now) {
+                    const std::chrono::duration<double> since =
+                        std::chrono::steady_clock::now() - released;
+                    const double allowance = 1.5 + speed * since.count();
+                    if (const auto landed = squareNear(now, colour, to, 12);
+                        landed &&
+                        std::hypot(landed->centre.x - to.x, landed->centre.y - to.y) <= allowance)
+                        drag = Drag{agent.centre, *landed, allowance, now};
+                    return drag.has_value();
+                },
+                500ms);
+            if (drag)
+                return drag;
             break;
         }
         std::this_thread::sleep_for(50ms);

@@ -22,6 +22,14 @@ inline const std::string dreadmoorTitle = "KLV905 Final Project - Dreadmoor";
 // 44 and 56, compared with the labels drawn by the same GLUT font in the reference program.
 const OverlayReader& overlayReader();
 
+// An agent carried with the right button, as seen right after the release.
+struct Drag {
+    Point from;        // where it was picked up
+    Square landed;     // its square in the first capture after the release
+    double allowance;  // how far it may have walked by then, in pixels
+    Image capture;     // that capture
+};
+
 // Each test gets a dreadmoor of its own, freshly started (so in its first seconds nobody has
 // died yet), and ends it with Escape, which must give a clean exit: under the sanitizers that
 // also proves there was no leak or undefined behaviour on the way.
@@ -41,9 +49,9 @@ protected:
     // button; returns the overlay it brought up (retrying with another agent on a miss).
     Lines selectAgent(AgentColour colour);
 
-    // Drags a lone agent of that colour to `to` with the right button; returns where it was
-    // taken from, after checking that an agent of that colour now stands at `to`.
-    std::optional<Point> dragAgentTo(AgentColour colour, Point to);
+    // Drags a lone agent of that colour to `to` with the right button (retrying with another
+    // agent on a miss) and looks for it at `to` in the next frames.
+    std::optional<Drag> dragAgentTo(AgentColour colour, Point to);
 
     std::unique_ptr<AppSession> app_;
 };

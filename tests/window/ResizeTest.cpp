@@ -32,11 +32,12 @@ TEST_F(ResizeTest, AfterResizingTo800x600AnAgentAt10x10IsDrawnAtTheTopLeft) {
     ASSERT_TRUE(app().waitForPicture(
         [](const Image& image) { return image.width() == 800 && image.height() == 600; }, 5s));
 
-    ASSERT_TRUE(dragAgentTo(AgentColour::zombie, {10, 10}));
-    // The square spans 5..14 both ways (it may have walked a pixel since the release).
-    const Box box = greenBoxAround(app().lastCapture(), {10, 10});
-    EXPECT_NEAR(box.left, 5, 1);
-    EXPECT_NEAR(box.top, 5, 1);
+    const auto drag = dragAgentTo(AgentColour::zombie, {10, 10});
+    ASSERT_TRUE(drag) << "no zombie arrived at 10,10";
+    // The square spans 5..14 both ways, give or take the steps it took since the release.
+    const Box box = greenBoxAround(drag->capture, drag->landed.centre);
+    EXPECT_NEAR(box.left, 5, drag->allowance);
+    EXPECT_NEAR(box.top, 5, drag->allowance);
     EXPECT_EQ(box.right - box.left + 1, 10);
     EXPECT_EQ(box.bottom - box.top + 1, 10);
 }
@@ -46,10 +47,11 @@ TEST_F(ResizeTest, AfterResizingTo800x600TheBottomRightCornerIsAt799x599) {
     ASSERT_TRUE(app().waitForPicture(
         [](const Image& image) { return image.width() == 800 && image.height() == 600; }, 5s));
 
-    ASSERT_TRUE(dragAgentTo(AgentColour::zombie, {789, 589}));
-    const Box box = greenBoxAround(app().lastCapture(), {789, 589});
-    EXPECT_NEAR(box.right, 793, 1);
-    EXPECT_NEAR(box.bottom, 593, 1);
+    const auto drag = dragAgentTo(AgentColour::zombie, {789, 589});
+    ASSERT_TRUE(drag) << "no zombie arrived at 789,589";
+    const Box box = greenBoxAround(drag->capture, drag->landed.centre);
+    EXPECT_NEAR(box.right, 793, drag->allowance);
+    EXPECT_NEAR(box.bottom, 593, drag->allowance);
     EXPECT_EQ(box.right - box.left + 1, 10);
     EXPECT_EQ(box.bottom - box.top + 1, 10);
 }
