@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <typeinfo>
 
 #include "Human.h"
 
@@ -30,10 +31,6 @@ void prefetchLines(const Agent* agent) {
     __builtin_prefetch(reinterpret_cast<const char*>(agent) + sizeof(Human) - 1);
 }
 
-std::uint8_t isHumanObject(const Agent* agent) {
-    return dynamic_cast<const Human*>(agent) != nullptr ? 1 : 0;
-}
-
 }  // namespace
 
 void SearchIndex::prefetchAgent(std::uint32_t slot) const {
@@ -43,7 +40,8 @@ void SearchIndex::prefetchAgent(std::uint32_t slot) const {
 
 // Human fields are read only from Human objects: any other agent with the human kind is left
 // to the whole-list walks.
-SearchIndex::Record SearchIndex::describe(const Agent& agent, bool isHuman) {
+SearchIndex::Record SearchIndex::describe(const Agent& agent) {
+    const bool isHuman = typeid(agent) == typeid(Human);
     Record r;
     r.x = agent.position.x;
     r.y = agent.position.y;
@@ -80,9 +78,8 @@ void SearchIndex::prepare(World& world) {
     for (Agent* agent : world) {
         if (slot == agents_.size()) {
             append(agent);
-        } else if (agents_[slot] != agent) {
+        } else {
             agents_[slot] = agent;
-            humans_[slot] = isHumanObject(agent);
         }
         prefetchAgent(slot + prefetchDistance);
         refresh(slot);
@@ -107,14 +104,13 @@ void SearchIndex::layOut(World& world) {
     world_ = &world;
     passesSinceLayout_ = 0;
     agents_.clear();
-    humans_.clear();
     records_.clear();
     irregular_ = 0;
     std::array<std::vector<SpatialSet::Member>, 4> members;
     for (Agent* agent : world) {
         const auto slot = static_cast<std::uint32_t>(agents_.size());
         append(agent);
-        records_.back() = describe(*agent, humans_.back() != 0);
+        records_.back() = describe(*agent);
         const Record& r = records_.back();
         if (r.irregular) {
             ++irregular_;
@@ -186,12 +182,11 @@ void SearchIndex::appendNewcomers() {
 // A new slot, known to the index as an agent in no category until it is refreshed.
 void SearchIndex::append(Agent* agent) {
     agents_.push_back(agent);
-    humans_.push_back(isHumanObject(agent));
     records_.push_back(Record());
 }
 
 void SearchIndex::refresh(std::uint32_t slot) {
-    const Record next = describe(*agents_[slot], humans_[slot] != 0);
+    const Record next = describe(*agents_[slot]);
     Record& previous = records_[slot];
     irregular_ = irregular_ + next.irregular - previous.irregular;
 

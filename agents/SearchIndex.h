@@ -56,7 +56,7 @@ private:
         float hornyness = 0.0f;
     };
 
-    static Record describe(const Agent& agent, bool isHuman);
+    static Record describe(const Agent& agent);
     void append(Agent* agent);
     bool layoutDue(const World& world) const;
     void prefetchAgent(std::uint32_t slot) const;
@@ -70,7 +70,6 @@ private:
     World* world_ = nullptr;
     World::iterator last_;
     std::vector<Agent*> agents_;
-    std::vector<std::uint8_t> humans_;  // whether each slot holds a Human object
     std::vector<Record> records_;
     std::uint32_t irregular_ = 0;
     std::uint32_t passesSinceLayout_ = 0;
