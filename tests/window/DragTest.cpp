@@ -1,5 +1,6 @@
 // Holding the right button on an agent drags it; on release it carries on by itself.
 #include <cmath>
+#include <thread>
 
 #include "DreadmoorWindow.h"
 
@@ -31,23 +32,35 @@ TEST_F(DragTest, AgentFollowsTheRightButtonToTheReleasePointThenWalksOn) {
     EXPECT_GE(distance(from, walker ? walker->centre : *to), 60);
 }
 
+// Whether a 3x3 patch of pure cyan lies within 12 pixels of the point.
+bool cyanPatchNear(const Image& image, Point p) {
+    for (int y = p.y - 12; y < p.y + 12; ++y)
+        for (int x = p.x - 12; x < p.x + 12; ++x) {
+            bool patch = true;
+            for (int dy = 0; dy < 3; ++dy)
+                for (int dx = 0; dx < 3; ++dx)
+                    patch &= image.get(x + dx, y + dy) == Rgb{0, 255, 255};
+            if (patch)
+                return true;
+        }
+    return false;
+}
+
 TEST_F(DragTest, OverlappingSquaresAddTheirColours) {
-    // Drop a zombie half over a lone blue human: where they overlap, green and blue add to cyan.
+    // Drop a zombie mostly over a lone blue human: where they overlap, green and blue add up to
+    // cyan.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const auto humans = loneSquares(app().capture(), AgentColour::blueHuman, 30);
-        if (humans.empty())
-            continue;
-        const Point spot{humans.front().centre.x + 4, humans.front().centre.y + 4};
-        const auto drag = dragAgentTo(AgentColour::zombie, spot);
-        if (!drag)
-            continue;
-        const Image& image = drag->capture;
-        int cyan = 0;
-        for (int y = spot.y - 12; y < spot.y + 12; ++y)
-            for (int x = spot.x - 12; x < spot.x + 12; ++x)
-                cyan += image.get(x, y) == Rgb{0, 255, 255};
-        if (cyan >= 9)
-            return;  // at least a 3x3 patch
+        const auto seen = std::chrono::steady_clock::now();
+        const Image image = app().capture();
+        const auto humans = loneSquares(image, AgentColour::blueHuman, 30);
+        if (!humans.empty()) {
+            const Point human = aimAt(image, humans.front(), seen);
+            const Point spot{human.x + 3, human.y + 3};
+            const auto drag = dragAgentTo(AgentColour::zombie, spot);
+            if (drag && cyanPatchNear(drag->capture, spot))
+                return;
+        }
+        std::this_thread::sleep_for(100ms);
     }
     ADD_FAILURE() << "no cyan overlap seen after five attempts";
 }

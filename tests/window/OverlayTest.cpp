@@ -67,4 +67,14 @@ TEST_F(OverlayTest, ReleasingTheLeftButtonKeepsTheSelection) {
     EXPECT_GE(shown, 8);
 }
 
+TEST_F(OverlayTest, DraggingAnotherAgentKeepsTheSelection) {
+    ASSERT_EQ(selectAgent(AgentColour::zombie), zombieOverlay);
+    // A right press on a human would show the human's four lines if it selected too.
+    const auto ground = emptyPointFarFrom(app().capture(), {512, 384}, 250, 30);
+    ASSERT_TRUE(ground);
+    ASSERT_TRUE(dragAgentTo(AgentColour::blueHuman, *ground));
+    EXPECT_TRUE(app().waitForPicture(
+        [](const Image& image) { return overlayReader().read(image) == zombieOverlay; }, 1s));
+}
+
 }  // namespace
