@@ -26,10 +26,6 @@ protected:
     }
 };
 
-double distance(Point a, Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 // The drop counts when a zombie's square shows up centred on the release point (give or take
 // the steps it took since) and measures exactly 10x10 pixels: one unit per pixel, origin at
 // the top-left.
