@@ -24,9 +24,17 @@ std::uint8_t channel(unsigned long pixel, unsigned long mask) {
     return static_cast<std::uint8_t>(maximum == 0 ? 0 : value * 255 / maximum);
 }
 
+// Xlib's default handler ends the process on any error. A window that goes away while the
+// harness walks the window tree is no reason for that: the call in question reports failure
+// through its result instead.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 }  // namespace
 
 XConnection::XConnection(const std::string& displayName) {
+    XSetErrorHandler(ignoreXError);
     display_ = XOpenDisplay(displayName.c_str());
     if (display_ == nullptr)
         throw std::runtime_error("cannot connect to X display " + displayName);
@@ -84,9 +92,10 @@ Window XConnection::waitForWindow(const std::string& wanted, std::chrono::millis
 }
 
 WindowGeometry XConnection::geometry(Window window) {
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display_, window, &attributes);
+    XWindowAttributes attributes{};
     WindowGeometry g;
+    if (XGetWindowAttributes(display_, window, &attributes) == 0)
+        return g;  // gone: all zero
     Window child = 0;
     XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &g.x, &g.y, &child);
     g.width = attributes.width;
@@ -109,7 +118,7 @@ Image XConnection::capture(Window window) {
     XImage* x = XGetImage(display_, window, 0, 0, static_cast<unsigned>(g.width),
                           static_cast<unsigned>(g.height), AllPlanes, ZPixmap);
     if (x == nullptr)
-        throw std::runtime_error("XGetImage failed");
+        return Image();  // the window changed size meanwhile, or is gone
     Image image(g.width, g.height);
     const bool packed32 = x->bits_per_pixel == 32 && x->red_mask == 0xff0000 &&
                           x->green_mask == 0xff00 && x->blue_mask == 0xff;

@@ -37,7 +37,7 @@ public:
     void resize(Window window, int width, int height);
     void focus(Window window);
 
-    // The window's current pixels.
+    // The window's current pixels; an empty image if the window is gone.
     Image capture(Window window);
 
     // Pointer and keys, in screen coordinates; each event is sent at once.
