@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ExplosionSnapshots.h"
 #include "OutbreakStates.h"
@@ -21,20 +22,25 @@ constexpr std::size_t sizes[] = {90, 1000, 10000, 100000};
 // start and then every 64 passes.
 constexpr int passesPerCopy = 20;
 
+// Copies are kept until the benchmark ends: a copy made in memory just freed by another
+// would scatter its agents over the heap, unlike a running program's, which lie in the order
+// of their creation.
 void runPasses(benchmark::State& state, const World& start, SearchMode mode) {
-    auto world = std::make_unique<World>();
-    copyWorld(start, *world);
+    std::vector<std::unique_ptr<World>> copies;
+    auto freshCopy = [&] {
+        copies.push_back(std::make_unique<World>());
+        copyWorld(start, *copies.back());
+        if (mode == SearchMode::indexed)
+            updatePass(*copies.back(), outbreak::explosionStep);
+        return copies.back().get();
+    };
     setSearchMode(mode);
-    if (mode == SearchMode::indexed)
-        updatePass(*world, outbreak::explosionStep);
+    World* world = freshCopy();
     int passes = 0;
     for (auto _ : state) {
         if (passes == passesPerCopy) {
             state.PauseTiming();
-            world = std::make_unique<World>();
-            copyWorld(start, *world);
-            if (mode == SearchMode::indexed)
-                updatePass(*world, outbreak::explosionStep);
+            world = freshCopy();
             passes = 0;
             state.ResumeTiming();
         }
