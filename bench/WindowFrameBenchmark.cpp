@@ -13,10 +13,12 @@
 
 namespace {
 
+// The agents of earlier copies are kept until the end: a copy made in memory just freed would
+// scatter its agents over the heap, unlike a running program's, which lie in the order of
+// their creation.
 void replaceWorld(const World& state) {
-    for (Agent* agent : world)
-        delete agent;
-    world.clear();
+    static World earlierCopies;
+    earlierCopies.splice(earlierCopies.end(), world);
     selectedAgent = nullptr;
     draggedAgent = nullptr;
     copyWorld(state, world);
