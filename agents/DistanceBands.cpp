@@ -7,6 +7,8 @@
 
 namespace {
 
+// The edges of the mood ladder of Human::adjustMoods: the step an average gives changes only
+// there, so the band between two edges is all a search needs to know.
 constexpr double ladderEdges[] = {200.0, 300.0, 500.0, 600.0};
 
 // Covers the rounding of each single-precision distance (a few parts in 1e7), of the double

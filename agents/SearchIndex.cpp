@@ -6,6 +6,8 @@
 
 #include "Human.h"
 
+static_assert(MaxTree::none == SpatialSet::none, "both mark 'no agent' the same way");
+
 namespace {
 
 SearchIndex* activeIndex = nullptr;
