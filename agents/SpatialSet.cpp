@@ -26,8 +26,9 @@ void SpatialSet::reset(const std::vector<Member>& members, bool withMoments) {
         widenBox(m);
     if (members.empty())
         minX_ = minY_ = maxX_ = maxY_ = 0.0;
-    // About two members per cell keeps the rings of a nearest search short.
-    const auto cells = static_cast<std::uint32_t>(std::max<std::size_t>(members.size() / 2, 1));
+    // About four members per cell: fewer cells to step through in a nearest search, which pays
+    // for the few more distances (measured on uniform states of 10,000 and 100,000 agents).
+    const auto cells = static_cast<std::uint32_t>(std::max<std::size_t>(members.size() / 4, 1));
     geometry_ = GridGeometry::covering(minX_, minY_, maxX_, maxY_, cells);
 
     cells_.resize(geometry_.cellCount());
