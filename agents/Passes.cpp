@@ -6,11 +6,8 @@
 
 namespace {
 
-SearchMode mode = SearchMode::indexed;
-
 void indexedPass(World& world, const float& dt) {
-    // Kept between passes so that its buffers are reused.
-    static SearchIndex index;
+    SearchIndex& index = world.searchIndex();
     index.prepare(world);
     const ActiveSearchIndex active(index);
     std::uint32_t slot = 0;
@@ -23,15 +20,8 @@ void indexedPass(World& world, const float& dt) {
 
 }  // namespace
 
-void setSearchMode(SearchMode newMode) {
-    mode = newMode;
-}
-SearchMode searchMode() {
-    return mode;
-}
-
 void updatePass(World& world, const float& dt) {
-    if (mode == SearchMode::indexed) {
+    if (world.searchMode == SearchMode::indexed) {
         indexedPass(world, dt);
         return;
     }

@@ -10,8 +10,6 @@ static_assert(MaxTree::none == SpatialSet::none, "both mark 'no agent' the same 
 
 namespace {
 
-SearchIndex* activeIndex = nullptr;
-
 // Grids fit the members' spread at the time they are laid out, and the moment sums gather
 // rounding error with every change: both are renewed now and then.
 constexpr std::uint32_t passesPerLayout = 64;
@@ -303,14 +301,10 @@ std::optional<float> SearchIndex::averageDistanceToLivingHumans(const World& wor
     return bands_.averageWithinBand(living, 2, from);
 }
 
-SearchIndex* SearchIndex::activeFor(const World& world) {
-    return activeIndex != nullptr && activeIndex->world_ == &world ? activeIndex : nullptr;
-}
-
-ActiveSearchIndex::ActiveSearchIndex(SearchIndex& index) : previous_(activeIndex) {
-    activeIndex = &index;
+ActiveSearchIndex::ActiveSearchIndex(SearchIndex& index) : index_(index) {
+    index_.active_ = true;
 }
 
 ActiveSearchIndex::~ActiveSearchIndex() {
-    activeIndex = previous_;
+    index_.active_ = false;
 }

@@ -38,10 +38,12 @@ public:
     // The whole-list walk answered a search of the agent being updated instead.
     void noteWalkedSearch(Agent* found);
 
-    // The index that searches of `world` go to while a pass runs, or null.
-    static SearchIndex* activeFor(const World& world);
+    // True while a pass of its world runs: the world's searches then come here.
+    bool active() const { return active_; }
 
 private:
+    friend class ActiveSearchIndex;
+
     enum Category : std::uint8_t { livingZombies, livingGender0, livingGender1, deadHumans, none };
 
     // What the index knows of one agent.
@@ -78,6 +80,7 @@ private:
     std::array<MaxTree, 2> hornyness_;
     DistanceBands bands_;
 
+    bool active_ = false;
     std::uint32_t current_ = 0;
     bool searched_ = false;
     Agent* found_ = nullptr;
@@ -93,5 +96,5 @@ public:
     ActiveSearchIndex& operator=(const ActiveSearchIndex&) = delete;
 
 private:
-    SearchIndex* previous_;
+    SearchIndex& index_;
 };

@@ -8,7 +8,7 @@ namespace {
 // The index's answer, or else the walk's, which the index is told about.
 template <typename Indexed, typename Walked>
 Agent* agentSearch(const World& world, Indexed indexed, Walked walked) {
-    SearchIndex* index = SearchIndex::activeFor(world);
+    SearchIndex* index = world.activeSearchIndex();
     if (index == nullptr)
         return walked();
     if (const std::optional<Agent*> answer = indexed(*index))
@@ -20,7 +20,7 @@ Agent* agentSearch(const World& world, Indexed indexed, Walked walked) {
 
 template <typename Indexed, typename Walked>
 float averageSearch(const World& world, Indexed indexed, Walked walked) {
-    if (SearchIndex* index = SearchIndex::activeFor(world)) {
+    if (SearchIndex* index = world.activeSearchIndex()) {
         if (const std::optional<float> answer = indexed(*index))
             return *answer;
     }

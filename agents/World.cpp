@@ -1,7 +1,21 @@
 #include "World.h"
 
 #include "Agent.h"
+#include "SearchIndex.h"
+
+World::World() = default;
 
 World::~World() {
-    for (Agent* agent : *this) delete agent;
+    for (Agent* agent : *this)
+        delete agent;
+}
+
+SearchIndex& World::searchIndex() {
+    if (searchIndex_ == nullptr)
+        searchIndex_ = std::make_unique<SearchIndex>();
+    return *searchIndex_;
+}
+
+SearchIndex* World::activeSearchIndex() const {
+    return searchIndex_ != nullptr && searchIndex_->active() ? searchIndex_.get() : nullptr;
 }

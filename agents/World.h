@@ -1,9 +1,15 @@
 #pragma once
 
-#include <cstdint>
 #include <list>
+#include <memory>
 
 class Agent;
+class SearchIndex;
+
+// How an update pass answers the decision cycles' searches: from an index kept up to date
+// through the pass, or by walking the whole world for each (the plain reference). Both give
+// the same results; the index is much faster on large populations.
+enum class SearchMode { indexed, wholeList };
 
 // Agents in order of creation. Only push_back changes it while the simulation runs; list nodes
 // never move, so an update pass may keep walking while the decision cycles append. The world
@@ -11,8 +17,21 @@ class Agent;
 // pointer never dangle.
 class World : public std::list<Agent*> {
 public:
-    World() = default;
+    World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
     ~World();
+
+    SearchMode searchMode = SearchMode::indexed;
+
+    // The index of this world's update passes, made on first use and kept from pass to pass
+    // so that its buffers are reused. Each world has its own: worlds on different threads
+    // never share search state.
+    SearchIndex& searchIndex();
+
+    // The index while one of this world's indexed passes runs; null otherwise.
+    SearchIndex* activeSearchIndex() const;
+
+private:
+    std::unique_ptr<SearchIndex> searchIndex_;
 };

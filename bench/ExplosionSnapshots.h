@@ -26,10 +26,7 @@ private:
             run_ = std::make_unique<World>();
             outbreak::start(*run_, 1);
         }
-        const SearchMode mode = searchMode();
-        setSearchMode(SearchMode::indexed);
         outbreak::runUntil(*run_, agents, outbreak::explosionStep, SIZE_MAX);
-        setSearchMode(mode);
         auto snapshot = std::make_unique<World>();
         copyWorld(*run_, *snapshot);
         return *taken_.emplace(agents, std::move(snapshot)).first->second;

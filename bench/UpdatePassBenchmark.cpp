@@ -30,11 +30,11 @@ void runPasses(benchmark::State& state, const World& start, SearchMode mode) {
     auto freshCopy = [&] {
         copies.push_back(std::make_unique<World>());
         copyWorld(start, *copies.back());
+        copies.back()->searchMode = mode;
         if (mode == SearchMode::indexed)
             updatePass(*copies.back(), outbreak::explosionStep);
         return copies.back().get();
     };
-    setSearchMode(mode);
     World* world = freshCopy();
     int passes = 0;
     for (auto _ : state) {
@@ -47,7 +47,6 @@ void runPasses(benchmark::State& state, const World& start, SearchMode mode) {
         updatePass(*world, outbreak::explosionStep);
         ++passes;
     }
-    setSearchMode(SearchMode::indexed);
     state.counters["agents"] = static_cast<double>(start.size());
 }
 

@@ -37,7 +37,7 @@ void startFrom(const World& state) {
 
 void runFrames(benchmark::State& state, std::size_t agents, SearchMode mode) {
     const World& start = ExplosionSnapshots::atLeast(agents);
-    setSearchMode(mode);
+    world.searchMode = mode;
     startFrom(start);
     int frames = 0;
     for (auto _ : state) {
@@ -51,7 +51,7 @@ void runFrames(benchmark::State& state, std::size_t agents, SearchMode mode) {
         glFinish();
         ++frames;
     }
-    setSearchMode(SearchMode::indexed);
+    world.searchMode = SearchMode::indexed;
     state.counters["agents"] = static_cast<double>(start.size());
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

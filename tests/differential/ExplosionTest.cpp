@@ -51,7 +51,6 @@ TEST_P(Explosion, IndexedRunMatchesWholeListRunEveryFrame) {
     const Stretch stretch = GetParam();
     World indexed;
     outbreak::start(indexed, 1);
-    setSearchMode(SearchMode::indexed);
     std::size_t frame = 0;
     while (frame < stretch.fromFrame && indexed.size() < EXPLOSION_AGENTS) {
         updatePass(indexed, outbreak::explosionStep);
@@ -59,15 +58,13 @@ TEST_P(Explosion, IndexedRunMatchesWholeListRunEveryFrame) {
     }
     World walked;
     copyWorld(indexed, walked);
+    walked.searchMode = SearchMode::wholeList;
     while (frame < stretch.toFrame && indexed.size() < EXPLOSION_AGENTS) {
-        setSearchMode(SearchMode::indexed);
         updatePass(indexed, outbreak::explosionStep);
-        setSearchMode(SearchMode::wholeList);
         updatePass(walked, outbreak::explosionStep);
         ++frame;
         ASSERT_EQ(WorldDifference::between(indexed, walked), "") << "after frame " << frame;
     }
-    setSearchMode(SearchMode::indexed);
     ASSERT_LT(frame, frameLimit) << "the explosion did not come";
 }
 

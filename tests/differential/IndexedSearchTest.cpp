@@ -50,7 +50,7 @@ class IndexedSearches : public ::testing::TestWithParam<TieState> {};
 TEST_P(IndexedSearches, AnswerAsTheWholeListWalks) {
     World world;
     addTieState(world, GetParam());
-    SearchIndex index;
+    SearchIndex& index = world.searchIndex();
     index.prepare(world);
     const ActiveSearchIndex active(index);
     index.beginUpdate(0);

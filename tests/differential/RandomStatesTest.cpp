@@ -86,19 +86,17 @@ TEST_P(RandomStates, IndexedPassesMatchWholeListPassesFieldByField) {
     addTieState(indexed, c.state);
     World walked;
     copyWorld(indexed, walked);
+    walked.searchMode = SearchMode::wholeList;
     for (int pass = 1; pass <= c.passes; ++pass) {
         if (c.meddle) {
             meddle(indexed, pass);
             meddle(walked, pass);
         }
-        setSearchMode(SearchMode::indexed);
         updatePass(indexed, c.dt);
-        setSearchMode(SearchMode::wholeList);
         updatePass(walked, c.dt);
         const std::string difference = WorldDifference::between(indexed, walked);
         ASSERT_EQ(difference, "") << "after pass " << pass;
     }
-    setSearchMode(SearchMode::indexed);
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {

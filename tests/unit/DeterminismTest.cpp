@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "Passes.h"
@@ -46,7 +48,7 @@ TEST(Determinism, OneMinuteAtSixtyFramesPerSecond) {
                {3600, 0x62b8fb485025ab51ull}});
 }
 
-// Five minutes at 20 frames per second: births, risings, and the zombies starving to death.
+// Five minutes at 20 frames per second: births, risings, and the humans winning.
 TEST(Determinism, FiveMinutesAtTwentyFramesPerSecond) {
     expectRun(1, 0.05f,
               {{1200, 0x01cf741d3a1d130cull},
@@ -65,6 +67,32 @@ TEST(Determinism, RepeatsWithinOneProcess) {
     }
     EXPECT_EQ(hashWorld(first), hashWorld(second));
     EXPECT_NE(hashWorld(first), 0u);
+}
+
+// Each world keeps its own search state, so worlds may run side by side on threads (as
+// batches of headless runs would) and still take exactly their own course.
+TEST(Determinism, WorldsOnTwoThreadsRunAsTheyWouldAlone) {
+    auto advance = [](World& world) {
+        for (int i = 0; i < 1200; ++i)
+            updatePass(world, 0.05f);
+    };
+    std::uint64_t alone[2];
+    for (unsigned seed : {1u, 2u}) {
+        World world;
+        addSeededStartingPopulation(world, seed);
+        advance(world);
+        alone[seed - 1] = hashWorld(world);
+    }
+
+    // The starting populations draw from the shared rand() state, so they are built first.
+    World worlds[2];
+    addSeededStartingPopulation(worlds[0], 1);
+    addSeededStartingPopulation(worlds[1], 2);
+    std::thread other(advance, std::ref(worlds[1]));
+    advance(worlds[0]);
+    other.join();
+    EXPECT_EQ(hashWorld(worlds[0]), alone[0]);
+    EXPECT_EQ(hashWorld(worlds[1]), alone[1]);
 }
 
 }  // namespace
