@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "MoodLadder.h"
 #include "SpatialSet.h"
 
 namespace {
-
-// The edges of the mood ladder of Human::adjustMoods: the step an average gives changes only
-// there, so the band between two edges is all a search needs to know.
-constexpr double ladderEdges[] = {200.0, 300.0, 500.0, 600.0};
 
 // Covers the rounding of each single-precision distance (a few parts in 1e7), of the double
 // running sum and of the final single-precision average.
@@ -17,7 +14,7 @@ constexpr double relativeMargin = 1e-6;
 constexpr double absoluteMargin = 1e-7;
 
 bool straddlesEdge(double low, double high) {
-    for (double edge : ladderEdges) {
+    for (double edge : moodLadderEdges) {
         if (low <= edge && edge <= high)
             return true;
     }

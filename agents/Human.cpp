@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Fuzzy.h"
+#include "MoodLadder.h"
 #include "Searches.h"
 #include "Steering.h"
 #include "World.h"
@@ -12,16 +13,6 @@ namespace {
 
 constexpr float adjustmentPeriod = 2.0f;
 constexpr float risingDelay = 10.0f;
-
-// The mood change for an average distance to others: company raises, solitude lowers.
-// Nobody to average over (NaN) counts as close company.
-float ladderStep(float average) {
-    if (average > 600.0f) return -2.0f;
-    if (average > 500.0f) return -1.0f;
-    if (average > 300.0f) return 0.0f;
-    if (average > 200.0f) return 1.0f;
-    return 2.0f;
-}
 
 float clampedMood(float value) {
     if (value < 0.0f) value = 0.0f;
@@ -88,9 +79,9 @@ void Human::riseWhenDue(const float& dt, World& world) {
 }
 
 void Human::adjustMoods(World& world) {
-    hornyness += ladderStep(averageDistanceToOtherGender(world, position, gender));
+    hornyness += moodStep(averageDistanceToOtherGender(world, position, gender));
     hornyness = clampedMood(hornyness);
-    courage += ladderStep(averageDistanceToLivingHumans(world, position));
+    courage += moodStep(averageDistanceToLivingHumans(world, position));
     courage = clampedMood(courage);
 }
 
