@@ -18,7 +18,8 @@ Agent::Agent(const Vector3& position, const Vector3& heading, const float& healt
 
 void Agent::draw() {
     Canvas* canvas = currentCanvas();
-    if (canvas == nullptr) return;
+    if (canvas == nullptr)
+        return;
     canvas->setColour(alive ? colour : Vector3(1.0f, 0.0f, 0.0f));
     const float x = position.x;
     const float y = position.y;
@@ -32,12 +33,15 @@ void Agent::draw() {
 }
 
 void Agent::attack(const float& dt) {
-    if (target == nullptr) return;
-    if (distanceToTarget() <= reach) target->takeDamage(dt, strength);
+    if (target == nullptr)
+        return;
+    if (distanceToTarget() <= reach)
+        target->takeDamage(dt, strength);
 }
 
 void Agent::move(const float& dt) {
-    if (target == nullptr) return;
+    if (target == nullptr)
+        return;
     const float step = speed * dt;
     if (fleeing) {
         position -= heading.normalized() * step;

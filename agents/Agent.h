@@ -39,8 +39,8 @@ public:
     static constexpr float reach = 20.0f;
 
 protected:
-    Agent(const Vector3& position, const Vector3& heading, const float& health,
-          const float& speed, const float& strength, const Vector3& colour);
+    Agent(const Vector3& position, const Vector3& heading, const float& health, const float& speed,
+          const float& strength, const Vector3& colour);
 
     float distanceToTarget() const { return (target->getPosition() - position).length(); }
 };

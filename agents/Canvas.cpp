@@ -4,5 +4,9 @@ namespace {
 Canvas* installedCanvas = nullptr;
 }
 
-void setCanvas(Canvas* canvas) { installedCanvas = canvas; }
-Canvas* currentCanvas() { return installedCanvas; }
+void setCanvas(Canvas* canvas) {
+    installedCanvas = canvas;
+}
+Canvas* currentCanvas() {
+    return installedCanvas;
+}

@@ -15,8 +15,10 @@ constexpr float adjustmentPeriod = 2.0f;
 constexpr float risingDelay = 10.0f;
 
 float clampedMood(float value) {
-    if (value < 0.0f) value = 0.0f;
-    if (value > 100.0f) value = 100.0f;
+    if (value < 0.0f)
+        value = 0.0f;
+    if (value > 100.0f)
+        value = 100.0f;
     return value;
 }
 
@@ -30,26 +32,31 @@ Human::Human(const int& gender, const float& courage, const float& hornyness,
       courage(courage),
       hornyness(hornyness) {
     kind = humanKind;
-    if (gender == 0) colour = Vector3(0.0f, 0.0f, 1.0f);
-    if (gender == 1) colour = Vector3(1.0f, 0.0f, 1.0f);
+    if (gender == 0)
+        colour = Vector3(0.0f, 0.0f, 1.0f);
+    if (gender == 1)
+        colour = Vector3(1.0f, 0.0f, 1.0f);
     timer = 0.0f;
 }
 
 void Human::takeDamage(const float& dt, const float& strength) {
     health -= dt * strength;
     courage -= dt * strength;
-    if (health < 0.0f) alive = false;
+    if (health < 0.0f)
+        alive = false;
 }
 
 void Human::reproduce(World& world) {
-    if (target == nullptr) return;
+    if (target == nullptr)
+        return;
     const float d = distanceToTarget();
-    if (!(d <= reach)) return;  // also stops on NaN
+    if (!(d <= reach))
+        return;  // also stops on NaN
     Human& partner = static_cast<Human&>(*target);
     hornyness = 0.0f;
     partner.hornyness = 0.0f;
-    world.push_back(new Human(gender, 50.0f, 0.0f, position, Vector3(0.0f, 1.0f, 0.0f), 100.0f,
-                              45.0f, 15.0f));
+    world.push_back(
+        new Human(gender, 50.0f, 0.0f, position, Vector3(0.0f, 1.0f, 0.0f), 100.0f, 45.0f, 15.0f));
 }
 
 void Human::update(const float& dt, World& world) {
@@ -63,13 +70,15 @@ void Human::update(const float& dt, World& world) {
         adjustMoods(world);
     }
     act(dt, world);
-    if (target != nullptr) steer();
+    if (target != nullptr)
+        steer();
     move(dt);
 }
 
 // The timer runs on from its value at death, so the rising comes 8 to 10 seconds after it.
 void Human::riseWhenDue(const float& dt, World& world) {
-    if (kind == zombieKind) return;
+    if (kind == zombieKind)
+        return;
     timer += dt;
     if (timer > risingDelay) {
         world.push_back(
@@ -96,9 +105,9 @@ void Human::act(const float& dt, World& world) {
     const float hornynessHigh = rampUp75To100(hornyness);
 
     const float fight = std::min(std::max(healthVeryHigh, courageHigh), 1.0f - hornynessHigh);
-    const float group = std::max(std::max(std::min(healthVeryHigh, courageLow),
-                                          std::min(healthHigh, courageMedium)),
-                                 std::min(healthMedium, courageHigh));
+    const float group = std::max(
+        std::max(std::min(healthVeryHigh, courageLow), std::min(healthHigh, courageMedium)),
+        std::min(healthMedium, courageHigh));
     const float mate = hornynessHigh;
     const float flee = std::max(healthVeryLow, courageLow);
     const float strongest = std::max(fight, std::max(group, std::max(mate, flee)));
@@ -121,7 +130,8 @@ void Human::act(const float& dt, World& world) {
 // A fleeing human turns its back on the target (and, moving backwards, closes in on it).
 void Human::steer() {
     Vector3 toTarget = target->getPosition() - position;
-    if (fleeing) toTarget = -toTarget;
+    if (fleeing)
+        toTarget = -toTarget;
     toTarget.normalize();
     heading.normalize();
     turnHeading(heading, toTarget, dot(toTarget, heading));

@@ -8,9 +8,8 @@ public:
     float courage;
     float hornyness;
 
-    Human(const int& gender, const float& courage, const float& hornyness,
-          const Vector3& position, const Vector3& heading, const float& health,
-          const float& speed, const float& strength);
+    Human(const int& gender, const float& courage, const float& hornyness, const Vector3& position,
+          const Vector3& heading, const float& health, const float& speed, const float& strength);
 
     void update(const float& dt, World& world) override;
     void takeDamage(const float& dt, const float& strength) override;

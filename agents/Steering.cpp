@@ -11,7 +11,8 @@ constexpr float radiansPerDegree = 0.017453292f;
 
 void turnHeading(Vector3& heading, const Vector3& direction, const float& cosine) {
     float angle = std::acos(cosine);
-    if (cross(heading, direction).z < 0.0f) angle = -angle;
+    if (cross(heading, direction).z < 0.0f)
+        angle = -angle;
     const float degrees = angle * degreesPerRadian;
     const float radians = static_cast<float>(fuzzyTurn(degrees)) * radiansPerDegree;
     heading.rotateZ(radians);

@@ -13,19 +13,20 @@ constexpr float hungerPeriod = 2.0f;
 
 Zombie::Zombie(const float& hunger, const Vector3& position, const Vector3& heading,
                const float& health, const float& speed, const float& strength)
-    : Agent(position, heading, health, speed, strength, Vector3(0.0f, 1.0f, 0.0f)),
-      hunger(hunger) {
+    : Agent(position, heading, health, speed, strength, Vector3(0.0f, 1.0f, 0.0f)), hunger(hunger) {
     kind = zombieKind;
     timer = 0.0f;
 }
 
 void Zombie::takeDamage(const float& dt, const float& strength) {
     health -= dt * strength;
-    if (health < 0.0f) alive = false;
+    if (health < 0.0f)
+        alive = false;
 }
 
 void Zombie::update(const float& dt, World& world) {
-    if (!alive) return;
+    if (!alive)
+        return;
 
     timer += dt;
     if (timer > hungerPeriod) {
@@ -46,7 +47,8 @@ void Zombie::update(const float& dt, World& world) {
         target = nearestHumanDeadFirst(world, position);
     }
 
-    if (target != nullptr) steer();
+    if (target != nullptr)
+        steer();
     move(dt);
 }
 

@@ -2,7 +2,9 @@
 
 #include <GL/gl.h>
 
-void GlCanvas::setColour(const Vector3& rgb) { glColor3fv(&rgb.x); }
+void GlCanvas::setColour(const Vector3& rgb) {
+    glColor3fv(&rgb.x);
+}
 
 void GlCanvas::fillQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d) {
     glBegin(GL_QUADS);

@@ -23,13 +23,15 @@ void mouse(int button, int state, int x, int y) {
 }
 
 void motion(int x, int y) {
-    if (draggedAgent == nullptr) return;
+    if (draggedAgent == nullptr)
+        return;
     draggedAgent->position = Vector3(static_cast<float>(x), static_cast<float>(y), 0.0f);
 }
 
 void keyboard(unsigned char key, int, int) {
     // exit() rather than leaving the main loop: the world is released by its static destructor.
-    if (key == escapeKey) std::exit(0);
+    if (key == escapeKey)
+        std::exit(0);
 }
 
 void ignoreKey(unsigned char, int, int) {}

@@ -6,12 +6,14 @@
 #include "StatusText.h"
 
 void drawStatusOverlay() {
-    if (selectedAgent == nullptr) return;
+    if (selectedAgent == nullptr)
+        return;
     glColor3f(0.5f, 1.0f, 1.0f);
     int y = 20;
     for (const std::string& text : statusLines(*selectedAgent)) {
         glRasterPos2i(10, y);
-        for (char c : text) glutBitmapCharacter(GLUT_BITMAP_HELVETICA_12, c);
+        for (char c : text)
+            glutBitmapCharacter(GLUT_BITMAP_HELVETICA_12, c);
         y += 12;
     }
 }

@@ -65,7 +65,9 @@ struct Vector3 {
 
 static_assert(sizeof(Vector3) == 3 * sizeof(float), "Vector3 must be three packed floats");
 
-inline float dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float dot(const Vector3& a, const Vector3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 // The middle term is the negated difference, so a zero there comes out as -0.
 inline Vector3 cross(const Vector3& a, const Vector3& b) {
@@ -76,7 +78,9 @@ inline Vector3 operator-(const Vector3& a, const Vector3& b) {
     return Vector3(a.x - b.x, a.y - b.y, a.z - b.z);
 }
 
-inline Vector3 operator-(const Vector3& v) { return Vector3(v.x * -1.0f, v.y * -1.0f, v.z * -1.0f); }
+inline Vector3 operator-(const Vector3& v) {
+    return Vector3(v.x * -1.0f, v.y * -1.0f, v.z * -1.0f);
+}
 
 inline Vector3 operator*(const Vector3& v, const float& s) {
     return Vector3(v.x * s, v.y * s, v.z * s);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cmath>
-#include <ostream>
 #include <limits>
+#include <ostream>
 #include <random>
 
 #include "Human.h"
@@ -78,4 +78,6 @@ inline void addTieState(World& world, const TieState& s) {
     }
 }
 
-inline void PrintTo(const TieState& s, std::ostream* os) { *os << s.name; }
+inline void PrintTo(const TieState& s, std::ostream* os) {
+    *os << s.name;
+}
