@@ -1,5 +1,7 @@
 #include "RunOutputs.h"
 
+#include <utility>
+
 #include "CommandLine.h"
 #include "Gnuplot.h"
 #include "OutputPaths.h"
@@ -20,19 +22,17 @@ std::string firstOutputProblem(const Options& options) {
     if (!options.plotPattern.empty() && !gnuplotOnPath()) {
         return "--plot needs gnuplot (Debian package gnuplot-nox), which is not on the PATH";
     }
+    const std::pair<const char*, const std::string*> outputs[] = {{"--csv", &options.csvPattern},
+                                                                  {"--plot", &options.plotPattern}};
     for (long long i = 0; i < options.runs; ++i) {
         const auto seed = static_cast<std::uint32_t>(options.run.seed + i);
-        if (!options.csvPattern.empty()) {
-            const std::string path = csvPathFor(options, seed);
+        for (const auto& [option, pattern] : outputs) {
+            if (pattern->empty())
+                continue;
+            const std::string path = expandSeed(*pattern, seed);
             const std::string why = whyNotWritable(path);
             if (!why.empty())
-                return "--csv: cannot write " + path + ": " + why;
-        }
-        if (!options.plotPattern.empty()) {
-            const std::string path = plotPathFor(options, seed);
-            const std::string why = whyNotWritable(path);
-            if (!why.empty())
-                return "--plot: cannot write " + path + ": " + why;
+                return std::string(option) + ": cannot write " + path + ": " + why;
         }
     }
     return "";
