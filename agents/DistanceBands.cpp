@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "MoodLadder.h"
-#include "SpatialSet.h"
+#include "PassGrid.h"
 
 namespace {
 
@@ -28,21 +28,20 @@ constexpr auto narrower = [](const auto& a, const auto& b) {
 
 }  // namespace
 
-std::optional<float> DistanceBands::averageWithinBand(const SpatialSet* const* sets, int setCount,
-                                                      const Vector3& from) {
+std::optional<float> DistanceBands::averageWithinBand(PassGrid& grid, const std::uint8_t* tags,
+                                                      int tagCount, const Vector3& from) {
     double count = 0.0;
-    for (int i = 0; i < setCount; ++i)
-        count += sets[i]->size();
+    for (int i = 0; i < tagCount; ++i)
+        count += grid.count(tags[i]);
     if (count == 0.0)
         return std::numeric_limits<float>::quiet_NaN();
 
+    grid.takeMoments();
     open_.clear();
     double low = 0.0;
     double high = 0.0;
-    for (int i = 0; i < setCount; ++i) {
-        if (sets[i]->size() > 0)
-            push(*sets[i], sets[i]->moments().topLevel(), 0, 0, from, low, high);
-    }
+    for (int i = 0; i < tagCount; ++i)
+        push(grid, tags[i], grid.moments(tags[i]).topLevel(), 0, 0, from, low, high);
     for (;;) {
         const double lowAverage = low / count * (1.0 - relativeMargin) - absoluteMargin;
         const double highAverage = high / count * (1.0 + relativeMargin) + absoluteMargin;
@@ -58,43 +57,45 @@ std::optional<float> DistanceBands::averageWithinBand(const SpatialSet* const* s
         low -= widest.low;
         high -= widest.high;
         if (widest.level == 0) {
-            const double sum = exactSum(*widest.set, widest.column, widest.row, from);
+            const double sum = exactSum(grid, widest.tag, widest.column, widest.row, from);
             low += sum;
             high += sum;
             continue;
         }
-        const MomentPyramid& m = widest.set->moments();
+        const MomentPyramid& m = grid.moments(widest.tag);
         const std::int32_t level = widest.level - 1;
         for (std::int32_t row = 2 * widest.row; row <= 2 * widest.row + 1; ++row) {
             for (std::int32_t column = 2 * widest.column; column <= 2 * widest.column + 1;
                  ++column) {
                 if (column < m.width(level) && row < m.height(level)) {
-                    push(*widest.set, level, column, row, from, low, high);
+                    push(grid, widest.tag, level, column, row, from, low, high);
                 }
             }
         }
     }
 }
 
-void DistanceBands::push(const SpatialSet& set, std::int32_t level, std::int32_t column,
-                         std::int32_t row, const Vector3& from, double& low, double& high) {
-    const MomentPyramid::Moments& m = set.moments().at(level, column, row);
+void DistanceBands::push(const PassGrid& grid, std::uint8_t tag, std::int32_t level,
+                         std::int32_t column, std::int32_t row, const Vector3& from, double& low,
+                         double& high) {
+    const MomentPyramid::Moments& m = grid.moments(tag).at(level, column, row);
     if (m.count == 0)
         return;
-    const GridGeometry& g = set.geometry();
+    const GridGeometry& g = grid.geometry();
     const DistanceSumBounds b = distanceSumBounds(m, from.x - g.originX, from.y - g.originY);
     low += b.low;
     high += b.high;
-    open_.push_back({b.low, b.high, &set, level, column, row});
+    open_.push_back({b.low, b.high, tag, level, column, row});
     std::push_heap(open_.begin(), open_.end(), narrower);
 }
 
 // The same single-precision distances as the whole-list walk, added in double.
-double DistanceBands::exactSum(const SpatialSet& set, std::int32_t column, std::int32_t row,
-                               const Vector3& from) {
+double DistanceBands::exactSum(const PassGrid& grid, std::uint8_t tag, std::int32_t column,
+                               std::int32_t row, const Vector3& from) {
     double sum = 0.0;
-    for (const SpatialSet::Member& m : set.cellMembers(column, row)) {
-        sum += static_cast<double>((Vector3(m.x, m.y, 0.0f) - from).length());
-    }
+    grid.forEachInMomentCell(column, row, [&](const PassGrid::Member& m) {
+        if (m.tag == tag)
+            sum += static_cast<double>((Vector3(m.x, m.y, 0.0f) - from).length());
+    });
     return sum;
 }

@@ -6,35 +6,36 @@
 
 #include "Vector3.h"
 
-class SpatialSet;
+class PassGrid;
 
 // Finds the band of the human mood ladder (edges at 200, 300, 500 and 600 pixels) in which
-// the average distance from a point to the members of some sets lies, without adding up
-// every distance: bounds from the moments of large blocks decide most cases at once, and the
-// widest blocks are split (down to exact sums over single cells) only while the bounds still
+// the average distance from a point to the members of a grid with some tags lies, without
+// adding up every distance: bounds from the moments of large blocks decide most cases at once, and
+// the widest blocks are split (down to exact sums over single cells) only while the bounds still
 // reach across an edge.
 class DistanceBands {
 public:
     // A value inside the band of the average that the whole-list walk computes: the average
     // itself when the bounds meet, else a point between them. NaN when the sets are empty;
     // nullopt when even the exact sums lie too close to an edge to tell.
-    std::optional<float> averageWithinBand(const SpatialSet* const* sets, int setCount,
+    // Takes the grid's moments if it has not yet.
+    std::optional<float> averageWithinBand(PassGrid& grid, const std::uint8_t* tags, int tagCount,
                                            const Vector3& from);
 
 private:
     struct Block {
         double low;
         double high;
-        const SpatialSet* set;
+        std::uint8_t tag;
         std::int32_t level;
         std::int32_t column;
         std::int32_t row;
     };
 
-    void push(const SpatialSet& set, std::int32_t level, std::int32_t column, std::int32_t row,
-              const Vector3& from, double& low, double& high);
-    static double exactSum(const SpatialSet& set, std::int32_t column, std::int32_t row,
-                           const Vector3& from);
+    void push(const PassGrid& grid, std::uint8_t tag, std::int32_t level, std::int32_t column,
+              std::int32_t row, const Vector3& from, double& low, double& high);
+    static double exactSum(const PassGrid& grid, std::uint8_t tag, std::int32_t column,
+                           std::int32_t row, const Vector3& from);
 
     std::vector<Block> open_;
 };

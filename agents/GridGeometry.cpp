@@ -22,12 +22,3 @@ GridGeometry GridGeometry::covering(double x0, double y0, double x1, double y1,
     g.height = static_cast<std::int32_t>(std::min(std::floor(height / g.cellSize) + 1.0, maxSide));
     return g;
 }
-
-// Truncation is the floor here: the offset is not negative.
-std::int32_t GridGeometry::clampedIndex(double offset, std::int32_t count) {
-    if (!(offset >= 0.0))
-        return 0;
-    if (offset >= static_cast<double>(count - 1))
-        return count - 1;
-    return static_cast<std::int32_t>(offset);
-}

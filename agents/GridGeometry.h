@@ -29,5 +29,12 @@ struct GridGeometry {
     double rowEdge(std::int32_t r) const { return originY + r * cellSize; }
 
 private:
-    static std::int32_t clampedIndex(double offset, std::int32_t count);
+    // Truncation is the floor here: the offset is not negative.
+    static std::int32_t clampedIndex(double offset, std::int32_t count) {
+        if (!(offset >= 0.0))
+            return 0;
+        if (offset >= static_cast<double>(count - 1))
+            return count - 1;
+        return static_cast<std::int32_t>(offset);
+    }
 };

@@ -34,16 +34,26 @@ void MomentPyramid::subtract(std::int32_t column, std::int32_t row, double x, do
     change(column, row, x, y, -1.0, levels_.size());
 }
 
-// Below the first block that holds both cells the point leaves one block for another; from
-// there up it only shifts inside each block.
-void MomentPyramid::move(std::int32_t column0, std::int32_t row0, double x0, double y0,
-                         std::int32_t column1, std::int32_t row1, double x1, double y1) {
-    std::size_t shared = 0;
-    while ((column0 >> shared) != (column1 >> shared) || (row0 >> shared) != (row1 >> shared)) {
-        ++shared;
+void MomentPyramid::addToCell(std::int32_t column, std::int32_t row, double x, double y) {
+    change(column, row, x, y, 1.0, 1);
+}
+
+void MomentPyramid::sumLevels() {
+    for (std::size_t level = 1; level < levels_.size(); ++level) {
+        const Level& below = levels_[level - 1];
+        Level& l = levels_[level];
+        for (std::int32_t row = 0; row < below.height; ++row) {
+            for (std::int32_t column = 0; column < below.width; ++column) {
+                addBlock(l.blocks[static_cast<std::size_t>(row / 2) * l.width + column / 2],
+                         below.blocks[static_cast<std::size_t>(row) * below.width + column]);
+            }
+        }
     }
-    change(column0, row0, x0, y0, -1.0, shared);
-    change(column1, row1, x1, y1, 1.0, shared);
+}
+
+// Every block that holds the point holds it still: its sums shift.
+void MomentPyramid::shift(std::int32_t column, std::int32_t row, double x0, double y0, double x1,
+                          double y1) {
     const double square0 = x0 * x0 + y0 * y0;
     const double square1 = x1 * x1 + y1 * y1;
     const double dx = x1 - x0;
@@ -51,10 +61,9 @@ void MomentPyramid::move(std::int32_t column0, std::int32_t row0, double x0, dou
     const double dSquare = square1 - square0;
     const double termError =
         std::fabs(x0) + std::fabs(x1) + std::fabs(y0) + std::fabs(y1) + 2.0 * (square0 + square1);
-    for (std::size_t level = shared; level < levels_.size(); ++level) {
+    for (std::size_t level = 0; level < levels_.size(); ++level) {
         Level& l = levels_[level];
-        Moments& m =
-            l.blocks[static_cast<std::size_t>(row1 >> level) * l.width + (column1 >> level)];
+        Moments& m = l.blocks[static_cast<std::size_t>(row >> level) * l.width + (column >> level)];
         m.sumX += dx;
         m.sumY += dy;
         m.sumSquares += dSquare;
@@ -89,6 +98,17 @@ void MomentPyramid::addTo(Moments& m, double x, double y, double square, double 
     m.sumSquares += sign * square;
     m.error += roundoff * (std::fabs(m.sumX) + std::fabs(m.sumY) + std::fabs(m.sumSquares) +
                            std::fabs(x) + std::fabs(y) + 2.0 * square);
+}
+
+void MomentPyramid::addBlock(Moments& into, const Moments& block) {
+    if (block.count == 0)
+        return;
+    into.count += block.count;
+    into.sumX += block.sumX;
+    into.sumY += block.sumY;
+    into.sumSquares += block.sumSquares;
+    into.error += block.error + roundoff * (std::fabs(into.sumX) + std::fabs(into.sumY) +
+                                            std::fabs(into.sumSquares));
 }
 
 // With c the centroid and m the count: the sum is at least m |c - p| (triangle inequality)

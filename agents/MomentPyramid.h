@@ -18,12 +18,15 @@ public:
         double error = 0.0;
     };
 
+    // Empties every cell and block; cells are then filled by addToCell() and sumLevels() fills
+    // the blocks from them, or each point goes in with add().
     void reset(std::int32_t width, std::int32_t height);
+    void addToCell(std::int32_t column, std::int32_t row, double x, double y);
+    void sumLevels();
     void add(std::int32_t column, std::int32_t row, double x, double y);
     void subtract(std::int32_t column, std::int32_t row, double x, double y);
-    // A point moved from (x0, y0) in one cell to (x1, y1) in another or the same.
-    void move(std::int32_t column0, std::int32_t row0, double x0, double y0, std::int32_t column1,
-              std::int32_t row1, double x1, double y1);
+    // A point moved from (x0, y0) to (x1, y1) within the cell.
+    void shift(std::int32_t column, std::int32_t row, double x0, double y0, double x1, double y1);
 
     // Level 0 holds the cells; the top level has a single block.
     std::int32_t topLevel() const { return static_cast<std::int32_t>(levels_.size()) - 1; }
@@ -44,6 +47,7 @@ private:
     void change(std::int32_t column, std::int32_t row, double x, double y, double sign,
                 std::size_t toLevel);
     static void addTo(Moments& m, double x, double y, double square, double sign);
+    static void addBlock(Moments& into, const Moments& block);
 
     std::vector<Level> levels_;
 };

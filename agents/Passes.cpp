@@ -10,10 +10,10 @@ void indexedPass(World& world, const float& dt) {
     SearchIndex& index = world.searchIndex();
     index.prepare(world);
     const ActiveSearchIndex active(index);
-    std::uint32_t slot = 0;
-    for (auto it = world.begin(); it != world.end(); ++it, ++slot) {
+    // The index appends the agents that an update appends, so this walk sees them too.
+    for (std::uint32_t slot = 0; slot < index.agentCount(); ++slot) {
         index.beginUpdate(slot);
-        (*it)->update(dt, world);
+        index.agent(slot)->update(dt, world);
         index.endUpdate();
     }
 }

@@ -6,18 +6,20 @@
 
 #include "Human.h"
 
-static_assert(MaxTree::none == SpatialSet::none, "both mark 'no agent' the same way");
+static_assert(MaxTree::none == PassGrid::none, "both mark 'no agent' the same way");
 
 namespace {
-
-// Grids fit the members' spread at the time they are laid out, and the moment sums gather
-// rounding error with every change: both are renewed now and then.
-constexpr std::uint32_t passesPerLayout = 64;
 
 constexpr std::uint32_t prefetchDistance = 16;
 
 // Beyond this the cell arithmetic and the distance-sum bounds would lose their margins.
 constexpr float largestCoordinate = 1e7f;
+
+// How each search ranks the tags of its grid on equal distances: the whole-list walk of the
+// dead-first search takes a dead human over a living one at the same distance.
+constexpr PassGrid::Ranks zombieRanks = PassGrid::ranks(0, PassGrid::excluded, PassGrid::excluded);
+constexpr PassGrid::Ranks livingRanks = PassGrid::ranks(0, 0, PassGrid::excluded);
+constexpr PassGrid::Ranks deadFirstRanks = PassGrid::ranks(1, 1, 0);
 
 bool ordinary(const Vector3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= largestCoordinate &&
@@ -34,13 +36,15 @@ void prefetchLines(const Agent* agent) {
 }  // namespace
 
 void SearchIndex::prefetchAgent(std::uint32_t slot) const {
-    if (slot < agents_.size())
+    if (slot < agents_.size()) {
         prefetchLines(agents_[slot]);
+        __builtin_prefetch(&records_[slot]);
+    }
 }
 
 // Human fields are read only from Human objects: any other agent with the human kind is left
 // to the whole-list walks.
-SearchIndex::Record SearchIndex::describe(const Agent& agent) {
+inline SearchIndex::Record SearchIndex::describe(const Agent& agent) {
     const bool isHuman = typeid(agent) == typeid(Human);
     Record r;
     r.x = agent.position.x;
@@ -69,11 +73,8 @@ SearchIndex::Record SearchIndex::describe(const Agent& agent) {
 }
 
 void SearchIndex::prepare(World& world) {
-    if (layoutDue(world)) {
-        layOut(world);
-        return;
-    }
-    ++passesSinceLayout_;
+    if (&world != world_ || world.size() < agents_.size())
+        startOver(world);
     std::uint32_t slot = 0;
     for (Agent* agent : world) {
         if (slot == agents_.size()) {
@@ -86,58 +87,21 @@ void SearchIndex::prepare(World& world) {
         ++slot;
     }
     last_ = world.empty() ? world.end() : std::prev(world.end());
+    zombies_.layOutAgain();
+    humans_.layOutAgain();
 }
 
-bool SearchIndex::layoutDue(const World& world) const {
-    if (&world != world_ || world.size() < agents_.size() ||
-        passesSinceLayout_ >= passesPerLayout) {
-        return true;
-    }
-    for (const SpatialSet& set : sets_) {
-        if (set.outgrown())
-            return true;
-    }
-    return false;
-}
-
-void SearchIndex::layOut(World& world) {
+// Another world, or one that lost agents: nothing known of the last one is kept.
+void SearchIndex::startOver(World& world) {
     world_ = &world;
-    passesSinceLayout_ = 0;
     agents_.clear();
     records_.clear();
     irregular_ = 0;
-    std::array<std::vector<SpatialSet::Member>, 4> members;
-    for (Agent* agent : world) {
-        const auto slot = static_cast<std::uint32_t>(agents_.size());
-        append(agent);
-        records_.back() = describe(*agent);
-        const Record& r = records_.back();
-        if (r.irregular) {
-            ++irregular_;
-        } else if (r.category != none) {
-            members[r.category].push_back({r.x, r.y, slot});
-        }
-    }
-    for (int c = 0; c < 4; ++c)
-        sets_[c].reset(members[c], c == livingGender0 || c == livingGender1);
-
-    const auto slots = static_cast<std::uint32_t>(agents_.size());
-    courage_.reset(slots);
+    courage_.reset(0);
     for (MaxTree& tree : hornyness_)
-        tree.reset(slots);
-    for (std::uint32_t slot = 0; slot < slots; ++slot) {
-        const Record& r = records_[slot];
-        if (r.irregular)
-            continue;
-        if (r.brave)
-            courage_.preset(slot, r.courage);
-        if (r.partnerTree >= 0)
-            hornyness_[r.partnerTree].preset(slot, r.hornyness);
-    }
-    courage_.rebuild();
-    for (MaxTree& tree : hornyness_)
-        tree.rebuild();
-    last_ = world.empty() ? world.end() : std::prev(world.end());
+        tree.reset(0);
+    zombies_.layOut({});
+    humans_.layOut({});
 }
 
 void SearchIndex::beginUpdate(std::uint32_t slot) {
@@ -151,7 +115,7 @@ void SearchIndex::beginUpdate(std::uint32_t slot) {
     }
     current_ = slot;
     found_ = nullptr;
-    foundSlot_ = SpatialSet::none;
+    foundSlot_ = PassGrid::none;
     searched_ = false;
 }
 
@@ -162,7 +126,7 @@ void SearchIndex::endUpdate() {
     Agent* target = agents_[current_]->target;
     if (searched_ && target != nullptr && target == found_) {
         std::uint32_t slot = foundSlot_;
-        if (slot == SpatialSet::none) {
+        if (slot == PassGrid::none) {
             for (slot = 0; agents_[slot] != target; ++slot) {
             }
         }
@@ -179,27 +143,26 @@ void SearchIndex::appendNewcomers() {
     }
 }
 
-// A new slot, known to the index as an agent in no category until it is refreshed.
+// A new slot, known to the index as an agent in no category until it is read.
 void SearchIndex::append(Agent* agent) {
     agents_.push_back(agent);
     records_.push_back(Record());
 }
 
+// Brings the agent's record, the trees and the grids up to date with the agent.
 void SearchIndex::refresh(std::uint32_t slot) {
     const Record next = describe(*agents_[slot]);
     Record& previous = records_[slot];
+    if (next == previous)
+        return;
     irregular_ = irregular_ + next.irregular - previous.irregular;
 
     const Category was = previous.irregular ? none : previous.category;
     const Category is = next.irregular ? none : next.category;
-    if (was != is) {
-        if (was != none)
-            sets_[was].remove(slot);
-        if (is != none)
-            sets_[is].insert({next.x, next.y, slot});
-    } else if (is != none && (next.x != previous.x || next.y != previous.y)) {
-        sets_[is].move({next.x, next.y, slot});
-    }
+    if (was != none && (is == none || &gridOf(was) != &gridOf(is)))
+        gridOf(was).remove(slot);
+    if (is != none && (is != was || next.x != previous.x || next.y != previous.y))
+        gridOf(is).place({next.x, next.y, slot, tagOf(is)});
 
     const bool wasBrave = previous.brave && !previous.irregular;
     const bool isBrave = next.brave && !next.irregular;
@@ -226,13 +189,13 @@ bool SearchIndex::ready(const World& world) const {
 Agent* SearchIndex::found(std::uint32_t slot) {
     searched_ = true;
     foundSlot_ = slot;
-    found_ = slot == SpatialSet::none ? nullptr : agents_[slot];
+    found_ = slot == PassGrid::none ? nullptr : agents_[slot];
     return found_;
 }
 
 void SearchIndex::noteWalkedSearch(Agent* found) {
     searched_ = true;
-    foundSlot_ = SpatialSet::none;
+    foundSlot_ = PassGrid::none;
     found_ = found;
 }
 
@@ -243,25 +206,14 @@ std::optional<Agent*> SearchIndex::nearestLiving(const World& world, const Vecto
     if (!ready(world) || !ordinary(from))
         return std::nullopt;
     if (kind == zombieKind)
-        return found(sets_[livingZombies].nearest(from).slot);
-    return found(nearestLivingHuman(from).slot);
+        return found(zombies_.nearest(from, zombieRanks).slot);
+    return found(humans_.nearest(from, livingRanks).slot);
 }
 
-SpatialSet::Nearest SearchIndex::nearestLivingHuman(const Vector3& from) const {
-    return sets_[livingGender1].nearest(from, sets_[livingGender0].nearest(from));
-}
-
-// Dead humans come first in the walk, so a living one must be strictly nearer to win.
 std::optional<Agent*> SearchIndex::nearestHumanDeadFirst(const World& world, const Vector3& from) {
     if (!ready(world) || !ordinary(from))
         return std::nullopt;
-    const SpatialSet::Nearest dead = sets_[deadHumans].nearest(from);
-    const SpatialSet::Nearest living = nearestLivingHuman(from);
-    if (dead.slot != SpatialSet::none &&
-        !(living.slot != SpatialSet::none && living.distance < dead.distance)) {
-        return found(dead.slot);
-    }
-    return found(living.slot);
+    return found(humans_.nearest(from, deadFirstRanks).slot);
 }
 
 // The asking human's courage may have changed earlier in its update: it is read afresh.
@@ -289,16 +241,16 @@ std::optional<float> SearchIndex::averageDistanceToOtherGender(const World& worl
         return std::nullopt;
     if (!ready(world) || !ordinary(from))
         return std::nullopt;
-    const SpatialSet* other[] = {&sets_[gender == 0 ? livingGender1 : livingGender0]};
-    return bands_.averageWithinBand(other, 1, from);
+    const std::uint8_t other[] = {gender == 0 ? livingGender1 : livingGender0};
+    return bands_.averageWithinBand(humans_, other, 1, from);
 }
 
 std::optional<float> SearchIndex::averageDistanceToLivingHumans(const World& world,
                                                                 const Vector3& from) {
     if (!ready(world) || !ordinary(from))
         return std::nullopt;
-    const SpatialSet* living[] = {&sets_[livingGender0], &sets_[livingGender1]};
-    return bands_.averageWithinBand(living, 2, from);
+    const std::uint8_t living[] = {livingGender0, livingGender1};
+    return bands_.averageWithinBand(humans_, living, 2, from);
 }
 
 ActiveSearchIndex::ActiveSearchIndex(SearchIndex& index) : index_(index) {

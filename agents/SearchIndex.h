@@ -8,21 +8,25 @@
 #include "Agent.h"
 #include "DistanceBands.h"
 #include "MaxTree.h"
-#include "SpatialSet.h"
+#include "PassGrid.h"
 #include "World.h"
 
 // Answers the searches of the decision cycles during an update pass without walking the
-// whole world, with the very agent the whole-list walk would pick. Brought up to date with
-// the world at the start of each pass; the pass tells it which agent is being updated and, after
-// each update, it re-reads the only agents an update can change: the updated agent, the target its
-// search found, and agents appended at the end. Searches it cannot answer exactly (an agent with a
-// position or value out of the ordinary range, another world) return nullopt and are left to the
-// whole-list walk.
+// whole world, with the very agent the whole-list walk would pick. Reads the whole world and
+// lays its grids out again at the start of each pass; the pass tells it which agent is being
+// updated and, after each update, it re-reads the only agents an update can change: the updated
+// agent, the target its search found, and agents appended at the end. Searches it cannot answer
+// exactly (an agent with a position or value out of the ordinary range, another world) return
+// nullopt and are left to the whole-list walk.
 class SearchIndex {
 public:
     // Catches up with whatever changed in the world since the last pass (agents dragged or
-    // appended, fields set), or lays the index out afresh when that is due.
+    // appended, fields set).
     void prepare(World& world);
+    // The agents in world order, those appended during the pass included once their update
+    // has been ended.
+    std::uint32_t agentCount() const { return static_cast<std::uint32_t>(agents_.size()); }
+    Agent* agent(std::uint32_t slot) const { return agents_[slot]; }
     void beginUpdate(std::uint32_t slot);
     void endUpdate();
 
@@ -44,7 +48,8 @@ public:
 private:
     friend class ActiveSearchIndex;
 
-    enum Category : std::uint8_t { livingZombies, livingGender0, livingGender1, deadHumans, none };
+    // Humans share a grid, tagged by category, so that a zombie's search looks at one grid.
+    enum Category : std::uint8_t { livingGender0, livingGender1, deadHumans, livingZombies, none };
 
     // What the index knows of one agent.
     struct Record {
@@ -56,26 +61,34 @@ private:
         float y = 0.0f;
         float courage = 0.0f;
         float hornyness = 0.0f;
+
+        bool operator==(const Record& r) const {
+            return category == r.category && irregular == r.irregular && brave == r.brave &&
+                   partnerTree == r.partnerTree && x == r.x && y == r.y && courage == r.courage &&
+                   hornyness == r.hornyness;
+        }
     };
 
     static Record describe(const Agent& agent);
+    static std::uint8_t tagOf(Category category) {
+        return category == livingZombies ? 0 : category;
+    }
     void append(Agent* agent);
-    bool layoutDue(const World& world) const;
+    void startOver(World& world);
     void prefetchAgent(std::uint32_t slot) const;
-    void layOut(World& world);
     bool ready(const World& world) const;
     void refresh(std::uint32_t slot);
     void appendNewcomers();
     Agent* found(std::uint32_t slot);
-    SpatialSet::Nearest nearestLivingHuman(const Vector3& from) const;
+    PassGrid& gridOf(Category category) { return category == livingZombies ? zombies_ : humans_; }
 
     World* world_ = nullptr;
     World::iterator last_;
     std::vector<Agent*> agents_;
     std::vector<Record> records_;
     std::uint32_t irregular_ = 0;
-    std::uint32_t passesSinceLayout_ = 0;
-    std::array<SpatialSet, 4> sets_;
+    PassGrid zombies_;
+    PassGrid humans_{2};  // moments for the two genders of the living
     MaxTree courage_;
     std::array<MaxTree, 2> hornyness_;
     DistanceBands bands_;
@@ -84,7 +97,7 @@ private:
     std::uint32_t current_ = 0;
     bool searched_ = false;
     Agent* found_ = nullptr;
-    std::uint32_t foundSlot_ = SpatialSet::none;
+    std::uint32_t foundSlot_ = PassGrid::none;
 };
 
 // Sends the searches of the index's world to the index for as long as it lives.

@@ -4,6 +4,8 @@
 #include <random>
 #include <vector>
 
+#include "DistanceBands.h"
+#include "PassGrid.h"
 #include "ReferenceSearches.h"
 #include "SearchIndex.h"
 #include "Searches.h"
@@ -82,30 +84,108 @@ INSTANTIATE_TEST_SUITE_P(States, IndexedSearches, ::testing::ValuesIn(states),
                          });
 
 // Members exactly on the lines between cells, queries on lines and corners as well.
-TEST(SpatialSetNearest, FindsTheWalksAnswerOnCellBorders) {
+TEST(PassGridNearest, FindsTheWalksAnswerOnCellBorders) {
     // 400 members over a 100 by 100 box make a grid of 10-pixel cells; lattice points repeat.
     std::mt19937 random(31);
-    std::vector<SpatialSet::Member> members = {{0.0f, 0.0f, 0}, {100.0f, 100.0f, 1}};
+    std::vector<PassGrid::Member> members = {{0.0f, 0.0f, 0, 0}, {100.0f, 100.0f, 1, 0}};
     for (std::uint32_t slot = 2; slot < 400; ++slot) {
         members.push_back({10.0f * static_cast<float>(random() % 11),
-                           10.0f * static_cast<float>(random() % 11), slot});
+                           10.0f * static_cast<float>(random() % 11), slot, 0});
     }
-    SpatialSet set;
-    set.reset(members, false);
-    ASSERT_EQ(set.geometry().cellSize, 10.0);
+    PassGrid grid;
+    grid.layOut(members);
+    ASSERT_EQ(grid.geometry().cellSize, 10.0);
 
     for (int qx = -20; qx <= 120; qx += 5) {
         for (int qy = -20; qy <= 120; qy += 5) {
             const Vector3 from(static_cast<float>(qx), static_cast<float>(qy), 0.0f);
-            SpatialSet::Nearest walked;
+            PassGrid::Nearest walked;
             for (const auto& m : members) {
                 const float d = (Vector3(m.x, m.y, 0.0f) - from).length();
-                if (walked.slot == SpatialSet::none || d < walked.distance)
-                    walked = {m.slot, d};
+                if (walked.slot == PassGrid::none || d < walked.distance)
+                    walked = {m.slot, d, 0};
             }
-            const SpatialSet::Nearest found = set.nearest(from);
+            const PassGrid::Nearest found = grid.nearest(from, PassGrid::ranks(0, 0, 0));
             EXPECT_EQ(found.slot, walked.slot) << qx << ", " << qy;
             EXPECT_EQ(found.distance, walked.distance) << qx << ", " << qy;
+        }
+    }
+}
+
+// A grid laid out once, then changed the way a pass changes it: members step out of their
+// cells (far, now and then), die (retagged), leave, and arrive, many at one spot so that cells
+// overflow and the grid lays itself out again. After every change it must answer as a walk over
+// what its members now are.
+TEST(PassGridChanges, AnswerAsAWalkOverTheMembersAfterEveryChange) {
+    std::mt19937 random(41);
+    std::uniform_real_distribution<float> field(0.0f, 300.0f), step(-3.0f, 3.0f);
+    std::vector<PassGrid::Member> members;
+    for (std::uint32_t slot = 0; slot < 600; ++slot)
+        members.push_back(
+            {field(random), field(random), slot, static_cast<std::uint8_t>(slot % 3)});
+    PassGrid grid(2);
+    grid.layOut(members);
+    std::vector<bool> present(members.size(), true);
+
+    const PassGrid::Ranks deadFirst = PassGrid::ranks(1, 1, 0);
+    const std::uint8_t living[] = {0, 1};
+    DistanceBands bands;
+    for (int change = 0; change < 3000; ++change) {
+        const auto slot = static_cast<std::uint32_t>(random() % members.size());
+        PassGrid::Member& m = members[slot];
+        switch (random() % 8) {
+            case 0:  // arrives at a crowded spot
+                members.push_back({150.0f + step(random), 150.0f + step(random),
+                                   static_cast<std::uint32_t>(members.size()),
+                                   static_cast<std::uint8_t>(random() % 3)});
+                present.push_back(true);
+                grid.place(members.back());
+                break;
+            case 1:  // dies or leaves
+                if (m.tag != 2 && present[slot]) {
+                    m.tag = 2;
+                    grid.place(m);
+                } else {
+                    present[slot] = false;
+                    grid.remove(slot);
+                }
+                break;
+            case 2:  // a long way
+                m.x = field(random);
+                if (present[slot])
+                    grid.place(m);
+                break;
+            default:
+                m.x += step(random);
+                m.y += step(random);
+                if (present[slot])
+                    grid.place(m);
+        }
+
+        const Vector3 from(field(random), field(random), 0.0f);
+        PassGrid::Nearest walked;
+        double sum = 0.0;
+        double count = 0.0;
+        for (const PassGrid::Member& w : members) {
+            if (!present[w.slot])
+                continue;
+            const float d = (Vector3(w.x, w.y, 0.0f) - from).length();
+            const std::uint8_t rank = deadFirst[w.tag];
+            if (walked.slot == PassGrid::none || d < walked.distance ||
+                (d == walked.distance && rank < walked.rank)) {
+                walked = {w.slot, d, rank};
+            }
+            if (w.tag != 2) {
+                sum += d;
+                ++count;
+            }
+        }
+        const PassGrid::Nearest found = grid.nearest(from, deadFirst);
+        ASSERT_EQ(found.slot, walked.slot) << "after change " << change;
+        const std::optional<float> average = bands.averageWithinBand(grid, living, 2, from);
+        if (average) {
+            ASSERT_EQ(band(*average), band(static_cast<float>(sum / count)))
+                << "after change " << change;
         }
     }
 }

@@ -1,0 +1,311 @@
+#include "PassGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr float floatInfinity = std::numeric_limits<float>::infinity();
+
+// Members per cell on average: small cells keep the members looked at in a search few, large
+// ones the cells stepped through (measured on uniform states of 10,000 and 100,000 agents).
+constexpr std::size_t membersPerCell = 4;
+
+// Free places per cell for members that arrive during a pass, births and risings.
+constexpr std::uint32_t roomPerCell = 2;
+
+// Distance from a point to a box, infinite when the box is empty.
+double distanceToBox(double x, double y, double x0, double y0, double x1, double y1) {
+    if (x0 > x1 || y0 > y1)
+        return infinity;
+    const double dx = std::max({x0 - x, 0.0, x - x1});
+    const double dy = std::max({y0 - y, 0.0, y - y1});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+}  // namespace
+
+void PassGrid::layOut(const std::vector<Member>& members) {
+    minX_ = minY_ = infinity;
+    maxX_ = maxY_ = -infinity;
+    for (const Member& m : members)
+        widenExtent(m.x, m.y);
+    if (members.empty())
+        minX_ = minY_ = maxX_ = maxY_ = 0.0;
+    const auto cells =
+        static_cast<std::uint32_t>(std::max<std::size_t>(members.size() / membersPerCell, 1));
+    geometry_ = GridGeometry::covering(minX_, minY_, maxX_, maxY_, cells);
+
+    // Counting sort by cell; members keep their order within a cell, and each cell keeps room
+    // for members that arrive during the pass.
+    const std::uint32_t cellCount = geometry_.cellCount();
+    cellFill_.assign(cellCount, 0);
+    scratch_.resize(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const Member& m = members[i];
+        scratch_[i] = geometry_.cell(geometry_.column(m.x), geometry_.row(m.y));
+        ++cellFill_[scratch_[i]];
+    }
+    cellStart_.resize(cellCount + 1);
+    cellStart_[0] = 0;
+    for (std::uint32_t c = 0; c < cellCount; ++c)
+        cellStart_[c + 1] = cellStart_[c] + cellFill_[c] + roomPerCell;
+    roomEnd_ = cellStart_[cellCount];
+
+    members_.resize(roomEnd_);
+    cellOf_.resize(roomEnd_);
+    overflowHead_.assign(cellCount, none);
+    overflowNext_.clear();
+    boxes_.assign(cellCount, Box{floatInfinity, floatInfinity, -floatInfinity, -floatInfinity});
+    std::fill(where_.begin(), where_.end(), none);
+    counts_.fill(0);
+    std::fill(cellFill_.begin(), cellFill_.end(), 0);
+    for (std::size_t i = 0; i < members.size(); ++i)
+        putInCell(members[i], scratch_[i]);
+
+    spill_ = 0.0;
+    momentsTaken_ = false;
+}
+
+void PassGrid::place(const Member& member) {
+    if (member.slot >= where_.size())
+        where_.resize(member.slot + 1, none);
+    const std::uint32_t index = where_[member.slot];
+    if (index == none) {
+        // An arrival: it lies inside the bounds of the cell it goes to.
+        widenExtent(member.x, member.y);
+        const std::uint32_t cell =
+            geometry_.cell(geometry_.column(member.x), geometry_.row(member.y));
+        const std::uint32_t at = putInCell(member, cell);
+        if (momentsTaken_ && member.tag < tagsWithMoments_) {
+            moments_[member.tag].add(momentColumnOf(cell), momentRowOf(cell),
+                                     member.x - geometry_.originX, member.y - geometry_.originY);
+        }
+        if (at >= roomEnd_ && members_.size() - roomEnd_ > 32 + roomEnd_ / 8)
+            layOutAgain();
+        return;
+    }
+    if (members_[index].tag != member.tag)
+        retag(index, member.tag);
+    if (members_[index].x != member.x || members_[index].y != member.y)
+        moveWithinCell(index, member.x, member.y);
+}
+
+void PassGrid::remove(std::uint32_t slot) {
+    if (slot >= where_.size() || where_[slot] == none)
+        return;
+    retag(where_[slot], removedTag);
+    where_[slot] = none;
+}
+
+// In the cell's free room if it has any, else at the end, in the cell's overflow chain.
+std::uint32_t PassGrid::putInCell(const Member& member, std::uint32_t cell) {
+    std::uint32_t index = cellStart_[cell] + cellFill_[cell];
+    if (index < cellStart_[cell + 1]) {
+        ++cellFill_[cell];
+        members_[index] = member;
+        cellOf_[index] = cell;
+    } else {
+        index = static_cast<std::uint32_t>(members_.size());
+        members_.push_back(member);
+        cellOf_.push_back(cell);
+        overflowNext_.push_back(overflowHead_[cell]);
+        overflowHead_[cell] = index;
+    }
+    Box& b = boxes_[cell];
+    b = {std::min(b.x0, member.x), std::min(b.y0, member.y), std::max(b.x1, member.x),
+         std::max(b.y1, member.y)};
+    if (member.slot >= where_.size())
+        where_.resize(member.slot + 1, none);
+    where_[member.slot] = index;
+    ++counts_[member.tag];
+    return index;
+}
+
+void PassGrid::layOutAgain() {
+    relaid_.clear();
+    for (std::uint32_t cell = 0; cell < cellFill_.size(); ++cell) {
+        forEachInCell(cell, [&](const Member& m) {
+            if (m.tag != removedTag)
+                relaid_.push_back(m);
+        });
+    }
+    layOut(relaid_);
+}
+
+void PassGrid::retag(std::uint32_t index, std::uint8_t tag) {
+    Member& m = members_[index];
+    if (m.tag != removedTag)
+        --counts_[m.tag];
+    if (tag != removedTag)
+        ++counts_[tag];
+    if (momentsTaken_) {
+        const std::uint32_t cell = cellOf_[index];
+        const double x = m.x - geometry_.originX;
+        const double y = m.y - geometry_.originY;
+        if (m.tag < tagsWithMoments_)
+            moments_[m.tag].subtract(momentColumnOf(cell), momentRowOf(cell), x, y);
+        if (tag < tagsWithMoments_)
+            moments_[tag].add(momentColumnOf(cell), momentRowOf(cell), x, y);
+    }
+    m.tag = tag;
+}
+
+void PassGrid::moveWithinCell(std::uint32_t index, float x, float y) {
+    Member& m = members_[index];
+    const std::uint32_t cell = cellOf_[index];
+    const std::int32_t column = columnOf(cell);
+    const std::int32_t row = rowOf(cell);
+    if (momentsTaken_ && m.tag < tagsWithMoments_) {
+        moments_[m.tag].shift(column / cellsPerMomentSide, row / cellsPerMomentSide,
+                              m.x - geometry_.originX, m.y - geometry_.originY,
+                              x - geometry_.originX, y - geometry_.originY);
+    }
+    m.x = x;
+    m.y = y;
+    Box& b = boxes_[cell];
+    b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+    widenExtent(x, y);
+
+    // How far the member now lies outside the bounds of its cell (edge cells reach outwards
+    // without end).
+    double dx = 0.0, dy = 0.0;
+    if (column > 0)
+        dx = std::max(dx, geometry_.columnEdge(column) - x);
+    if (column < geometry_.width - 1)
+        dx = std::max(dx, x - geometry_.columnEdge(column + 1));
+    if (row > 0)
+        dy = std::max(dy, geometry_.rowEdge(row) - y);
+    if (row < geometry_.height - 1)
+        dy = std::max(dy, y - geometry_.rowEdge(row + 1));
+    if (dx > 0.0 || dy > 0.0)
+        spill_ = std::max(spill_, std::sqrt(dx * dx + dy * dy));
+}
+
+void PassGrid::widenExtent(float x, float y) {
+    minX_ = std::min<double>(minX_, x);
+    minY_ = std::min<double>(minY_, y);
+    maxX_ = std::max<double>(maxX_, x);
+    maxY_ = std::max<double>(maxY_, y);
+}
+
+void PassGrid::takeMoments() {
+    if (momentsTaken_)
+        return;
+    for (std::uint8_t tag = 0; tag < tagsWithMoments_; ++tag)
+        moments_[tag].reset((geometry_.width + cellsPerMomentSide - 1) / cellsPerMomentSide,
+                            (geometry_.height + cellsPerMomentSide - 1) / cellsPerMomentSide);
+    for (std::uint32_t cell = 0; cell < cellFill_.size(); ++cell) {
+        forEachInCell(cell, [&](const Member& m) {
+            if (m.tag < tagsWithMoments_) {
+                moments_[m.tag].addToCell(momentColumnOf(cell), momentRowOf(cell),
+                                          m.x - geometry_.originX, m.y - geometry_.originY);
+            }
+        });
+    }
+    for (std::uint8_t tag = 0; tag < tagsWithMoments_; ++tag)
+        moments_[tag].sumLevels();
+    momentsTaken_ = true;
+}
+
+namespace {
+
+void consider(const PassGrid::Member& m, const Vector3& from, const PassGrid::Ranks& ranks,
+              PassGrid::Nearest& best) {
+    const std::uint8_t rank = ranks[m.tag];
+    if (rank == PassGrid::excluded)
+        return;
+    const float d = (Vector3(m.x, m.y, 0.0f) - from).length();
+    if (best.slot == PassGrid::none || d < best.distance ||
+        (d == best.distance && (rank < best.rank || (rank == best.rank && m.slot < best.slot)))) {
+        best.slot = m.slot;
+        best.distance = d;
+        best.rank = rank;
+    }
+}
+
+}  // namespace
+
+// Rings of cells around the cell of `from`, until no unvisited cell can hold a member at a
+// single-precision distance equal to or below the best one found.
+PassGrid::Nearest PassGrid::nearest(const Vector3& from, const Ranks& ranks) const {
+    Nearest best;
+    if (counts_[0] + counts_[1] + counts_[2] == 0)
+        return best;
+    const std::int32_t column = geometry_.column(from.x);
+    const std::int32_t row = geometry_.row(from.y);
+    for (std::int32_t r = 0;; ++r) {
+        const std::int32_t left = column - r, right = column + r;
+        const std::int32_t top = row - r, bottom = row + r;
+        const std::int32_t c0 = std::max(left, 0), c1 = std::min(right, geometry_.width - 1);
+        if (top >= 0) {
+            for (std::int32_t c = c0; c <= c1; ++c)
+                visitCell(geometry_.cell(c, top), from, ranks, best);
+        }
+        if (r > 0 && bottom < geometry_.height) {
+            for (std::int32_t c = c0; c <= c1; ++c)
+                visitCell(geometry_.cell(c, bottom), from, ranks, best);
+        }
+        const std::int32_t r0 = std::max(top + 1, 0),
+                           r1 = std::min(bottom - 1, geometry_.height - 1);
+        if (r > 0 && left >= 0) {
+            for (std::int32_t rr = r0; rr <= r1; ++rr)
+                visitCell(geometry_.cell(left, rr), from, ranks, best);
+        }
+        if (r > 0 && right < geometry_.width) {
+            for (std::int32_t rr = r0; rr <= r1; ++rr)
+                visitCell(geometry_.cell(right, rr), from, ranks, best);
+        }
+        const double outside = distanceOutsideSquare(column, row, r, from.x, from.y);
+        if (outside == infinity)
+            break;
+        // Single-precision distances carry relative errors near 1e-7: keep a wide margin, so
+        // that no unvisited member can come out equal to the best.
+        if (best.slot != none && best.distance < (outside - spill_) * (1.0 - 1e-5) - 1e-3)
+            break;
+    }
+    return best;
+}
+
+// Skips the cell when even the nearest point of its box lies clearly beyond the best so far.
+void PassGrid::visitCell(std::uint32_t cell, const Vector3& from, const Ranks& ranks,
+                         Nearest& best) const {
+    if (cellFill_[cell] == 0 && overflowHead_[cell] == none)
+        return;
+    if (best.slot != none) {
+        const Box& b = boxes_[cell];
+        const double dx =
+            std::max({static_cast<double>(b.x0) - from.x, 0.0, static_cast<double>(from.x) - b.x1});
+        const double dy =
+            std::max({static_cast<double>(b.y0) - from.y, 0.0, static_cast<double>(from.y) - b.y1});
+        const double reach = best.distance * (1.0 + 1e-5) + 1e-3;
+        if (dx * dx + dy * dy > reach * reach)
+            return;
+    }
+    forEachInCell(cell, [&](const Member& m) { consider(m, from, ranks, best); });
+}
+
+// The least distance from (x, y) to the bounds of a cell outside the square of cells within
+// `radius` of (column, row), inside the box of all members; infinite when there is none.
+double PassGrid::distanceOutsideSquare(std::int32_t column, std::int32_t row, std::int32_t radius,
+                                       double x, double y) const {
+    double d = infinity;
+    if (column + radius + 1 < geometry_.width) {
+        d = std::min(
+            d, distanceToBox(x, y, geometry_.columnEdge(column + radius + 1), minY_, maxX_, maxY_));
+    }
+    if (column - radius - 1 >= 0) {
+        d = std::min(
+            d, distanceToBox(x, y, minX_, minY_, geometry_.columnEdge(column - radius), maxY_));
+    }
+    if (row + radius + 1 < geometry_.height) {
+        d = std::min(d,
+                     distanceToBox(x, y, minX_, geometry_.rowEdge(row + radius + 1), maxX_, maxY_));
+    }
+    if (row - radius - 1 >= 0) {
+        d = std::min(d, distanceToBox(x, y, minX_, minY_, maxX_, geometry_.rowEdge(row - radius)));
+    }
+    return d;
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "GridGeometry.h"
+#include "MomentPyramid.h"
+#include "Vector3.h"
+
+// Agents by position for the searches of one update pass: laid out at the start of the pass
+// by a counting sort into one flat array, cell after cell, then kept exact while the pass runs.
+// A member that moves keeps its place in the cell it was laid out in, and that cell's box grows
+// to take it in, so every search still bounds every cell. A member that arrives during the pass
+// takes one of the few free places left in its cell, or else joins a chain of the cell's
+// overflow; when the overflow grows long the grid is laid out again. Members are known by their
+// slot (their place in world order) and carry a tag, the category a search asks for. Positions
+// are finite, of moderate size, with z = 0.
+class PassGrid {
+public:
+    static constexpr std::uint32_t none = UINT32_MAX;
+    // Tags 0 to 2 are the caller's; a removed member keeps its place as `removedTag` until the
+    // grid is laid out again.
+    static constexpr std::uint8_t removedTag = 3;
+    // How a search ranks each tag on equal distances, lowest first; `excluded` never matches.
+    static constexpr std::uint8_t excluded = 255;
+    using Ranks = std::array<std::uint8_t, 4>;
+    static constexpr Ranks ranks(std::uint8_t tag0, std::uint8_t tag1, std::uint8_t tag2) {
+        return {tag0, tag1, tag2, excluded};
+    }
+
+    struct Member {
+        float x;
+        float y;
+        std::uint32_t slot;
+        std::uint8_t tag;
+    };
+
+    struct Nearest {
+        std::uint32_t slot = none;
+        float distance = 0.0f;
+        std::uint8_t rank = excluded;
+    };
+
+    // Tags below `tagsWithMoments` keep distance-sum moments (see moments()).
+    explicit PassGrid(std::uint8_t tagsWithMoments = 0) : tagsWithMoments_(tagsWithMoments) {}
+
+    void layOut(const std::vector<Member>& members);
+    // Lays the grid out again for its members where they are now. They lie almost in the order
+    // of the new cells, so the sort moves memory nearly in sequence.
+    void layOutAgain();
+    // Moves, retags or adds the member of `member.slot`.
+    void place(const Member& member);
+    void remove(std::uint32_t slot);
+    std::uint32_t count(std::uint8_t tag) const { return counts_[tag]; }
+
+    // The member with a wanted tag whose single-precision distance (member - from).length() is
+    // smallest; among equals the lowest rank, then the lowest slot. None when there is no such
+    // member.
+    Nearest nearest(const Vector3& from, const Ranks& ranks) const;
+
+    // For bounds on sums of distances: moments of the members of each tag below
+    // `tagsWithMoments`, by squares of cellsPerMomentSide by cellsPerMomentSide cells, kept up
+    // from when they are first taken until the grid is laid out again. Squares smaller than
+    // that would cost more to take, pass after pass, than they save.
+    static constexpr std::int32_t cellsPerMomentSide = 4;
+    void takeMoments();
+    const MomentPyramid& moments(std::uint8_t tag) const { return moments_[tag]; }
+    const GridGeometry& geometry() const { return geometry_; }
+
+    // Calls visit(member) for each member of the square of cells at (column, row) of the
+    // moments' lowest level, removed ones included.
+    template <typename Visit>
+    void forEachInMomentCell(std::int32_t column, std::int32_t row, Visit&& visit) const {
+        const std::int32_t c1 = std::min((column + 1) * cellsPerMomentSide, geometry_.width);
+        const std::int32_t r1 = std::min((row + 1) * cellsPerMomentSide, geometry_.height);
+        for (std::int32_t r = row * cellsPerMomentSide; r < r1; ++r) {
+            for (std::int32_t c = column * cellsPerMomentSide; c < c1; ++c)
+                forEachInCell(geometry_.cell(c, r), visit);
+        }
+    }
+
+    // Calls visit(member) for each member of the cell, removed ones included.
+    template <typename Visit>
+    void forEachInCell(std::uint32_t cell, Visit&& visit) const {
+        const Member* m = &members_[cellStart_[cell]];
+        for (const Member* end = m + cellFill_[cell]; m != end; ++m)
+            visit(*m);
+        for (std::uint32_t i = overflowHead_[cell]; i != none; i = overflowNext_[i - roomEnd_])
+            visit(members_[i]);
+    }
+
+private:
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+
+    std::uint32_t putInCell(const Member& member, std::uint32_t cell);
+    void retag(std::uint32_t index, std::uint8_t tag);
+    void moveWithinCell(std::uint32_t index, float x, float y);
+    void widenExtent(float x, float y);
+    std::int32_t columnOf(std::uint32_t cell) const {
+        return static_cast<std::int32_t>(cell % static_cast<std::uint32_t>(geometry_.width));
+    }
+    std::int32_t rowOf(std::uint32_t cell) const {
+        return static_cast<std::int32_t>(cell / static_cast<std::uint32_t>(geometry_.width));
+    }
+    std::int32_t momentColumnOf(std::uint32_t cell) const {
+        return columnOf(cell) / cellsPerMomentSide;
+    }
+    std::int32_t momentRowOf(std::uint32_t cell) const { return rowOf(cell) / cellsPerMomentSide; }
+    void visitCell(std::uint32_t cell, const Vector3& from, const Ranks& ranks,
+                   Nearest& best) const;
+    double distanceOutsideSquare(std::int32_t column, std::int32_t row, std::int32_t radius,
+                                 double x, double y) const;
+
+    std::uint8_t tagsWithMoments_;
+    GridGeometry geometry_;
+    // Cell c holds cellFill_[c] members from members_[cellStart_[c]] on, with room up to
+    // cellStart_[c + 1]; members_ from roomEnd_ on are overflow, chained by cell.
+    std::vector<std::uint32_t> cellStart_;
+    std::vector<std::uint32_t> cellFill_;
+    std::vector<std::uint32_t> overflowHead_;
+    std::vector<std::uint32_t> overflowNext_;  // by index into members_ less roomEnd_
+    std::uint32_t roomEnd_ = 0;
+    std::vector<Member> members_;
+    std::vector<std::uint32_t> cellOf_;  // by index into members_
+    std::vector<Box> boxes_;             // by cell: holds every member of the cell
+    std::vector<std::uint32_t> where_;   // by slot: index into members_
+    std::array<std::uint32_t, 4> counts_{};
+    // Every member lies in this box, and at most `spill_` outside the bounds of its own cell.
+    double minX_ = 0.0, minY_ = 0.0, maxX_ = 0.0, maxY_ = 0.0;
+    double spill_ = 0.0;
+
+    bool momentsTaken_ = false;
+    std::array<MomentPyramid, 2> moments_;
+
+    std::vector<std::uint32_t> scratch_;
+    std::vector<Member> relaid_;
+};
