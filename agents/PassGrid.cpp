@@ -41,27 +41,26 @@ void PassGrid::layOut(const std::vector<Member>& members) {
     // Counting sort by cell; members keep their order within a cell, and each cell keeps room
     // for members that arrive during the pass.
     const std::uint32_t cellCount = geometry_.cellCount();
-    cellFill_.assign(cellCount, 0);
+    cells_.assign(cellCount, Cell{floatInfinity, floatInfinity, -floatInfinity, -floatInfinity, 0,
+                                  0, 0, none});
     scratch_.resize(members.size());
     for (std::size_t i = 0; i < members.size(); ++i) {
         const Member& m = members[i];
         scratch_[i] = geometry_.cell(geometry_.column(m.x), geometry_.row(m.y));
-        ++cellFill_[scratch_[i]];
+        ++cells_[scratch_[i]].end;
     }
-    cellStart_.resize(cellCount + 1);
-    cellStart_[0] = 0;
-    for (std::uint32_t c = 0; c < cellCount; ++c)
-        cellStart_[c + 1] = cellStart_[c] + cellFill_[c] + roomPerCell;
-    roomEnd_ = cellStart_[cellCount];
+    roomEnd_ = 0;
+    for (Cell& cell : cells_) {
+        cell.start = roomEnd_;
+        roomEnd_ += cell.end + roomPerCell;
+        cell.end = roomEnd_;
+    }
 
     members_.resize(roomEnd_);
     cellOf_.resize(roomEnd_);
-    overflowHead_.assign(cellCount, none);
     overflowNext_.clear();
-    boxes_.assign(cellCount, Box{floatInfinity, floatInfinity, -floatInfinity, -floatInfinity});
     std::fill(where_.begin(), where_.end(), none);
     counts_.fill(0);
-    std::fill(cellFill_.begin(), cellFill_.end(), 0);
     for (std::size_t i = 0; i < members.size(); ++i)
         putInCell(members[i], scratch_[i]);
 
@@ -102,21 +101,20 @@ void PassGrid::remove(std::uint32_t slot) {
 
 // In the cell's free room if it has any, else at the end, in the cell's overflow chain.
 std::uint32_t PassGrid::putInCell(const Member& member, std::uint32_t cell) {
-    std::uint32_t index = cellStart_[cell] + cellFill_[cell];
-    if (index < cellStart_[cell + 1]) {
-        ++cellFill_[cell];
+    Cell& c = cells_[cell];
+    std::uint32_t index = c.start + c.fill;
+    if (index < c.end) {
+        ++c.fill;
         members_[index] = member;
         cellOf_[index] = cell;
     } else {
         index = static_cast<std::uint32_t>(members_.size());
         members_.push_back(member);
         cellOf_.push_back(cell);
-        overflowNext_.push_back(overflowHead_[cell]);
-        overflowHead_[cell] = index;
+        overflowNext_.push_back(c.overflow);
+        c.overflow = index;
     }
-    Box& b = boxes_[cell];
-    b = {std::min(b.x0, member.x), std::min(b.y0, member.y), std::max(b.x1, member.x),
-         std::max(b.y1, member.y)};
+    c.widen(member.x, member.y);
     if (member.slot >= where_.size())
         where_.resize(member.slot + 1, none);
     where_[member.slot] = index;
@@ -126,7 +124,7 @@ std::uint32_t PassGrid::putInCell(const Member& member, std::uint32_t cell) {
 
 void PassGrid::layOutAgain() {
     relaid_.clear();
-    for (std::uint32_t cell = 0; cell < cellFill_.size(); ++cell) {
+    for (std::uint32_t cell = 0; cell < cells_.size(); ++cell) {
         forEachInCell(cell, [&](const Member& m) {
             if (m.tag != removedTag)
                 relaid_.push_back(m);
@@ -165,8 +163,7 @@ void PassGrid::moveWithinCell(std::uint32_t index, float x, float y) {
     }
     m.x = x;
     m.y = y;
-    Box& b = boxes_[cell];
-    b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+    cells_[cell].widen(x, y);
     widenExtent(x, y);
 
     // How far the member now lies outside the bounds of its cell (edge cells reach outwards
@@ -197,7 +194,7 @@ void PassGrid::takeMoments() {
     for (std::uint8_t tag = 0; tag < tagsWithMoments_; ++tag)
         moments_[tag].reset((geometry_.width + cellsPerMomentSide - 1) / cellsPerMomentSide,
                             (geometry_.height + cellsPerMomentSide - 1) / cellsPerMomentSide);
-    for (std::uint32_t cell = 0; cell < cellFill_.size(); ++cell) {
+    for (std::uint32_t cell = 0; cell < cells_.size(); ++cell) {
         forEachInCell(cell, [&](const Member& m) {
             if (m.tag < tagsWithMoments_) {
                 moments_[m.tag].addToCell(momentColumnOf(cell), momentRowOf(cell),
@@ -272,10 +269,10 @@ PassGrid::Nearest PassGrid::nearest(const Vector3& from, const Ranks& ranks) con
 // Skips the cell when even the nearest point of its box lies clearly beyond the best so far.
 void PassGrid::visitCell(std::uint32_t cell, const Vector3& from, const Ranks& ranks,
                          Nearest& best) const {
-    if (cellFill_[cell] == 0 && overflowHead_[cell] == none)
+    const Cell& b = cells_[cell];
+    if (b.fill == 0 && b.overflow == none)
         return;
     if (best.slot != none) {
-        const Box& b = boxes_[cell];
         const double dx =
             std::max({static_cast<double>(b.x0) - from.x, 0.0, static_cast<double>(from.x) - b.x1});
         const double dy =

@@ -84,16 +84,30 @@ public:
     // Calls visit(member) for each member of the cell, removed ones included.
     template <typename Visit>
     void forEachInCell(std::uint32_t cell, Visit&& visit) const {
-        const Member* m = &members_[cellStart_[cell]];
-        for (const Member* end = m + cellFill_[cell]; m != end; ++m)
+        const Cell& c = cells_[cell];
+        const Member* m = &members_[c.start];
+        for (const Member* end = m + c.fill; m != end; ++m)
             visit(*m);
-        for (std::uint32_t i = overflowHead_[cell]; i != none; i = overflowNext_[i - roomEnd_])
+        for (std::uint32_t i = c.overflow; i != none; i = overflowNext_[i - roomEnd_])
             visit(members_[i]);
     }
 
 private:
-    struct Box {
+    // A cell's members lie in its box; they fill members_ from `start`, with room up to `end`,
+    // and go on in the overflow chain from `overflow`. All a search reads of a cell, in 32 bytes.
+    struct Cell {
         float x0, y0, x1, y1;
+        std::uint32_t start;
+        std::uint32_t fill;
+        std::uint32_t end;
+        std::uint32_t overflow;
+
+        void widen(float x, float y) {
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
     };
 
     std::uint32_t putInCell(const Member& member, std::uint32_t cell);
@@ -117,16 +131,12 @@ private:
 
     std::uint8_t tagsWithMoments_;
     GridGeometry geometry_;
-    // Cell c holds cellFill_[c] members from members_[cellStart_[c]] on, with room up to
-    // cellStart_[c + 1]; members_ from roomEnd_ on are overflow, chained by cell.
-    std::vector<std::uint32_t> cellStart_;
-    std::vector<std::uint32_t> cellFill_;
-    std::vector<std::uint32_t> overflowHead_;
+    std::vector<Cell> cells_;
+    // members_ from roomEnd_ on are overflow, chained by cell.
     std::vector<std::uint32_t> overflowNext_;  // by index into members_ less roomEnd_
     std::uint32_t roomEnd_ = 0;
     std::vector<Member> members_;
     std::vector<std::uint32_t> cellOf_;  // by index into members_
-    std::vector<Box> boxes_;             // by cell: holds every member of the cell
     std::vector<std::uint32_t> where_;   // by slot: index into members_
     std::array<std::uint32_t, 4> counts_{};
     // Every member lies in this box, and at most `spill_` outside the bounds of its own cell.

@@ -36,10 +36,8 @@ void prefetchLines(const Agent* agent) {
 }  // namespace
 
 void SearchIndex::prefetchAgent(std::uint32_t slot) const {
-    if (slot < agents_.size()) {
+    if (slot < agents_.size())
         prefetchLines(agents_[slot]);
-        __builtin_prefetch(&records_[slot]);
-    }
 }
 
 // Human fields are read only from Human objects: any other agent with the human kind is left
@@ -116,15 +114,16 @@ void SearchIndex::beginUpdate(std::uint32_t slot) {
     current_ = slot;
     found_ = nullptr;
     foundSlot_ = PassGrid::none;
-    searched_ = false;
+    foundMayChange_ = false;
 }
 
 // An update changes the updated agent, may hit or mate with the target its search found, and
-// may append agents at the end; nothing else.
+// may append agents at the end; nothing else. A target found for grouping, or by a hungry
+// zombie, is only walked towards.
 void SearchIndex::endUpdate() {
     refresh(current_);
     Agent* target = agents_[current_]->target;
-    if (searched_ && target != nullptr && target == found_) {
+    if (foundMayChange_ && target != nullptr && target == found_) {
         std::uint32_t slot = foundSlot_;
         if (slot == PassGrid::none) {
             for (slot = 0; agents_[slot] != target; ++slot) {
@@ -186,15 +185,15 @@ bool SearchIndex::ready(const World& world) const {
     return &world == world_ && irregular_ == 0;
 }
 
-Agent* SearchIndex::found(std::uint32_t slot) {
-    searched_ = true;
+Agent* SearchIndex::found(std::uint32_t slot, bool mayChange) {
+    foundMayChange_ = mayChange;
     foundSlot_ = slot;
     found_ = slot == PassGrid::none ? nullptr : agents_[slot];
     return found_;
 }
 
 void SearchIndex::noteWalkedSearch(Agent* found) {
-    searched_ = true;
+    foundMayChange_ = true;
     foundSlot_ = PassGrid::none;
     found_ = found;
 }
@@ -206,25 +205,27 @@ std::optional<Agent*> SearchIndex::nearestLiving(const World& world, const Vecto
     if (!ready(world) || !ordinary(from))
         return std::nullopt;
     if (kind == zombieKind)
-        return found(zombies_.nearest(from, zombieRanks).slot);
-    return found(humans_.nearest(from, livingRanks).slot);
+        return found(zombies_.nearest(from, zombieRanks).slot, true);
+    return found(humans_.nearest(from, livingRanks).slot, true);
 }
 
 std::optional<Agent*> SearchIndex::nearestHumanDeadFirst(const World& world, const Vector3& from) {
     if (!ready(world) || !ordinary(from))
         return std::nullopt;
-    return found(humans_.nearest(from, deadFirstRanks).slot);
+    return found(humans_.nearest(from, deadFirstRanks).slot, false);
 }
 
 // The asking human's courage may have changed earlier in its update: it is read afresh.
 // (Nothing else that an update changes before its search matters to the other searches.)
 std::optional<Agent*> SearchIndex::bravestLivingHuman(const World& world) {
-    if (&world != world_)
-        return std::nullopt;
-    refresh(current_);
     if (!ready(world))
         return std::nullopt;
-    return found(courage_.best());
+    const Record& asker = records_[current_];
+    if (!asker.brave || static_cast<const Human*>(agents_[current_])->courage != asker.courage)
+        refresh(current_);
+    if (!ready(world))
+        return std::nullopt;
+    return found(courage_.best(), false);
 }
 
 std::optional<Agent*> SearchIndex::mostWillingPartner(const World& world, int gender) {
@@ -232,7 +233,7 @@ std::optional<Agent*> SearchIndex::mostWillingPartner(const World& world, int ge
         return std::nullopt;
     if (!ready(world))
         return std::nullopt;
-    return found(hornyness_[1 - gender].best());
+    return found(hornyness_[1 - gender].best(), true);
 }
 
 std::optional<float> SearchIndex::averageDistanceToOtherGender(const World& world,

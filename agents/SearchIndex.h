@@ -79,7 +79,8 @@ private:
     bool ready(const World& world) const;
     void refresh(std::uint32_t slot);
     void appendNewcomers();
-    Agent* found(std::uint32_t slot);
+    // `mayChange`: the update may hit or mate with the agent found.
+    Agent* found(std::uint32_t slot, bool mayChange);
     PassGrid& gridOf(Category category) { return category == livingZombies ? zombies_ : humans_; }
 
     World* world_ = nullptr;
@@ -95,7 +96,7 @@ private:
 
     bool active_ = false;
     std::uint32_t current_ = 0;
-    bool searched_ = false;
+    bool foundMayChange_ = false;
     Agent* found_ = nullptr;
     std::uint32_t foundSlot_ = PassGrid::none;
 };
