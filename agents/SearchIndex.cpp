@@ -43,30 +43,34 @@ void SearchIndex::prefetchAgent(std::uint32_t slot) const {
 // Human fields are read only from Human objects: any other agent with the human kind is left
 // to the whole-list walks.
 inline SearchIndex::Record SearchIndex::describe(const Agent& agent) {
-    const bool isHuman = typeid(agent) == typeid(Human);
     Record r;
     r.x = agent.position.x;
     r.y = agent.position.y;
+    Category category = none;
+    bool irregular = false;
+    bool brave = false;
+    int partnerTree = -1;
     if (agent.kind == zombieKind && agent.alive) {
-        r.category = livingZombies;
-    } else if (agent.kind == humanKind && !isHuman) {
-        r.irregular = true;
+        category = livingZombies;
+    } else if (agent.kind == humanKind && typeid(agent) != typeid(Human)) {
+        irregular = true;
     } else if (agent.kind == humanKind) {
         const Human& human = static_cast<const Human&>(agent);
         r.courage = human.courage;
         r.hornyness = human.hornyness;
-        r.irregular = (human.gender != 0 && human.gender != 1) || !std::isfinite(human.courage) ||
-                      !std::isfinite(human.hornyness);
-        r.partnerTree = static_cast<std::int8_t>(human.gender == 0 ? 0 : 1);
-        r.brave = agent.alive;
+        irregular = (human.gender != 0 && human.gender != 1) || !std::isfinite(human.courage) ||
+                    !std::isfinite(human.hornyness);
+        partnerTree = human.gender == 0 ? 0 : 1;
+        brave = agent.alive;
         if (!agent.alive) {
-            r.category = deadHumans;
+            category = deadHumans;
         } else {
-            r.category = human.gender == 0 ? livingGender0 : livingGender1;
+            category = human.gender == 0 ? livingGender0 : livingGender1;
         }
     }
-    if (r.category != none && !ordinary(agent.position))
-        r.irregular = true;
+    if (category != none && !ordinary(agent.position))
+        irregular = true;
+    r.flags = Record::pack(category, irregular, brave, partnerTree);
     return r;
 }
 
@@ -154,25 +158,25 @@ void SearchIndex::refresh(std::uint32_t slot) {
     Record& previous = records_[slot];
     if (next == previous)
         return;
-    irregular_ = irregular_ + next.irregular - previous.irregular;
+    irregular_ = irregular_ + next.irregular() - previous.irregular();
 
-    const Category was = previous.irregular ? none : previous.category;
-    const Category is = next.irregular ? none : next.category;
+    const Category was = previous.irregular() ? none : previous.category();
+    const Category is = next.irregular() ? none : next.category();
     if (was != none && (is == none || &gridOf(was) != &gridOf(is)))
         gridOf(was).remove(slot);
     if (is != none && (is != was || next.x != previous.x || next.y != previous.y))
         gridOf(is).place({next.x, next.y, slot, tagOf(is)});
 
-    const bool wasBrave = previous.brave && !previous.irregular;
-    const bool isBrave = next.brave && !next.irregular;
+    const bool wasBrave = previous.brave() && !previous.irregular();
+    const bool isBrave = next.brave() && !next.irregular();
     if (isBrave && (!wasBrave || next.courage != previous.courage)) {
         courage_.set(slot, next.courage);
     } else if (!isBrave && wasBrave) {
         courage_.clear(slot);
     }
 
-    const int wasPartner = previous.irregular ? -1 : previous.partnerTree;
-    const int isPartner = next.irregular ? -1 : next.partnerTree;
+    const int wasPartner = previous.irregular() ? -1 : previous.partnerTree();
+    const int isPartner = next.irregular() ? -1 : next.partnerTree();
     if (wasPartner != isPartner && wasPartner >= 0)
         hornyness_[wasPartner].clear(slot);
     if (isPartner >= 0 && (wasPartner != isPartner || next.hornyness != previous.hornyness)) {
@@ -221,7 +225,7 @@ std::optional<Agent*> SearchIndex::bravestLivingHuman(const World& world) {
     if (!ready(world))
         return std::nullopt;
     const Record& asker = records_[current_];
-    if (!asker.brave || static_cast<const Human*>(agents_[current_])->courage != asker.courage)
+    if (!asker.brave() || static_cast<const Human*>(agents_[current_])->courage != asker.courage)
         refresh(current_);
     if (!ready(world))
         return std::nullopt;

@@ -51,20 +51,31 @@ private:
     // Humans share a grid, tagged by category, so that a zombie's search looks at one grid.
     enum Category : std::uint8_t { livingGender0, livingGender1, deadHumans, livingZombies, none };
 
-    // What the index knows of one agent.
+    // What the index knows of one agent. The four small fields share one word, written and
+    // compared at once.
     struct Record {
-        Category category = none;
-        bool irregular = false;
-        bool brave = false;            // a living human: in the courage tree
-        std::int8_t partnerTree = -1;  // a human (kind 0): in the tree of its gender
         float x = 0.0f;
         float y = 0.0f;
         float courage = 0.0f;
         float hornyness = 0.0f;
+        std::uint32_t flags = pack(none, false, false, -1);
+
+        static constexpr std::uint32_t pack(Category category, bool irregular, bool brave,
+                                            int partnerTree) {
+            return category | static_cast<std::uint32_t>(irregular) << 8 |
+                   static_cast<std::uint32_t>(brave) << 16 |
+                   static_cast<std::uint32_t>(partnerTree + 1) << 24;
+        }
+        Category category() const { return static_cast<Category>(flags & 0xff); }
+        bool irregular() const { return (flags >> 8 & 1) != 0; }
+        bool brave() const {
+            return (flags >> 16 & 1) != 0;
+        }  // a living human: in the courage tree
+        // A human (kind 0): the tree of its gender; else -1.
+        int partnerTree() const { return static_cast<int>(flags >> 24) - 1; }
 
         bool operator==(const Record& r) const {
-            return category == r.category && irregular == r.irregular && brave == r.brave &&
-                   partnerTree == r.partnerTree && x == r.x && y == r.y && courage == r.courage &&
+            return flags == r.flags && x == r.x && y == r.y && courage == r.courage &&
                    hornyness == r.hornyness;
         }
     };
