@@ -7,7 +7,6 @@
 namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
-constexpr float floatInfinity = std::numeric_limits<float>::infinity();
 
 // Members per cell on average: small cells keep the members looked at in a search few, large
 // ones the cells stepped through (measured on uniform states of 10,000 and 100,000 agents).
@@ -28,21 +27,36 @@ double distanceToBox(double x, double y, double x0, double y0, double x1, double
 }  // namespace
 
 void PassGrid::layOut(const std::vector<Member>& members) {
-    minX_ = minY_ = infinity;
-    maxX_ = maxY_ = -infinity;
+    Extent extent;
     for (const Member& m : members)
-        widenExtent(m.x, m.y);
-    if (members.empty())
-        minX_ = minY_ = maxX_ = maxY_ = 0.0;
+        extent.widen(m.x, m.y);
+    sortIntoCells(members, extent);
+}
+
+void PassGrid::layOutAgain() {
+    relaid_.clear();
+    Extent extent;
+    for (std::uint32_t cell = 0; cell < cells_.size(); ++cell) {
+        forEachInCell(cell, [&](const Member& m) {
+            if (m.tag != removedTag) {
+                relaid_.push_back(m);
+                extent.widen(m.x, m.y);
+            }
+        });
+    }
+    sortIntoCells(relaid_, extent);
+}
+
+void PassGrid::sortIntoCells(const std::vector<Member>& members, const Extent& extent) {
+    extent_ = members.empty() ? Extent{0.0f, 0.0f, 0.0f, 0.0f} : extent;
     const auto cells =
         static_cast<std::uint32_t>(std::max<std::size_t>(members.size() / membersPerCell, 1));
-    geometry_ = GridGeometry::covering(minX_, minY_, maxX_, maxY_, cells);
+    geometry_ = GridGeometry::covering(extent_.x0, extent_.y0, extent_.x1, extent_.y1, cells);
 
     // Counting sort by cell; members keep their order within a cell, and each cell keeps room
     // for members that arrive during the pass.
     const std::uint32_t cellCount = geometry_.cellCount();
-    cells_.assign(cellCount, Cell{floatInfinity, floatInfinity, -floatInfinity, -floatInfinity, 0,
-                                  0, 0, none});
+    cells_.assign(cellCount, Cell());
     scratch_.resize(members.size());
     for (std::size_t i = 0; i < members.size(); ++i) {
         const Member& m = members[i];
@@ -74,7 +88,7 @@ void PassGrid::place(const Member& member) {
     const std::uint32_t index = where_[member.slot];
     if (index == none) {
         // An arrival: it lies inside the bounds of the cell it goes to.
-        widenExtent(member.x, member.y);
+        extent_.widen(member.x, member.y);
         const std::uint32_t cell =
             geometry_.cell(geometry_.column(member.x), geometry_.row(member.y));
         const std::uint32_t at = putInCell(member, cell);
@@ -114,23 +128,12 @@ std::uint32_t PassGrid::putInCell(const Member& member, std::uint32_t cell) {
         overflowNext_.push_back(c.overflow);
         c.overflow = index;
     }
-    c.widen(member.x, member.y);
+    c.box.widen(member.x, member.y);
     if (member.slot >= where_.size())
         where_.resize(member.slot + 1, none);
     where_[member.slot] = index;
     ++counts_[member.tag];
     return index;
-}
-
-void PassGrid::layOutAgain() {
-    relaid_.clear();
-    for (std::uint32_t cell = 0; cell < cells_.size(); ++cell) {
-        forEachInCell(cell, [&](const Member& m) {
-            if (m.tag != removedTag)
-                relaid_.push_back(m);
-        });
-    }
-    layOut(relaid_);
 }
 
 void PassGrid::retag(std::uint32_t index, std::uint8_t tag) {
@@ -163,8 +166,8 @@ void PassGrid::moveWithinCell(std::uint32_t index, float x, float y) {
     }
     m.x = x;
     m.y = y;
-    cells_[cell].widen(x, y);
-    widenExtent(x, y);
+    cells_[cell].box.widen(x, y);
+    extent_.widen(x, y);
 
     // How far the member now lies outside the bounds of its cell (edge cells reach outwards
     // without end).
@@ -179,13 +182,6 @@ void PassGrid::moveWithinCell(std::uint32_t index, float x, float y) {
         dy = std::max(dy, y - geometry_.rowEdge(row + 1));
     if (dx > 0.0 || dy > 0.0)
         spill_ = std::max(spill_, std::sqrt(dx * dx + dy * dy));
-}
-
-void PassGrid::widenExtent(float x, float y) {
-    minX_ = std::min<double>(minX_, x);
-    minY_ = std::min<double>(minY_, y);
-    maxX_ = std::max<double>(maxX_, x);
-    maxY_ = std::max<double>(maxY_, y);
 }
 
 void PassGrid::takeMoments() {
@@ -273,10 +269,10 @@ void PassGrid::visitCell(std::uint32_t cell, const Vector3& from, const Ranks& r
     if (b.fill == 0 && b.overflow == none)
         return;
     if (best.slot != none) {
-        const double dx =
-            std::max({static_cast<double>(b.x0) - from.x, 0.0, static_cast<double>(from.x) - b.x1});
-        const double dy =
-            std::max({static_cast<double>(b.y0) - from.y, 0.0, static_cast<double>(from.y) - b.y1});
+        const double dx = std::max(
+            {static_cast<double>(b.box.x0) - from.x, 0.0, static_cast<double>(from.x) - b.box.x1});
+        const double dy = std::max(
+            {static_cast<double>(b.box.y0) - from.y, 0.0, static_cast<double>(from.y) - b.box.y1});
         const double reach = best.distance * (1.0 + 1e-5) + 1e-3;
         if (dx * dx + dy * dy > reach * reach)
             return;
@@ -290,19 +286,20 @@ double PassGrid::distanceOutsideSquare(std::int32_t column, std::int32_t row, st
                                        double x, double y) const {
     double d = infinity;
     if (column + radius + 1 < geometry_.width) {
-        d = std::min(
-            d, distanceToBox(x, y, geometry_.columnEdge(column + radius + 1), minY_, maxX_, maxY_));
+        d = std::min(d, distanceToBox(x, y, geometry_.columnEdge(column + radius + 1), extent_.y0,
+                                      extent_.x1, extent_.y1));
     }
     if (column - radius - 1 >= 0) {
-        d = std::min(
-            d, distanceToBox(x, y, minX_, minY_, geometry_.columnEdge(column - radius), maxY_));
+        d = std::min(d, distanceToBox(x, y, extent_.x0, extent_.y0,
+                                      geometry_.columnEdge(column - radius), extent_.y1));
     }
     if (row + radius + 1 < geometry_.height) {
-        d = std::min(d,
-                     distanceToBox(x, y, minX_, geometry_.rowEdge(row + radius + 1), maxX_, maxY_));
+        d = std::min(d, distanceToBox(x, y, extent_.x0, geometry_.rowEdge(row + radius + 1),
+                                      extent_.x1, extent_.y1));
     }
     if (row - radius - 1 >= 0) {
-        d = std::min(d, distanceToBox(x, y, minX_, minY_, maxX_, geometry_.rowEdge(row - radius)));
+        d = std::min(d, distanceToBox(x, y, extent_.x0, extent_.y0, extent_.x1,
+                                      geometry_.rowEdge(row - radius)));
     }
     return d;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "GridGeometry.h"
@@ -93,14 +94,12 @@ public:
     }
 
 private:
-    // A cell's members lie in its box; they fill members_ from `start`, with room up to `end`,
-    // and go on in the overflow chain from `overflow`. All a search reads of a cell, in 32 bytes.
-    struct Cell {
-        float x0, y0, x1, y1;
-        std::uint32_t start;
-        std::uint32_t fill;
-        std::uint32_t end;
-        std::uint32_t overflow;
+    // The box of some members, in their own precision.
+    struct Extent {
+        float x0 = std::numeric_limits<float>::infinity();
+        float y0 = std::numeric_limits<float>::infinity();
+        float x1 = -std::numeric_limits<float>::infinity();
+        float y1 = -std::numeric_limits<float>::infinity();
 
         void widen(float x, float y) {
             x0 = std::min(x0, x);
@@ -110,10 +109,20 @@ private:
         }
     };
 
+    // A cell's members lie in its box; they fill members_ from `start`, with room up to `end`,
+    // and go on in the overflow chain from `overflow`. All a search reads of a cell, in 32 bytes.
+    struct Cell {
+        Extent box;
+        std::uint32_t start = 0;
+        std::uint32_t fill = 0;
+        std::uint32_t end = 0;
+        std::uint32_t overflow = none;
+    };
+
+    void sortIntoCells(const std::vector<Member>& members, const Extent& extent);
     std::uint32_t putInCell(const Member& member, std::uint32_t cell);
     void retag(std::uint32_t index, std::uint8_t tag);
     void moveWithinCell(std::uint32_t index, float x, float y);
-    void widenExtent(float x, float y);
     std::int32_t columnOf(std::uint32_t cell) const {
         return static_cast<std::int32_t>(cell % static_cast<std::uint32_t>(geometry_.width));
     }
@@ -140,7 +149,7 @@ private:
     std::vector<std::uint32_t> where_;   // by slot: index into members_
     std::array<std::uint32_t, 4> counts_{};
     // Every member lies in this box, and at most `spill_` outside the bounds of its own cell.
-    double minX_ = 0.0, minY_ = 0.0, maxX_ = 0.0, maxY_ = 0.0;
+    Extent extent_;
     double spill_ = 0.0;
 
     bool momentsTaken_ = false;
