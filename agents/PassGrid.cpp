@@ -12,8 +12,12 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 // ones the cells stepped through (measured on uniform states of 10,000 and 100,000 agents).
 constexpr std::size_t membersPerCell = 4;
 
-// Free places per cell for members that arrive during a pass, births and risings.
+// Free places per cell for members that arrive, births and risings.
 constexpr std::uint32_t roomPerCell = 2;
+
+// The moment sums gather rounding error with every change, and the cells fit the members'
+// spread of the layout: both are renewed now and then, however little the members move.
+constexpr std::uint32_t passesPerLayout = 64;
 
 // Distance from a point to a box, infinite when the box is empty.
 double distanceToBox(double x, double y, double x0, double y0, double x1, double y1) {
@@ -45,6 +49,15 @@ void PassGrid::layOutAgain() {
         });
     }
     sortIntoCells(relaid_, extent);
+}
+
+void PassGrid::layOutAgainIfWorn() {
+    ++passes_;
+    // A spill makes every search look at more cells; a layout costs about as much as looking
+    // at as many cells as the grid has room for.
+    const bool spilled = spill_ > 0.5 * geometry_.cellSize && cellsVisited_ > roomEnd_;
+    if (spilled || removed_ > 32 + roomEnd_ / 8 || passes_ >= passesPerLayout)
+        layOutAgain();
 }
 
 void PassGrid::sortIntoCells(const std::vector<Member>& members, const Extent& extent) {
@@ -79,6 +92,9 @@ void PassGrid::sortIntoCells(const std::vector<Member>& members, const Extent& e
         putInCell(members[i], scratch_[i]);
 
     spill_ = 0.0;
+    removed_ = 0;
+    passes_ = 0;
+    cellsVisited_ = 0;
     momentsTaken_ = false;
 }
 
@@ -111,6 +127,7 @@ void PassGrid::remove(std::uint32_t slot) {
         return;
     retag(where_[slot], removedTag);
     where_[slot] = none;
+    ++removed_;
 }
 
 // In the cell's free room if it has any, else at the end, in the cell's overflow chain.
@@ -266,6 +283,7 @@ PassGrid::Nearest PassGrid::nearest(const Vector3& from, const Ranks& ranks) con
 void PassGrid::visitCell(std::uint32_t cell, const Vector3& from, const Ranks& ranks,
                          Nearest& best) const {
     const Cell& b = cells_[cell];
+    ++cellsVisited_;
     if (b.fill == 0 && b.overflow == none)
         return;
     if (best.slot != none) {

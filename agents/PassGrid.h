@@ -10,12 +10,12 @@
 #include "MomentPyramid.h"
 #include "Vector3.h"
 
-// Agents by position for the searches of one update pass: laid out at the start of the pass
-// by a counting sort into one flat array, cell after cell, then kept exact while the pass runs.
+// Agents by position for the searches of the update passes: laid out by a counting sort into
+// one flat array, cell after cell, then kept exact as the agents change, pass after pass.
 // A member that moves keeps its place in the cell it was laid out in, and that cell's box grows
-// to take it in, so every search still bounds every cell. A member that arrives during the pass
-// takes one of the few free places left in its cell, or else joins a chain of the cell's
-// overflow; when the overflow grows long the grid is laid out again. Members are known by their
+// to take it in, so every search still bounds every cell. A member that arrives takes one of the
+// few free places left in its cell, or else joins a chain of the cell's overflow; when the
+// overflow grows long the grid is laid out again. Members are known by their
 // slot (their place in world order) and carry a tag, the category a search asks for. Positions
 // are finite, of moderate size, with z = 0.
 class PassGrid {
@@ -51,6 +51,10 @@ public:
     // Lays the grid out again for its members where they are now. They lie almost in the order
     // of the new cells, so the sort moves memory nearly in sequence.
     void layOutAgain();
+    // Lays the grid out again once it has worn: members have spilled far out of the cells that
+    // many searches looked in, many have left, or it has served many passes. Called at the
+    // start of a pass.
+    void layOutAgainIfWorn();
     // Moves, retags or adds the member of `member.slot`.
     void place(const Member& member);
     void remove(std::uint32_t slot);
@@ -151,6 +155,9 @@ private:
     // Every member lies in this box, and at most `spill_` outside the bounds of its own cell.
     Extent extent_;
     double spill_ = 0.0;
+    std::uint32_t removed_ = 0;               // since the layout
+    std::uint32_t passes_ = 0;                // since the layout
+    mutable std::uint64_t cellsVisited_ = 0;  // by searches, since the layout
 
     bool momentsTaken_ = false;
     std::array<MomentPyramid, 2> moments_;

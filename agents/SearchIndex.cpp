@@ -89,8 +89,8 @@ void SearchIndex::prepare(World& world) {
         ++slot;
     }
     last_ = world.empty() ? world.end() : std::prev(world.end());
-    zombies_.layOutAgain();
-    humans_.layOutAgain();
+    zombies_.layOutAgainIfWorn();
+    humans_.layOutAgainIfWorn();
 }
 
 // Another world, or one that lost agents: nothing known of the last one is kept.
