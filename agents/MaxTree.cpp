@@ -55,15 +55,21 @@ void MaxTree::grow(std::uint32_t slot) {
     rebuild();
 }
 
+// Stops where a match comes out as before: nothing above it changes either.
 void MaxTree::repairAbove(std::uint32_t node) {
-    for (node /= 2; node >= 1; node /= 2)
-        play(node);
+    for (node /= 2; node >= 1; node /= 2) {
+        if (!play(node))
+            return;
+    }
 }
 
-// The left side wins ties: it holds the lower slots.
-void MaxTree::play(std::uint32_t node) {
+// The left side wins ties: it holds the lower slots. Tells whether the result changed.
+bool MaxTree::play(std::uint32_t node) {
     const std::uint32_t left = 2 * node;
     const std::uint32_t winner = value_[left + 1] > value_[left] ? left + 1 : left;
+    if (value_[node] == value_[winner] && slot_[node] == slot_[winner])
+        return false;
     value_[node] = value_[winner];
     slot_[node] = slot_[winner];
+    return true;
 }

@@ -24,7 +24,7 @@ public:
 private:
     void grow(std::uint32_t slot);
     void repairAbove(std::uint32_t node);
-    void play(std::uint32_t node);
+    bool play(std::uint32_t node);
 
     std::uint32_t leaves_ = 0;
     std::vector<float> value_;
