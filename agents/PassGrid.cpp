@@ -66,8 +66,8 @@ void PassGrid::sortIntoCells(const std::vector<Member>& members, const Extent& e
         static_cast<std::uint32_t>(std::max<std::size_t>(members.size() / membersPerCell, 1));
     geometry_ = GridGeometry::covering(extent_.x0, extent_.y0, extent_.x1, extent_.y1, cells);
 
-    // Counting sort by cell; members keep their order within a cell, and each cell keeps room
-    // for members that arrive during the pass.
+    // Counting sort by cell (each cell's `end` counts its members first); members keep their
+    // order within a cell, and each cell keeps room for members that arrive later.
     const std::uint32_t cellCount = geometry_.cellCount();
     cells_.assign(cellCount, Cell());
     scratch_.resize(members.size());

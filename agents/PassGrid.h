@@ -11,13 +11,13 @@
 #include "Vector3.h"
 
 // Agents by position for the searches of the update passes: laid out by a counting sort into
-// one flat array, cell after cell, then kept exact as the agents change, pass after pass.
-// A member that moves keeps its place in the cell it was laid out in, and that cell's box grows
-// to take it in, so every search still bounds every cell. A member that arrives takes one of the
-// few free places left in its cell, or else joins a chain of the cell's overflow; when the
-// overflow grows long the grid is laid out again. Members are known by their
-// slot (their place in world order) and carry a tag, the category a search asks for. Positions
-// are finite, of moderate size, with z = 0.
+// one flat array, cell after cell, then kept exact as the agents change, pass after pass. A
+// member that moves keeps its place in the cell it was laid out in, and that cell's box grows
+// to take it in, so every search still bounds every cell. A member that arrives takes one of
+// the few free places left in its cell, or else joins a chain of the cell's overflow; when the
+// overflow grows long the grid is laid out again. Members are known by their slot (their place
+// in world order) and carry a tag, the category a search asks for. Positions are finite, of
+// moderate size, with z = 0.
 class PassGrid {
 public:
     static constexpr std::uint32_t none = UINT32_MAX;

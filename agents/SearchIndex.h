@@ -13,11 +13,11 @@
 
 // Answers the searches of the decision cycles during an update pass without walking the
 // whole world, with the very agent the whole-list walk would pick. Reads the whole world at
-// the start of each pass, and lays its grids out again when they have worn; the pass tells it which
-// agent is being updated and, after each update, it re-reads the only agents an update can change:
-// the updated agent, the target its search found, and agents appended at the end. Searches it
-// cannot answer exactly (an agent with a position or value out of the ordinary range, another
-// world) return nullopt and are left to the whole-list walk.
+// the start of each pass, and lays its grids out again when they have worn; the pass tells it
+// which agent is being updated and, after each update, it re-reads the only agents an update
+// can change: the updated agent, the target its search found, and agents appended at the end.
+// Searches it cannot answer exactly (an agent with a position or value out of the ordinary
+// range, another world) return nullopt and are left to the whole-list walk.
 class SearchIndex {
 public:
     // Catches up with whatever changed in the world since the last pass (agents dragged or
