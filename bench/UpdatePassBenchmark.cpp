@@ -18,8 +18,8 @@ constexpr std::size_t sizes[] = {90, 1000, 10000, 100000};
 
 // Each state runs on for one simulated second, then starts again from its copy, so that the
 // population measured stays close to the state's. The first indexed pass on a copy is not
-// timed: it lays the index out for the new world, which a running program does only at its
-// start and then every 64 passes.
+// timed: it reads the new world into the index from nothing, which a running program does only
+// at its start.
 constexpr int passesPerCopy = 20;
 
 // Copies are kept until the benchmark ends: a copy made in memory just freed by another
