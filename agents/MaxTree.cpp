@@ -17,11 +17,6 @@ void MaxTree::reset(std::uint32_t slots) {
     rebuild();
 }
 
-void MaxTree::preset(std::uint32_t slot, float value) {
-    grow(slot);
-    value_[leaves_ + slot] = value;
-}
-
 void MaxTree::rebuild() {
     for (std::uint32_t node = leaves_ - 1; node >= 1; --node)
         play(node);

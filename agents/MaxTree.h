@@ -13,16 +13,13 @@ public:
 
     // Forgets every value and makes room for `slots` slots.
     void reset(std::uint32_t slots);
-    // Sets or clears a slot's value without repairing the tree; rebuild() does that at once.
-    void preset(std::uint32_t slot, float value);
-    void rebuild();
-
     void set(std::uint32_t slot, float value);
     void clear(std::uint32_t slot);
     std::uint32_t best() const;
 
 private:
     void grow(std::uint32_t slot);
+    void rebuild();
     void repairAbove(std::uint32_t node);
     bool play(std::uint32_t node);
 
