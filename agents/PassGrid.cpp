@@ -177,9 +177,9 @@ void PassGrid::moveWithinCell(std::uint32_t index, float x, float y) {
     const std::int32_t column = columnOf(cell);
     const std::int32_t row = rowOf(cell);
     if (momentsTaken_ && m.tag < tagsWithMoments_) {
-        moments_[m.tag].shift(column / cellsPerMomentSide, row / cellsPerMomentSide,
-                              m.x - geometry_.originX, m.y - geometry_.originY,
-                              x - geometry_.originX, y - geometry_.originY);
+        moments_[m.tag].shift(momentColumnOf(cell), momentRowOf(cell), m.x - geometry_.originX,
+                              m.y - geometry_.originY, x - geometry_.originX,
+                              y - geometry_.originY);
     }
     m.x = x;
     m.y = y;
