@@ -1,6 +1,6 @@
-#include "Agent.h"
+#include "agents/Agent.h"
 
-#include "Canvas.h"
+#include "agents/Canvas.h"
 
 Agent::Agent(const Vector3& position, const Vector3& heading, const float& health,
              const float& speed, const float& strength, const Vector3& colour)

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Vector3.h"
+#include "math/Vector3.h"
 
 class World;
 

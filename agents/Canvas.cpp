@@ -1,4 +1,4 @@
-#include "Canvas.h"
+#include "agents/Canvas.h"
 
 namespace {
 Canvas* installedCanvas = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vector3.h"
+#include "math/Vector3.h"
 
 // Where agents draw themselves. The simulation core never touches a graphics API: the window
 // program installs an OpenGL canvas, tests install a recording one, the headless tool none.

@@ -1,13 +1,13 @@
-#include "Human.h"
+#include "agents/Human.h"
 
 #include <algorithm>
 
-#include "Fuzzy.h"
-#include "MoodLadder.h"
-#include "Searches.h"
-#include "Steering.h"
-#include "World.h"
-#include "Zombie.h"
+#include "agents/MoodLadder.h"
+#include "agents/Steering.h"
+#include "agents/World.h"
+#include "agents/Zombie.h"
+#include "agents/search/Searches.h"
+#include "math/Fuzzy.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Agent.h"
+#include "agents/Agent.h"
 
 class Human : public Agent {
 public:

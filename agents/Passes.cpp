@@ -1,8 +1,8 @@
-#include "Passes.h"
+#include "agents/Passes.h"
 
-#include "Agent.h"
-#include "SearchIndex.h"
-#include "World.h"
+#include "agents/Agent.h"
+#include "agents/World.h"
+#include "agents/search/SearchIndex.h"
 
 namespace {
 

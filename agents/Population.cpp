@@ -1,8 +1,8 @@
-#include "Population.h"
+#include "agents/Population.h"
 
-#include "Human.h"
-#include "World.h"
-#include "Zombie.h"
+#include "agents/Human.h"
+#include "agents/World.h"
+#include "agents/Zombie.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "Steering.h"
+#include "agents/Steering.h"
 
 #include <cmath>
 
-#include "TurnController.h"
+#include "math/TurnController.h"
 
 namespace {
 constexpr float degreesPerRadian = 57.2957763671875f;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vector3.h"
+#include "math/Vector3.h"
 
 // Turns `heading` by the turn controller's answer for the angle whose cosine is given, signed
 // by which side of the heading `direction` lies on. Both vectors are already normalised.

@@ -1,7 +1,7 @@
-#include "World.h"
+#include "agents/World.h"
 
-#include "Agent.h"
-#include "SearchIndex.h"
+#include "agents/Agent.h"
+#include "agents/search/SearchIndex.h"
 
 World::World() = default;
 

@@ -1,11 +1,11 @@
-#include "Zombie.h"
+#include "agents/Zombie.h"
 
 #include <algorithm>
 
-#include "Fuzzy.h"
-#include "Searches.h"
-#include "Steering.h"
-#include "World.h"
+#include "agents/Steering.h"
+#include "agents/World.h"
+#include "agents/search/Searches.h"
+#include "math/Fuzzy.h"
 
 namespace {
 constexpr float hungerPeriod = 2.0f;

@@ -1,13 +1,13 @@
-#include "Frame.h"
+#include "app/Frame.h"
 
 #include <GL/freeglut.h>
 
 #include <cstdint>
 
-#include "Clock.h"
-#include "Globals.h"
-#include "Passes.h"
-#include "StatusOverlay.h"
+#include "agents/Passes.h"
+#include "app/Globals.h"
+#include "app/StatusOverlay.h"
+#include "platform/Clock.h"
 
 void display() {
     static std::uint32_t previousTime = millisecondClock();

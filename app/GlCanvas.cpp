@@ -1,4 +1,4 @@
-#include "GlCanvas.h"
+#include "app/GlCanvas.h"
 
 #include <GL/gl.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Canvas.h"
+#include "agents/Canvas.h"
 
 // Draws agents with fixed-function OpenGL in immediate mode.
 class GlCanvas : public Canvas {

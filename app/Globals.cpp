@@ -1,4 +1,4 @@
-#include "Globals.h"
+#include "app/Globals.h"
 
 World world;
 int windowWidth = 1024;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "World.h"
+#include "agents/World.h"
 
 class Agent;
 

@@ -1,12 +1,12 @@
-#include "Input.h"
+#include "app/Input.h"
 
 #include <GL/freeglut.h>
 
 #include <cstdlib>
 
-#include "Agent.h"
-#include "Globals.h"
-#include "Picking.h"
+#include "agents/Agent.h"
+#include "app/Globals.h"
+#include "app/Picking.h"
 
 namespace {
 constexpr unsigned char escapeKey = 27;

@@ -1,9 +1,9 @@
-#include "Picking.h"
+#include "app/Picking.h"
 
 #include <cmath>
 
-#include "Agent.h"
-#include "World.h"
+#include "agents/Agent.h"
+#include "agents/World.h"
 
 namespace {
 constexpr float pickTolerance = 5.0f;

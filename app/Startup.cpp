@@ -1,15 +1,15 @@
-#include "Startup.h"
+#include "app/Startup.h"
 
 #include <GL/freeglut.h>
 
 #include <cstdlib>
 
-#include "Clock.h"
-#include "Frame.h"
-#include "GlCanvas.h"
-#include "Globals.h"
-#include "Input.h"
-#include "Population.h"
+#include "agents/Population.h"
+#include "app/Frame.h"
+#include "app/GlCanvas.h"
+#include "app/Globals.h"
+#include "app/Input.h"
+#include "platform/Clock.h"
 
 int runDreadmoor(int argc, char** argv) {
     glutInit(&argc, argv);

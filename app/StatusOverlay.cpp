@@ -1,9 +1,9 @@
-#include "StatusOverlay.h"
+#include "app/StatusOverlay.h"
 
 #include <GL/freeglut.h>
 
-#include "Globals.h"
-#include "StatusText.h"
+#include "app/Globals.h"
+#include "app/StatusText.h"
 
 void drawStatusOverlay() {
     if (selectedAgent == nullptr)

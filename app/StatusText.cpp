@@ -1,9 +1,9 @@
-#include "StatusText.h"
+#include "app/StatusText.h"
 
 #include <cstdio>
 
-#include "Human.h"
-#include "Zombie.h"
+#include "agents/Human.h"
+#include "agents/Zombie.h"
 
 std::string labelledValue(const char* label, float value) {
     // "%.1f" of the most negative finite float takes 42 characters; snprintf is bounded anyway.

@@ -4,8 +4,8 @@
 #include <map>
 #include <memory>
 
-#include "OutbreakStates.h"
-#include "WorldCopy.h"
+#include "tests/support/OutbreakStates.h"
+#include "tests/support/WorldCopy.h"
 
 // States of the seed-1 explosion (step 0.05 s), each the first frame at which the world holds
 // at least the asked number of agents. One run, with the index, makes them all when asked in

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ExplosionSnapshots.h"
-#include "OutbreakStates.h"
-#include "WorldCopy.h"
+#include "bench/ExplosionSnapshots.h"
+#include "tests/support/OutbreakStates.h"
+#include "tests/support/WorldCopy.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "ExplosionSnapshots.h"
-#include "Frame.h"
-#include "GlCanvas.h"
-#include "Globals.h"
+#include "app/Frame.h"
+#include "app/GlCanvas.h"
+#include "app/Globals.h"
+#include "bench/ExplosionSnapshots.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Fuzzy.h"
+#include "math/Fuzzy.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "TurnController.h"
+#include "math/TurnController.h"
 
 #include <cmath>
 
-#include "Fuzzy.h"
+#include "math/Fuzzy.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "OutbreakStates.h"
-#include "WorldCopy.h"
-#include "WorldDifference.h"
+#include "tests/support/OutbreakStates.h"
+#include "tests/support/WorldCopy.h"
+#include "tests/support/WorldDifference.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <random>
 #include <vector>
 
-#include "DistanceBands.h"
-#include "PassGrid.h"
-#include "ReferenceSearches.h"
-#include "SearchIndex.h"
-#include "Searches.h"
-#include "TieStates.h"
+#include "agents/search/AgentGrid.h"
+#include "agents/search/DistanceBands.h"
+#include "agents/search/SearchIndex.h"
+#include "agents/search/Searches.h"
+#include "agents/search/WholeListSearches.h"
+#include "tests/differential/TieStates.h"
 
 namespace {
 
@@ -57,23 +57,23 @@ TEST_P(IndexedSearches, AnswerAsTheWholeListWalks) {
     const ActiveSearchIndex active(index);
     index.beginUpdate(0);
 
-    EXPECT_EQ(bravestLivingHuman(world), reference::bravestLivingHuman(world));
+    EXPECT_EQ(bravestLivingHuman(world), wholeList::bravestLivingHuman(world));
     for (int gender : {0, 1}) {
-        EXPECT_EQ(mostWillingPartner(world, gender), reference::mostWillingPartner(world, gender));
+        EXPECT_EQ(mostWillingPartner(world, gender), wholeList::mostWillingPartner(world, gender));
     }
     for (const Vector3& q : queries(world, GetParam().seed)) {
         SCOPED_TRACE(::testing::Message() << "from (" << q.x << ", " << q.y << ")");
         EXPECT_EQ(nearestLiving(world, q, zombieKind),
-                  reference::nearestLiving(world, q, zombieKind));
+                  wholeList::nearestLiving(world, q, zombieKind));
         EXPECT_EQ(nearestLiving(world, q, humanKind),
-                  reference::nearestLiving(world, q, humanKind));
-        EXPECT_EQ(nearestHumanDeadFirst(world, q), reference::nearestHumanDeadFirst(world, q));
+                  wholeList::nearestLiving(world, q, humanKind));
+        EXPECT_EQ(nearestHumanDeadFirst(world, q), wholeList::nearestHumanDeadFirst(world, q));
         for (int gender : {0, 1}) {
             EXPECT_EQ(band(averageDistanceToOtherGender(world, q, gender)),
-                      band(reference::averageDistanceToOtherGender(world, q, gender)));
+                      band(wholeList::averageDistanceToOtherGender(world, q, gender)));
         }
         EXPECT_EQ(band(averageDistanceToLivingHumans(world, q)),
-                  band(reference::averageDistanceToLivingHumans(world, q)));
+                  band(wholeList::averageDistanceToLivingHumans(world, q)));
     }
 }
 
@@ -84,28 +84,28 @@ INSTANTIATE_TEST_SUITE_P(States, IndexedSearches, ::testing::ValuesIn(states),
                          });
 
 // Members exactly on the lines between cells, queries on lines and corners as well.
-TEST(PassGridNearest, FindsTheWalksAnswerOnCellBorders) {
+TEST(AgentGridNearest, FindsTheWalksAnswerOnCellBorders) {
     // 400 members over a 100 by 100 box make a grid of 10-pixel cells; lattice points repeat.
     std::mt19937 random(31);
-    std::vector<PassGrid::Member> members = {{0.0f, 0.0f, 0, 0}, {100.0f, 100.0f, 1, 0}};
+    std::vector<AgentGrid::Member> members = {{0.0f, 0.0f, 0, 0}, {100.0f, 100.0f, 1, 0}};
     for (std::uint32_t slot = 2; slot < 400; ++slot) {
         members.push_back({10.0f * static_cast<float>(random() % 11),
                            10.0f * static_cast<float>(random() % 11), slot, 0});
     }
-    PassGrid grid;
+    AgentGrid grid;
     grid.layOut(members);
     ASSERT_EQ(grid.geometry().cellSize, 10.0);
 
     for (int qx = -20; qx <= 120; qx += 5) {
         for (int qy = -20; qy <= 120; qy += 5) {
             const Vector3 from(static_cast<float>(qx), static_cast<float>(qy), 0.0f);
-            PassGrid::Nearest walked;
+            AgentGrid::Nearest walked;
             for (const auto& m : members) {
                 const float d = (Vector3(m.x, m.y, 0.0f) - from).length();
-                if (walked.slot == PassGrid::none || d < walked.distance)
+                if (walked.slot == AgentGrid::none || d < walked.distance)
                     walked = {m.slot, d, 0};
             }
-            const PassGrid::Nearest found = grid.nearest(from, PassGrid::ranks(0, 0, 0));
+            const AgentGrid::Nearest found = grid.nearest(from, AgentGrid::ranks(0, 0, 0));
             EXPECT_EQ(found.slot, walked.slot) << qx << ", " << qy;
             EXPECT_EQ(found.distance, walked.distance) << qx << ", " << qy;
         }
@@ -116,23 +116,23 @@ TEST(PassGridNearest, FindsTheWalksAnswerOnCellBorders) {
 // cells (far, now and then), die (retagged), leave, and arrive, many at one spot so that cells
 // overflow and the grid lays itself out again. After every change it must answer as a walk over
 // what its members now are.
-TEST(PassGridChanges, AnswerAsAWalkOverTheMembersAfterEveryChange) {
+TEST(AgentGridChanges, AnswerAsAWalkOverTheMembersAfterEveryChange) {
     std::mt19937 random(41);
     std::uniform_real_distribution<float> field(0.0f, 300.0f), step(-3.0f, 3.0f);
-    std::vector<PassGrid::Member> members;
+    std::vector<AgentGrid::Member> members;
     for (std::uint32_t slot = 0; slot < 600; ++slot)
         members.push_back(
             {field(random), field(random), slot, static_cast<std::uint8_t>(slot % 3)});
-    PassGrid grid(2);
+    AgentGrid grid(2);
     grid.layOut(members);
     std::vector<bool> present(members.size(), true);
 
-    const PassGrid::Ranks deadFirst = PassGrid::ranks(1, 1, 0);
+    const AgentGrid::Ranks deadFirst = AgentGrid::ranks(1, 1, 0);
     const std::uint8_t living[] = {0, 1};
     DistanceBands bands;
     for (int change = 0; change < 3000; ++change) {
         const auto slot = static_cast<std::uint32_t>(random() % members.size());
-        PassGrid::Member& m = members[slot];
+        AgentGrid::Member& m = members[slot];
         switch (random() % 8) {
             case 0:  // arrives at a crowded spot
                 members.push_back({150.0f + step(random), 150.0f + step(random),
@@ -163,15 +163,15 @@ TEST(PassGridChanges, AnswerAsAWalkOverTheMembersAfterEveryChange) {
         }
 
         const Vector3 from(field(random), field(random), 0.0f);
-        PassGrid::Nearest walked;
+        AgentGrid::Nearest walked;
         double sum = 0.0;
         double count = 0.0;
-        for (const PassGrid::Member& w : members) {
+        for (const AgentGrid::Member& w : members) {
             if (!present[w.slot])
                 continue;
             const float d = (Vector3(w.x, w.y, 0.0f) - from).length();
             const std::uint8_t rank = deadFirst[w.tag];
-            if (walked.slot == PassGrid::none || d < walked.distance ||
+            if (walked.slot == AgentGrid::none || d < walked.distance ||
                 (d == walked.distance && rank < walked.rank)) {
                 walked = {w.slot, d, rank};
             }
@@ -180,7 +180,7 @@ TEST(PassGridChanges, AnswerAsAWalkOverTheMembersAfterEveryChange) {
                 ++count;
             }
         }
-        const PassGrid::Nearest found = grid.nearest(from, deadFirst);
+        const AgentGrid::Nearest found = grid.nearest(from, deadFirst);
         ASSERT_EQ(found.slot, walked.slot) << "after change " << change;
         const std::optional<float> average = bands.averageWithinBand(grid, living, 2, from);
         if (average) {

@@ -4,10 +4,10 @@
 #include <random>
 #include <vector>
 
-#include "Passes.h"
-#include "TieStates.h"
-#include "WorldCopy.h"
-#include "WorldDifference.h"
+#include "agents/Passes.h"
+#include "tests/differential/TieStates.h"
+#include "tests/support/WorldCopy.h"
+#include "tests/support/WorldDifference.h"
 
 namespace {
 

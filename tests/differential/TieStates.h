@@ -5,9 +5,9 @@
 #include <ostream>
 #include <random>
 
-#include "Human.h"
-#include "World.h"
-#include "Zombie.h"
+#include "agents/Human.h"
+#include "agents/World.h"
+#include "agents/Zombie.h"
 
 // Random worlds made to be hard on the search index: positions on a coarse lattice (many
 // equal distances), moods in whole numbers (equal courage and hornyness), dead humans about

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "ToolProcess.h"
+#include "tests/sim/ToolProcess.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CsvTable.h"
-#include "Simulation.h"
+#include "tools/sim/CsvTable.h"
+#include "tools/sim/Simulation.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Outcome.h"
+#include "tools/sim/Outcome.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "OutputPaths.h"
+#include "tools/sim/OutputPaths.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "PlotScript.h"
-#include "Simulation.h"
+#include "tools/sim/PlotScript.h"
+#include "tools/sim/Simulation.h"
 
 namespace {
 

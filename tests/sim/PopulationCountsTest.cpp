@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Human.h"
-#include "PopulationCounts.h"
-#include "World.h"
-#include "Zombie.h"
+#include "agents/Human.h"
+#include "agents/World.h"
+#include "agents/Zombie.h"
+#include "tools/sim/PopulationCounts.h"
 
 namespace {
 

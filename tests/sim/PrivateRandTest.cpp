@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "PrivateRand.h"
+#include "tools/sim/PrivateRand.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "ProgressBar.h"
+#include "tools/sim/ProgressBar.h"
 
 namespace {
 

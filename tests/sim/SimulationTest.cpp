@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Agent.h"
-#include "Human.h"
-#include "Passes.h"
-#include "Simulation.h"
-#include "World.h"
+#include "agents/Agent.h"
+#include "agents/Human.h"
+#include "agents/Passes.h"
+#include "agents/World.h"
+#include "tools/sim/Simulation.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "StepPlan.h"
+#include "tools/sim/StepPlan.h"
 
 namespace {
 

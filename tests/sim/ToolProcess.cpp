@@ -1,4 +1,4 @@
-#include "ToolProcess.h"
+#include "tests/sim/ToolProcess.h"
 
 #include <dirent.h>
 #include <fcntl.h>

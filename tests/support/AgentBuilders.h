@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Human.h"
-#include "Vector3.h"
-#include "World.h"
-#include "Zombie.h"
+#include "agents/Human.h"
+#include "agents/World.h"
+#include "agents/Zombie.h"
+#include "math/Vector3.h"
 
 // Small builders for agents placed at given positions. Defaults are the values of a starting
 // human (gender 0, courage 50, hornyness 50, health 100, speed 45, strength 15) and of a

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <random>
 
-#include "Human.h"
-#include "Passes.h"
-#include "Population.h"
-#include "World.h"
-#include "Zombie.h"
+#include "agents/Human.h"
+#include "agents/Passes.h"
+#include "agents/Population.h"
+#include "agents/World.h"
+#include "agents/Zombie.h"
 
 // States of the simulation to measure and compare on.
 namespace outbreak {

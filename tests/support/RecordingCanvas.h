@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Canvas.h"
-#include "Vector3.h"
+#include "agents/Canvas.h"
+#include "math/Vector3.h"
 
 // A canvas that keeps every call an agent makes on it, in order. It installs itself as the
 // current canvas for its lifetime and puts the previous one back afterwards.

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "Human.h"
-#include "World.h"
-#include "Zombie.h"
+#include "agents/Human.h"
+#include "agents/World.h"
+#include "agents/Zombie.h"
 
 // Copies every agent of `from` onto the end of `to`, field for field, with the targets
 // pointing at the copies, so that both worlds can run on and be compared. Only the agents and

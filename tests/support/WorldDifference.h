@@ -7,9 +7,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "Human.h"
-#include "World.h"
-#include "Zombie.h"
+#include "agents/Human.h"
+#include "agents/World.h"
+#include "agents/Zombie.h"
 
 // The first difference between two worlds, compared field by field in world order with
 // floats bit for bit and targets by their place in the world; empty when there is none.

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "Human.h"
-#include "Population.h"
-#include "World.h"
-#include "Zombie.h"
+#include "agents/Human.h"
+#include "agents/Population.h"
+#include "agents/World.h"
+#include "agents/Zombie.h"
 
 // 64-bit FNV-1a over the bit patterns of values, so that -0 and NaN payloads count too.
 class Fnv1a {

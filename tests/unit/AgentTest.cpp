@@ -6,10 +6,10 @@
 #include <limits>
 #include <vector>
 
-#include "AgentBuilders.h"
-#include "Human.h"
-#include "RecordingCanvas.h"
-#include "Zombie.h"
+#include "agents/Human.h"
+#include "agents/Zombie.h"
+#include "tests/support/AgentBuilders.h"
+#include "tests/support/RecordingCanvas.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "Passes.h"
-#include "World.h"
-#include "WorldHash.h"
+#include "agents/Passes.h"
+#include "agents/World.h"
+#include "tests/support/WorldHash.h"
 
 namespace {
 

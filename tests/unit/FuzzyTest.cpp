@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "Fuzzy.h"
+#include "math/Fuzzy.h"
 
 namespace {
 

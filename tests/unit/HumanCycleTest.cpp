@@ -3,10 +3,10 @@
 #include <cmath>
 #include <ostream>
 
-#include "AgentBuilders.h"
-#include "Human.h"
-#include "World.h"
-#include "Zombie.h"
+#include "agents/Human.h"
+#include "agents/World.h"
+#include "agents/Zombie.h"
+#include "tests/support/AgentBuilders.h"
 
 namespace {
 

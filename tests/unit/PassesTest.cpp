@@ -4,10 +4,10 @@
 #include <iterator>
 #include <vector>
 
-#include "AgentBuilders.h"
-#include "Passes.h"
-#include "RecordingCanvas.h"
-#include "World.h"
+#include "agents/Passes.h"
+#include "agents/World.h"
+#include "tests/support/AgentBuilders.h"
+#include "tests/support/RecordingCanvas.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Human.h"
-#include "Population.h"
-#include "World.h"
-#include "WorldHash.h"
-#include "Zombie.h"
+#include "agents/Human.h"
+#include "agents/Population.h"
+#include "agents/World.h"
+#include "agents/Zombie.h"
+#include "tests/support/WorldHash.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "AgentBuilders.h"
-#include "Human.h"
-#include "World.h"
+#include "agents/Human.h"
+#include "agents/World.h"
+#include "tests/support/AgentBuilders.h"
 
 namespace {
 

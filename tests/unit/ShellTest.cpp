@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "AgentBuilders.h"
-#include "Clock.h"
-#include "Picking.h"
-#include "StatusText.h"
-#include "World.h"
+#include "agents/World.h"
+#include "app/Picking.h"
+#include "app/StatusText.h"
+#include "platform/Clock.h"
+#include "tests/support/AgentBuilders.h"
 
 namespace {
 

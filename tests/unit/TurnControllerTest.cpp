@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "TurnController.h"
+#include "math/TurnController.h"
 
 namespace {
 

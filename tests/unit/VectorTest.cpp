@@ -6,7 +6,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "Vector3.h"
+#include "math/Vector3.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "AgentBuilders.h"
-#include "World.h"
-#include "Zombie.h"
+#include "agents/World.h"
+#include "agents/Zombie.h"
+#include "tests/support/AgentBuilders.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // population in its colours, and a heading line on every square.
 #include <algorithm>
 
-#include "DreadmoorWindow.h"
+#include "tests/window/DreadmoorWindow.h"
 
 namespace {
 

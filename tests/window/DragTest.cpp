@@ -2,7 +2,7 @@
 #include <cmath>
 #include <thread>
 
-#include "DreadmoorWindow.h"
+#include "tests/window/DreadmoorWindow.h"
 
 namespace {
 

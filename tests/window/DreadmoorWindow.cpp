@@ -1,4 +1,4 @@
-#include "DreadmoorWindow.h"
+#include "tests/window/DreadmoorWindow.h"
 
 #include <algorithm>
 #include <cmath>

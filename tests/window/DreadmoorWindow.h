@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "AppSession.h"
-#include "OverlayText.h"
-#include "PngFile.h"
-#include "Scene.h"
-#include "Squares.h"
+#include "tests/window/harness/AppSession.h"
+#include "tests/window/harness/OverlayText.h"
+#include "tests/window/harness/PngFile.h"
+#include "tests/window/harness/Scene.h"
+#include "tests/window/harness/Squares.h"
 
 using Lines = std::vector<std::string>;
 

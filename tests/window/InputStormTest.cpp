@@ -5,7 +5,7 @@
 #include <random>
 #include <thread>
 
-#include "DreadmoorWindow.h"
+#include "tests/window/DreadmoorWindow.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Escape ends the program cleanly; every other key leaves it running.
 #include <thread>
 
-#include "DreadmoorWindow.h"
+#include "tests/window/DreadmoorWindow.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A left click on an agent shows its kind and values in the top-left corner; a left click on
 // empty ground takes them away.
-#include "DreadmoorWindow.h"
+#include "tests/window/DreadmoorWindow.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // After the window changes size, one unit is still one pixel with the origin at the top-left.
 #include <thread>
 
-#include "DreadmoorWindow.h"
+#include "tests/window/DreadmoorWindow.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "BatchRunner.h"
+#include "tools/sim/BatchRunner.h"
 
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "CommandLine.h"
-#include "ProgressBar.h"
-#include "SingleRun.h"
-#include "StepPlan.h"
+#include "tools/sim/CommandLine.h"
+#include "tools/sim/ProgressBar.h"
+#include "tools/sim/SingleRun.h"
+#include "tools/sim/StepPlan.h"
 
 namespace {
 

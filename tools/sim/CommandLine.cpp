@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "tools/sim/CommandLine.h"
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "OutputPaths.h"
-#include "PlotScript.h"
-#include "StepPlan.h"
+#include "tools/sim/OutputPaths.h"
+#include "tools/sim/PlotScript.h"
+#include "tools/sim/StepPlan.h"
 
 namespace {
 

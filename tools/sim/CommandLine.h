@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "RunConfig.h"
+#include "tools/sim/RunConfig.h"
 
 // What the command line asks for, checked: every value is in range and usable.
 struct Options {

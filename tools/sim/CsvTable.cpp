@@ -1,8 +1,8 @@
-#include "CsvTable.h"
+#include "tools/sim/CsvTable.h"
 
 #include <cstdio>
 
-#include "Simulation.h"
+#include "tools/sim/Simulation.h"
 
 std::string csvHeader() {
     return "time_s,agents,living_humans_gender0,living_humans_gender1,living_zombies,"

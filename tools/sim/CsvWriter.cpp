@@ -1,9 +1,9 @@
-#include "CsvWriter.h"
+#include "tools/sim/CsvWriter.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "CsvTable.h"
+#include "tools/sim/CsvTable.h"
 
 CsvWriter::CsvWriter(const std::string& path) : path_(path.empty() ? "standard output" : path) {
     if (path.empty()) {

@@ -1,4 +1,4 @@
-#include "Gnuplot.h"
+#include "tools/sim/Gnuplot.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,4 +1,4 @@
-#include "Outcome.h"
+#include "tools/sim/Outcome.h"
 
 Winner decideWinner(const LivingCensus& census) {
     const bool zombiesToCome = census.zombies > 0 || census.deadAwaitingRising > 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PopulationCounts.h"
+#include "tools/sim/PopulationCounts.h"
 
 // Who has won an outbreak. Both ends are final: without a living human nobody is born any
 // more, and without living zombies and without dead humans waiting to rise no zombie can

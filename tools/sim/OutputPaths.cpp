@@ -1,4 +1,4 @@
-#include "OutputPaths.h"
+#include "tools/sim/OutputPaths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

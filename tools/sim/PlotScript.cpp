@@ -1,10 +1,10 @@
-#include "PlotScript.h"
+#include "tools/sim/PlotScript.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
-#include "Simulation.h"
+#include "tools/sim/Simulation.h"
 
 namespace {
 

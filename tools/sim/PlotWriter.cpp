@@ -1,4 +1,4 @@
-#include "PlotWriter.h"
+#include "tools/sim/PlotWriter.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Gnuplot.h"
-#include "PlotScript.h"
+#include "tools/sim/Gnuplot.h"
+#include "tools/sim/PlotScript.h"
 
 std::string writePopulationPlot(const std::vector<Sample>& samples, const std::string& path,
                                 const std::string& title) {

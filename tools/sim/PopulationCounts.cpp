@@ -1,8 +1,8 @@
-#include "PopulationCounts.h"
+#include "tools/sim/PopulationCounts.h"
 
-#include "Human.h"
-#include "World.h"
-#include "Zombie.h"
+#include "agents/Human.h"
+#include "agents/World.h"
+#include "agents/Zombie.h"
 
 bool PopulationCounts::operator==(const PopulationCounts& other) const {
     return agents == other.agents && livingHumans[0] == other.livingHumans[0] &&

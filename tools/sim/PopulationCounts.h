@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Population.h"
+#include "agents/Population.h"
 
 class World;
 

@@ -1,4 +1,4 @@
-#include "PrivateRand.h"
+#include "tools/sim/PrivateRand.h"
 
 PrivateRand::PrivateRand(std::uint32_t seed) {
     // 128 bytes select glibc's TYPE_3 generator, the one srand/rand use.

@@ -1,4 +1,4 @@
-#include "ProgressBar.h"
+#include "tools/sim/ProgressBar.h"
 
 #include <algorithm>
 #include <utility>

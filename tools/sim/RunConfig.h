@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Population.h"
+#include "agents/Population.h"
 
 // Everything that decides the course of one headless run. The defaults are those of the
 // window program: its field, its starting population and a 60 Hz frame.

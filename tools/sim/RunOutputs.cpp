@@ -1,10 +1,10 @@
-#include "RunOutputs.h"
+#include "tools/sim/RunOutputs.h"
 
 #include <utility>
 
-#include "CommandLine.h"
-#include "Gnuplot.h"
-#include "OutputPaths.h"
+#include "tools/sim/CommandLine.h"
+#include "tools/sim/Gnuplot.h"
+#include "tools/sim/OutputPaths.h"
 
 bool wantsCsv(const Options& options) {
     return options.runs == 1 || !options.csvPattern.empty();

@@ -1,8 +1,8 @@
-#include "RunSummary.h"
+#include "tools/sim/RunSummary.h"
 
 #include <cstdio>
 
-#include "Simulation.h"
+#include "tools/sim/Simulation.h"
 
 std::string summaryLine(std::uint32_t seed, const RunResult& result) {
     char verdict[96];

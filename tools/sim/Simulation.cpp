@@ -1,9 +1,9 @@
-#include "Simulation.h"
+#include "tools/sim/Simulation.h"
 
-#include "Passes.h"
-#include "PrivateRand.h"
-#include "StepPlan.h"
-#include "World.h"
+#include "agents/Passes.h"
+#include "agents/World.h"
+#include "tools/sim/PrivateRand.h"
+#include "tools/sim/StepPlan.h"
 
 void buildStartingWorld(World& world, const RunConfig& config) {
     PrivateRand rand(config.seed);

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <functional>
 
-#include "Outcome.h"
-#include "PopulationCounts.h"
-#include "RunConfig.h"
+#include "tools/sim/Outcome.h"
+#include "tools/sim/PopulationCounts.h"
+#include "tools/sim/RunConfig.h"
 
 class World;
 

@@ -1,13 +1,13 @@
-#include "SingleRun.h"
+#include "tools/sim/SingleRun.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "CommandLine.h"
-#include "CsvWriter.h"
-#include "PlotWriter.h"
-#include "RunOutputs.h"
-#include "RunSummary.h"
+#include "tools/sim/CommandLine.h"
+#include "tools/sim/CsvWriter.h"
+#include "tools/sim/PlotWriter.h"
+#include "tools/sim/RunOutputs.h"
+#include "tools/sim/RunSummary.h"
 
 namespace {
 

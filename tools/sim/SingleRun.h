@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Simulation.h"
+#include "tools/sim/Simulation.h"
 
 struct Options;
 

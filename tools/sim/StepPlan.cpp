@@ -1,4 +1,4 @@
-#include "StepPlan.h"
+#include "tools/sim/StepPlan.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "BatchRunner.h"
-#include "Clock.h"
-#include "CommandLine.h"
-#include "RunOutputs.h"
+#include "platform/Clock.h"
+#include "tools/sim/BatchRunner.h"
+#include "tools/sim/CommandLine.h"
+#include "tools/sim/RunOutputs.h"
 
 namespace {
 

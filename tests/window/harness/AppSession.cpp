@@ -1,4 +1,4 @@
-#include "AppSession.h"
+#include "tests/window/harness/AppSession.h"
 
 #include <stdexcept>
 #include <thread>

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "Image.h"
-#include "Scene.h"
-#include "ScratchDirectory.h"
-#include "VirtualDisplay.h"
-#include "XConnection.h"
+#include "tests/window/harness/ChildProcess.h"
+#include "tests/window/harness/Image.h"
+#include "tests/window/harness/Scene.h"
+#include "tests/window/harness/ScratchDirectory.h"
+#include "tests/window/harness/VirtualDisplay.h"
+#include "tests/window/harness/XConnection.h"
 
 using namespace std::chrono_literals;
 

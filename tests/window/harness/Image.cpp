@@ -1,4 +1,4 @@
-#include "Image.h"
+#include "tests/window/harness/Image.h"
 
 #include <algorithm>
 

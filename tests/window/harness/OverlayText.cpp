@@ -1,4 +1,4 @@
-#include "OverlayText.h"
+#include "tests/window/harness/OverlayText.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Image.h"
+#include "tests/window/harness/Image.h"
 
 // The pixels a piece of text lights when drawn by the font, relative to the start of its
 // baseline (dx to the right, dy downwards).

@@ -1,4 +1,4 @@
-#include "PngFile.h"
+#include "tests/window/harness/PngFile.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "Scene.h"
+#include "tests/window/harness/Scene.h"
 
 #include <cmath>
 #include <deque>

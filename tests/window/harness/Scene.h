@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "Image.h"
-#include "Squares.h"
+#include "tests/window/harness/Image.h"
+#include "tests/window/harness/Squares.h"
 
 // What a capture shows of the agents. Squares are the solid parts of the picture: 1-pixel
 // heading lines and text vanish under a 3x3 opening, 10x10 squares survive it. Blending is

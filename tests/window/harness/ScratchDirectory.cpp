@@ -1,4 +1,4 @@
-#include "ScratchDirectory.h"
+#include "tests/window/harness/ScratchDirectory.h"
 
 #include <stdlib.h>
 

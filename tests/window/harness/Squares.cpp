@@ -1,9 +1,9 @@
-#include "Squares.h"
+#include "tests/window/harness/Squares.h"
 
 #include <cmath>
 #include <set>
 
-#include "Scene.h"
+#include "tests/window/harness/Scene.h"
 
 namespace {
 

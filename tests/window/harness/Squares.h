@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "Image.h"
-#include "XConnection.h"
+#include "tests/window/harness/Image.h"
+#include "tests/window/harness/XConnection.h"
 
 // The colours in which agents are drawn: zombies green, humans blue (gender 0) or magenta
 // (gender 1), dead humans red.

@@ -1,4 +1,4 @@
-#include "VirtualDisplay.h"
+#include "tests/window/harness/VirtualDisplay.h"
 
 #include <fcntl.h>
 #include <poll.h>

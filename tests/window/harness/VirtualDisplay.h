@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "ChildProcess.h"
+#include "tests/window/harness/ChildProcess.h"
 
 // A private X server (Xvfb, 1280x1024x24 with GLX) on a display number that it chooses
 // itself, so that tests running side by side never share a server. No window manager runs

@@ -1,4 +1,4 @@
-#include "XConnection.h"
+#include "tests/window/harness/XConnection.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>

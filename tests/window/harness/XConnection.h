@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "Image.h"
+#include "tests/window/harness/Image.h"
 
 struct Point {
     int x = 0;

@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
-#include "Agent.h"
-#include "DistanceBands.h"
-#include "MaxTree.h"
-#include "PassGrid.h"
-#include "World.h"
+#include "agents/Agent.h"
+#include "agents/World.h"
+#include "agents/search/AgentGrid.h"
+#include "agents/search/DistanceBands.h"
+#include "agents/search/MaxTree.h"
 
 // Answers the searches of the decision cycles during an update pass without walking the
 // whole world, with the very agent the whole-list walk would pick. Reads the whole world at
@@ -92,15 +92,15 @@ private:
     void appendNewcomers();
     // `mayChange`: the update may hit or mate with the agent found.
     Agent* found(std::uint32_t slot, bool mayChange);
-    PassGrid& gridOf(Category category) { return category == livingZombies ? zombies_ : humans_; }
+    AgentGrid& gridOf(Category category) { return category == livingZombies ? zombies_ : humans_; }
 
     World* world_ = nullptr;
     World::iterator last_;
     std::vector<Agent*> agents_;
     std::vector<Record> records_;
     std::uint32_t irregular_ = 0;
-    PassGrid zombies_;
-    PassGrid humans_{2};  // moments for the two genders of the living
+    AgentGrid zombies_;
+    AgentGrid humans_{2};  // moments for the two genders of the living
     MaxTree courage_;
     std::array<MaxTree, 2> hornyness_;
     DistanceBands bands_;
@@ -109,7 +109,7 @@ private:
     std::uint32_t current_ = 0;
     bool foundMayChange_ = false;
     Agent* found_ = nullptr;
-    std::uint32_t foundSlot_ = PassGrid::none;
+    std::uint32_t foundSlot_ = AgentGrid::none;
 };
 
 // Sends the searches of the index's world to the index for as long as it lives.

@@ -1,4 +1,4 @@
-#include "MomentPyramid.h"
+#include "agents/search/MomentPyramid.h"
 
 #include <algorithm>
 #include <cmath>

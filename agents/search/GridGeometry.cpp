@@ -1,4 +1,4 @@
-#include "GridGeometry.h"
+#include "agents/search/GridGeometry.h"
 
 #include <algorithm>
 #include <cmath>

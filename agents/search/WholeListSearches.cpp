@@ -1,7 +1,7 @@
-#include "ReferenceSearches.h"
+#include "agents/search/WholeListSearches.h"
 
-#include "Human.h"
-#include "World.h"
+#include "agents/Human.h"
+#include "agents/World.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ float averageDistance(const World& world, const Vector3& from, Accept accept) {
 
 }  // namespace
 
-namespace reference {
+namespace wholeList {
 
 Agent* nearestLiving(const World& world, const Vector3& from, AgentKind kind) {
     Agent* best = nullptr;
@@ -105,4 +105,4 @@ float averageDistanceToLivingHumans(const World& world, const Vector3& from) {
     return averageDistance(world, from, isLivingHuman);
 }
 
-}  // namespace reference
+}  // namespace wholeList

@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "GridGeometry.h"
-#include "MomentPyramid.h"
-#include "Vector3.h"
+#include "agents/search/GridGeometry.h"
+#include "agents/search/MomentPyramid.h"
+#include "math/Vector3.h"
 
 // Agents by position for the searches of the update passes: laid out by a counting sort into
 // one flat array, cell after cell, then kept exact as the agents change, pass after pass. A
@@ -18,7 +18,7 @@
 // overflow grows long the grid is laid out again. Members are known by their slot (their place
 // in world order) and carry a tag, the category a search asks for. Positions are finite, of
 // moderate size, with z = 0.
-class PassGrid {
+class AgentGrid {
 public:
     static constexpr std::uint32_t none = UINT32_MAX;
     // Tags 0 to 2 are the caller's; a removed member keeps its place as `removedTag` until the
@@ -45,7 +45,7 @@ public:
     };
 
     // Tags below `tagsWithMoments` keep distance-sum moments (see moments()).
-    explicit PassGrid(std::uint8_t tagsWithMoments = 0) : tagsWithMoments_(tagsWithMoments) {}
+    explicit AgentGrid(std::uint8_t tagsWithMoments = 0) : tagsWithMoments_(tagsWithMoments) {}
 
     void layOut(const std::vector<Member>& members);
     // Lays the grid out again for its members where they are now. They lie almost in the order

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Agent.h"
+#include "agents/Agent.h"
 
 class World;
 
@@ -8,7 +8,7 @@ class World;
 // candidate only when a later one is strictly better, so the first of equals wins; no
 // candidate gives null. Distances are single-precision lengths of (other - from). They answer
 // every search outside an indexed update pass and stay the yardstick the index is tested on.
-namespace reference {
+namespace wholeList {
 
 Agent* nearestLiving(const World& world, const Vector3& from, AgentKind kind);
 Agent* nearestHumanDeadFirst(const World& world, const Vector3& from);
@@ -20,4 +20,4 @@ Agent* mostWillingPartner(const World& world, int gender);
 float averageDistanceToOtherGender(const World& world, const Vector3& from, int gender);
 float averageDistanceToLivingHumans(const World& world, const Vector3& from);
 
-}  // namespace reference
+}  // namespace wholeList

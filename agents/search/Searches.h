@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Agent.h"
+#include "agents/Agent.h"
 
 class World;
 
@@ -8,7 +8,7 @@ class World;
 // replaces its best candidate only when a later one is strictly better, so the first of
 // equals wins; no candidate gives null. Distances are single-precision lengths of
 // (other - from). During an indexed update pass an index answers them (see SearchIndex.h);
-// otherwise, and for whatever the index leaves, the whole-list walks of ReferenceSearches.h do.
+// otherwise, and for whatever the index leaves, the whole-list walks of WholeListSearches.h do.
 
 // Nearest living agent of the given kind.
 Agent* nearestLiving(const World& world, const Vector3& from, AgentKind kind);

@@ -1,12 +1,12 @@
-#include "SearchIndex.h"
+#include "agents/search/SearchIndex.h"
 
 #include <cmath>
 #include <iterator>
 #include <typeinfo>
 
-#include "Human.h"
+#include "agents/Human.h"
 
-static_assert(MaxTree::none == PassGrid::none, "both mark 'no agent' the same way");
+static_assert(MaxTree::none == AgentGrid::none, "both mark 'no agent' the same way");
 
 namespace {
 
@@ -17,9 +17,10 @@ constexpr float largestCoordinate = 1e7f;
 
 // How each search ranks the tags of its grid on equal distances: the whole-list walk of the
 // dead-first search takes a dead human over a living one at the same distance.
-constexpr PassGrid::Ranks zombieRanks = PassGrid::ranks(0, PassGrid::excluded, PassGrid::excluded);
-constexpr PassGrid::Ranks livingRanks = PassGrid::ranks(0, 0, PassGrid::excluded);
-constexpr PassGrid::Ranks deadFirstRanks = PassGrid::ranks(1, 1, 0);
+constexpr AgentGrid::Ranks zombieRanks =
+    AgentGrid::ranks(0, AgentGrid::excluded, AgentGrid::excluded);
+constexpr AgentGrid::Ranks livingRanks = AgentGrid::ranks(0, 0, AgentGrid::excluded);
+constexpr AgentGrid::Ranks deadFirstRanks = AgentGrid::ranks(1, 1, 0);
 
 bool ordinary(const Vector3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= largestCoordinate &&
@@ -117,7 +118,7 @@ void SearchIndex::beginUpdate(std::uint32_t slot) {
     }
     current_ = slot;
     found_ = nullptr;
-    foundSlot_ = PassGrid::none;
+    foundSlot_ = AgentGrid::none;
     foundMayChange_ = false;
 }
 
@@ -129,7 +130,7 @@ void SearchIndex::endUpdate() {
     Agent* target = agents_[current_]->target;
     if (foundMayChange_ && target != nullptr && target == found_) {
         std::uint32_t slot = foundSlot_;
-        if (slot == PassGrid::none) {
+        if (slot == AgentGrid::none) {
             for (slot = 0; agents_[slot] != target; ++slot) {
             }
         }
@@ -192,13 +193,13 @@ bool SearchIndex::ready(const World& world) const {
 Agent* SearchIndex::found(std::uint32_t slot, bool mayChange) {
     foundMayChange_ = mayChange;
     foundSlot_ = slot;
-    found_ = slot == PassGrid::none ? nullptr : agents_[slot];
+    found_ = slot == AgentGrid::none ? nullptr : agents_[slot];
     return found_;
 }
 
 void SearchIndex::noteWalkedSearch(Agent* found) {
     foundMayChange_ = true;
-    foundSlot_ = PassGrid::none;
+    foundSlot_ = AgentGrid::none;
     found_ = found;
 }
 

@@ -1,10 +1,10 @@
-#include "DistanceBands.h"
+#include "agents/search/DistanceBands.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "MoodLadder.h"
-#include "PassGrid.h"
+#include "agents/MoodLadder.h"
+#include "agents/search/AgentGrid.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr auto narrower = [](const auto& a, const auto& b) {
 
 }  // namespace
 
-std::optional<float> DistanceBands::averageWithinBand(PassGrid& grid, const std::uint8_t* tags,
+std::optional<float> DistanceBands::averageWithinBand(AgentGrid& grid, const std::uint8_t* tags,
                                                       int tagCount, const Vector3& from) {
     double count = 0.0;
     for (int i = 0; i < tagCount; ++i)
@@ -75,7 +75,7 @@ std::optional<float> DistanceBands::averageWithinBand(PassGrid& grid, const std:
     }
 }
 
-void DistanceBands::push(const PassGrid& grid, std::uint8_t tag, std::int32_t level,
+void DistanceBands::push(const AgentGrid& grid, std::uint8_t tag, std::int32_t level,
                          std::int32_t column, std::int32_t row, const Vector3& from, double& low,
                          double& high) {
     const MomentPyramid::Moments& m = grid.moments(tag).at(level, column, row);
@@ -90,10 +90,10 @@ void DistanceBands::push(const PassGrid& grid, std::uint8_t tag, std::int32_t le
 }
 
 // The same single-precision distances as the whole-list walk, added in double.
-double DistanceBands::exactSum(const PassGrid& grid, std::uint8_t tag, std::int32_t column,
+double DistanceBands::exactSum(const AgentGrid& grid, std::uint8_t tag, std::int32_t column,
                                std::int32_t row, const Vector3& from) {
     double sum = 0.0;
-    grid.forEachInMomentCell(column, row, [&](const PassGrid::Member& m) {
+    grid.forEachInMomentCell(column, row, [&](const AgentGrid::Member& m) {
         if (m.tag == tag)
             sum += static_cast<double>((Vector3(m.x, m.y, 0.0f) - from).length());
     });

@@ -1,7 +1,7 @@
-#include "Searches.h"
+#include "agents/search/Searches.h"
 
-#include "ReferenceSearches.h"
-#include "SearchIndex.h"
+#include "agents/search/SearchIndex.h"
+#include "agents/search/WholeListSearches.h"
 
 namespace {
 
@@ -32,36 +32,36 @@ float averageSearch(const World& world, Indexed indexed, Walked walked) {
 Agent* nearestLiving(const World& world, const Vector3& from, AgentKind kind) {
     return agentSearch(
         world, [&](SearchIndex& index) { return index.nearestLiving(world, from, kind); },
-        [&] { return reference::nearestLiving(world, from, kind); });
+        [&] { return wholeList::nearestLiving(world, from, kind); });
 }
 
 Agent* nearestHumanDeadFirst(const World& world, const Vector3& from) {
     return agentSearch(
         world, [&](SearchIndex& index) { return index.nearestHumanDeadFirst(world, from); },
-        [&] { return reference::nearestHumanDeadFirst(world, from); });
+        [&] { return wholeList::nearestHumanDeadFirst(world, from); });
 }
 
 Agent* bravestLivingHuman(const World& world) {
     return agentSearch(
         world, [&](SearchIndex& index) { return index.bravestLivingHuman(world); },
-        [&] { return reference::bravestLivingHuman(world); });
+        [&] { return wholeList::bravestLivingHuman(world); });
 }
 
 Agent* mostWillingPartner(const World& world, int gender) {
     return agentSearch(
         world, [&](SearchIndex& index) { return index.mostWillingPartner(world, gender); },
-        [&] { return reference::mostWillingPartner(world, gender); });
+        [&] { return wholeList::mostWillingPartner(world, gender); });
 }
 
 float averageDistanceToOtherGender(const World& world, const Vector3& from, int gender) {
     return averageSearch(
         world,
         [&](SearchIndex& index) { return index.averageDistanceToOtherGender(world, from, gender); },
-        [&] { return reference::averageDistanceToOtherGender(world, from, gender); });
+        [&] { return wholeList::averageDistanceToOtherGender(world, from, gender); });
 }
 
 float averageDistanceToLivingHumans(const World& world, const Vector3& from) {
     return averageSearch(
         world, [&](SearchIndex& index) { return index.averageDistanceToLivingHumans(world, from); },
-        [&] { return reference::averageDistanceToLivingHumans(world, from); });
+        [&] { return wholeList::averageDistanceToLivingHumans(world, from); });
 }

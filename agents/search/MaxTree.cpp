@@ -1,4 +1,4 @@
-#include "MaxTree.h"
+#include "agents/search/MaxTree.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "PassGrid.h"
+#include "agents/search/AgentGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,14 +30,14 @@ double distanceToBox(double x, double y, double x0, double y0, double x1, double
 
 }  // namespace
 
-void PassGrid::layOut(const std::vector<Member>& members) {
+void AgentGrid::layOut(const std::vector<Member>& members) {
     Extent extent;
     for (const Member& m : members)
         extent.widen(m.x, m.y);
     sortIntoCells(members, extent);
 }
 
-void PassGrid::layOutAgain() {
+void AgentGrid::layOutAgain() {
     relaid_.clear();
     Extent extent;
     for (std::uint32_t cell = 0; cell < cells_.size(); ++cell) {
@@ -51,7 +51,7 @@ void PassGrid::layOutAgain() {
     sortIntoCells(relaid_, extent);
 }
 
-void PassGrid::layOutAgainIfWorn() {
+void AgentGrid::layOutAgainIfWorn() {
     ++passes_;
     // A spill makes every search look at more cells; a layout costs about as much as looking
     // at as many cells as the grid has room for.
@@ -60,7 +60,7 @@ void PassGrid::layOutAgainIfWorn() {
         layOutAgain();
 }
 
-void PassGrid::sortIntoCells(const std::vector<Member>& members, const Extent& extent) {
+void AgentGrid::sortIntoCells(const std::vector<Member>& members, const Extent& extent) {
     extent_ = members.empty() ? Extent{0.0f, 0.0f, 0.0f, 0.0f} : extent;
     const auto cells =
         static_cast<std::uint32_t>(std::max<std::size_t>(members.size() / membersPerCell, 1));
@@ -98,7 +98,7 @@ void PassGrid::sortIntoCells(const std::vector<Member>& members, const Extent& e
     momentsTaken_ = false;
 }
 
-void PassGrid::place(const Member& member) {
+void AgentGrid::place(const Member& member) {
     if (member.slot >= where_.size())
         where_.resize(member.slot + 1, none);
     const std::uint32_t index = where_[member.slot];
@@ -122,7 +122,7 @@ void PassGrid::place(const Member& member) {
         moveWithinCell(index, member.x, member.y);
 }
 
-void PassGrid::remove(std::uint32_t slot) {
+void AgentGrid::remove(std::uint32_t slot) {
     if (slot >= where_.size() || where_[slot] == none)
         return;
     retag(where_[slot], removedTag);
@@ -131,7 +131,7 @@ void PassGrid::remove(std::uint32_t slot) {
 }
 
 // In the cell's free room if it has any, else at the end, in the cell's overflow chain.
-std::uint32_t PassGrid::putInCell(const Member& member, std::uint32_t cell) {
+std::uint32_t AgentGrid::putInCell(const Member& member, std::uint32_t cell) {
     Cell& c = cells_[cell];
     std::uint32_t index = c.start + c.fill;
     if (index < c.end) {
@@ -153,7 +153,7 @@ std::uint32_t PassGrid::putInCell(const Member& member, std::uint32_t cell) {
     return index;
 }
 
-void PassGrid::retag(std::uint32_t index, std::uint8_t tag) {
+void AgentGrid::retag(std::uint32_t index, std::uint8_t tag) {
     Member& m = members_[index];
     if (m.tag != removedTag)
         --counts_[m.tag];
@@ -171,7 +171,7 @@ void PassGrid::retag(std::uint32_t index, std::uint8_t tag) {
     m.tag = tag;
 }
 
-void PassGrid::moveWithinCell(std::uint32_t index, float x, float y) {
+void AgentGrid::moveWithinCell(std::uint32_t index, float x, float y) {
     Member& m = members_[index];
     const std::uint32_t cell = cellOf_[index];
     const std::int32_t column = columnOf(cell);
@@ -201,7 +201,7 @@ void PassGrid::moveWithinCell(std::uint32_t index, float x, float y) {
         spill_ = std::max(spill_, std::sqrt(dx * dx + dy * dy));
 }
 
-void PassGrid::takeMoments() {
+void AgentGrid::takeMoments() {
     if (momentsTaken_)
         return;
     for (std::uint8_t tag = 0; tag < tagsWithMoments_; ++tag)
@@ -222,13 +222,13 @@ void PassGrid::takeMoments() {
 
 namespace {
 
-void consider(const PassGrid::Member& m, const Vector3& from, const PassGrid::Ranks& ranks,
-              PassGrid::Nearest& best) {
+void consider(const AgentGrid::Member& m, const Vector3& from, const AgentGrid::Ranks& ranks,
+              AgentGrid::Nearest& best) {
     const std::uint8_t rank = ranks[m.tag];
-    if (rank == PassGrid::excluded)
+    if (rank == AgentGrid::excluded)
         return;
     const float d = (Vector3(m.x, m.y, 0.0f) - from).length();
-    if (best.slot == PassGrid::none || d < best.distance ||
+    if (best.slot == AgentGrid::none || d < best.distance ||
         (d == best.distance && (rank < best.rank || (rank == best.rank && m.slot < best.slot)))) {
         best.slot = m.slot;
         best.distance = d;
@@ -240,7 +240,7 @@ void consider(const PassGrid::Member& m, const Vector3& from, const PassGrid::Ra
 
 // Rings of cells around the cell of `from`, until no unvisited cell can hold a member at a
 // single-precision distance equal to or below the best one found.
-PassGrid::Nearest PassGrid::nearest(const Vector3& from, const Ranks& ranks) const {
+AgentGrid::Nearest AgentGrid::nearest(const Vector3& from, const Ranks& ranks) const {
     Nearest best;
     if (counts_[0] + counts_[1] + counts_[2] == 0)
         return best;
@@ -280,8 +280,8 @@ PassGrid::Nearest PassGrid::nearest(const Vector3& from, const Ranks& ranks) con
 }
 
 // Skips the cell when even the nearest point of its box lies clearly beyond the best so far.
-void PassGrid::visitCell(std::uint32_t cell, const Vector3& from, const Ranks& ranks,
-                         Nearest& best) const {
+void AgentGrid::visitCell(std::uint32_t cell, const Vector3& from, const Ranks& ranks,
+                          Nearest& best) const {
     const Cell& b = cells_[cell];
     ++cellsVisited_;
     if (b.fill == 0 && b.overflow == none)
@@ -300,8 +300,8 @@ void PassGrid::visitCell(std::uint32_t cell, const Vector3& from, const Ranks& r
 
 // The least distance from (x, y) to the bounds of a cell outside the square of cells within
 // `radius` of (column, row), inside the box of all members; infinite when there is none.
-double PassGrid::distanceOutsideSquare(std::int32_t column, std::int32_t row, std::int32_t radius,
-                                       double x, double y) const {
+double AgentGrid::distanceOutsideSquare(std::int32_t column, std::int32_t row, std::int32_t radius,
+                                        double x, double y) const {
     double d = infinity;
     if (column + radius + 1 < geometry_.width) {
         d = std::min(d, distanceToBox(x, y, geometry_.columnEdge(column + radius + 1), extent_.y0,

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "Vector3.h"
+#include "math/Vector3.h"
 
-class PassGrid;
+class AgentGrid;
 
 // Finds the band of the human mood ladder (edges at 200, 300, 500 and 600 pixels) in which
 // the average distance from a point to the members of a grid with some tags lies, without
@@ -19,7 +19,7 @@ public:
     // itself when the bounds meet, else a point between them. NaN when the sets are empty;
     // nullopt when even the exact sums lie too close to an edge to tell.
     // Takes the grid's moments if it has not yet.
-    std::optional<float> averageWithinBand(PassGrid& grid, const std::uint8_t* tags, int tagCount,
+    std::optional<float> averageWithinBand(AgentGrid& grid, const std::uint8_t* tags, int tagCount,
                                            const Vector3& from);
 
 private:
@@ -32,9 +32,9 @@ private:
         std::int32_t row;
     };
 
-    void push(const PassGrid& grid, std::uint8_t tag, std::int32_t level, std::int32_t column,
+    void push(const AgentGrid& grid, std::uint8_t tag, std::int32_t level, std::int32_t column,
               std::int32_t row, const Vector3& from, double& low, double& high);
-    static double exactSum(const PassGrid& grid, std::uint8_t tag, std::int32_t column,
+    static double exactSum(const AgentGrid& grid, std::uint8_t tag, std::int32_t column,
                            std::int32_t row, const Vector3& from);
 
     std::vector<Block> open_;
