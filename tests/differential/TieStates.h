@@ -6,6 +6,7 @@
 #include <random>
 
 #include "agents/Human.h"
+#include "agents/StartingValues.h"
 #include "agents/World.h"
 #include "agents/Zombie.h"
 
@@ -49,12 +50,14 @@ inline void addTieState(World& world, const TieState& s) {
         Agent* agent = nullptr;
         if (unit(random) < s.zombieShare) {
             const float hunger = unit(random) < s.hungryShare ? 90.0f : 50.0f;
-            agent = new Zombie(hunger, place(), heading, whole(1.0f, 120.0f), 20.0f, 20.0f);
+            agent = new Zombie(hunger, place(), heading, whole(1.0f, 120.0f),
+                               startingValues::zombieSpeed, startingValues::zombieStrength);
         } else {
             const bool horny = unit(random) < s.hornyShare;
             agent = new Human(i % 2, whole(0.0f, 100.0f),
                               horny ? whole(90.0f, 100.0f) : whole(0.0f, 100.0f), place(), heading,
-                              whole(1.0f, 100.0f), 45.0f, 15.0f);
+                              whole(1.0f, 100.0f), startingValues::humanSpeed,
+                              startingValues::humanStrength);
             if (unit(random) < s.deadShare) {
                 agent->alive = false;
                 agent->health = -1.0f;
@@ -69,12 +72,8 @@ inline void addTieState(World& world, const TieState& s) {
     }
     if (s.oddPositions) {
         const float nan = std::numeric_limits<float>::quiet_NaN();
-        auto* lost = new Human(0, 50.0f, 50.0f, Vector3(nan, 10.0f, 0.0f),
-                               Vector3(0.0f, 1.0f, 0.0f), 100.0f, 45.0f, 15.0f);
-        auto* far = new Zombie(50.0f, Vector3(1e30f, -1e30f, 0.0f), Vector3(0.0f, 1.0f, 0.0f),
-                               120.0f, 20.0f, 20.0f);
-        world.push_back(lost);
-        world.push_back(far);
+        world.push_back(newHuman(0, Vector3(nan, 10.0f, 0.0f)));
+        world.push_back(newZombie(Vector3(1e30f, -1e30f, 0.0f)));
     }
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "agents/Human.h"
+#include "agents/StartingValues.h"
 #include "agents/World.h"
 #include "agents/Zombie.h"
 #include "math/Vector3.h"
 
-// Small builders for agents placed at given positions. Defaults are the values of a starting
-// human (gender 0, courage 50, hornyness 50, health 100, speed 45, strength 15) and of a
-// starting zombie (hunger 50, health 120, speed 20, strength 20), both heading (0, 1, 0).
+// Small builders for agents placed at given positions. Defaults are the starting values of a
+// human of gender 0 (courage 50, hornyness 50, health 100, speed 45, strength 15) and of a
+// zombie (hunger 50, health 120, speed 20, strength 20), both heading (0, 1, 0).
 // build() gives a value for the stack; addTo() hands a new agent to a world, which owns it.
 
 inline Vector3 at(float x, float y) {
@@ -60,13 +61,13 @@ private:
     }
 
     int gender_ = 0;
-    float courage_ = 50.0f;
-    float hornyness_ = 50.0f;
+    float courage_ = startingValues::humanCourage;
+    float hornyness_ = startingValues::humanHornyness;
     Vector3 position_{0.0f, 0.0f, 0.0f};
-    Vector3 heading_{0.0f, 1.0f, 0.0f};
-    float health_ = 100.0f;
-    float speed_ = 45.0f;
-    float strength_ = 15.0f;
+    Vector3 heading_ = startingValues::heading();
+    float health_ = startingValues::humanHealth;
+    float speed_ = startingValues::humanSpeed;
+    float strength_ = startingValues::humanStrength;
     float timer_ = 0.0f;
     bool alive_ = true;
     bool risen_ = false;
@@ -106,12 +107,12 @@ private:
         return *this;
     }
 
-    float hunger_ = 50.0f;
+    float hunger_ = startingValues::zombieHunger;
     Vector3 position_{0.0f, 0.0f, 0.0f};
-    Vector3 heading_{0.0f, 1.0f, 0.0f};
-    float health_ = 120.0f;
-    float speed_ = 20.0f;
-    float strength_ = 20.0f;
+    Vector3 heading_ = startingValues::heading();
+    float health_ = startingValues::zombieHealth;
+    float speed_ = startingValues::zombieSpeed;
+    float strength_ = startingValues::zombieStrength;
     float timer_ = 0.0f;
     bool alive_ = true;
 };

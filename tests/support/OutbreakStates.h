@@ -9,6 +9,7 @@
 #include "agents/Human.h"
 #include "agents/Passes.h"
 #include "agents/Population.h"
+#include "agents/StartingValues.h"
 #include "agents/World.h"
 #include "agents/Zombie.h"
 
@@ -48,11 +49,13 @@ inline void addUniform(World& world, std::size_t agents, std::uint32_t seed) {
         const Vector3 position(x(random), y(random), 0.0f);
         Agent* agent = nullptr;
         if (unit(random) < 0.33f) {
-            agent =
-                new Zombie(50.0f + 50.0f * unit(random), position, heading, 120.0f, 20.0f, 20.0f);
+            agent = new Zombie(50.0f + 50.0f * unit(random), position, heading,
+                               startingValues::zombieHealth, startingValues::zombieSpeed,
+                               startingValues::zombieStrength);
         } else {
             agent = new Human(static_cast<int>(i % 2), mood(random), mood(random), position,
-                              heading, 100.0f * unit(random), 45.0f, 15.0f);
+                              heading, 100.0f * unit(random), startingValues::humanSpeed,
+                              startingValues::humanStrength);
         }
         agent->timer = timer(random);
         if (unit(random) < 0.03f) {
