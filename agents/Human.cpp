@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "agents/MoodLadder.h"
+#include "agents/StartingValues.h"
 #include "agents/Steering.h"
 #include "agents/World.h"
 #include "agents/Zombie.h"
@@ -55,8 +55,7 @@ void Human::reproduce(World& world) {
     Human& partner = static_cast<Human&>(*target);
     hornyness = 0.0f;
     partner.hornyness = 0.0f;
-    world.push_back(
-        new Human(gender, 50.0f, 0.0f, position, Vector3(0.0f, 1.0f, 0.0f), 100.0f, 45.0f, 15.0f));
+    world.push_back(newborn(gender, position));
 }
 
 void Human::update(const float& dt, World& world) {
@@ -81,16 +80,15 @@ void Human::riseWhenDue(const float& dt, World& world) {
         return;
     timer += dt;
     if (timer > risingDelay) {
-        world.push_back(
-            new Zombie(50.0f, position, Vector3(0.0f, 1.0f, 0.0f), 120.0f, 20.0f, 20.0f));
+        world.push_back(newZombie(position));
         kind = zombieKind;
     }
 }
 
 void Human::adjustMoods(World& world) {
-    hornyness += moodStep(averageDistanceToOtherGender(world, position, gender));
+    hornyness += moodStepByOtherGender(world, position, gender);
     hornyness = clampedMood(hornyness);
-    courage += moodStep(averageDistanceToLivingHumans(world, position));
+    courage += moodStepByLivingHumans(world, position);
     courage = clampedMood(courage);
 }
 
@@ -117,7 +115,7 @@ void Human::act(const float& dt, World& world) {
         fleeing = false;
         attack(dt);
     } else if (group == strongest) {
-        target = bravestLivingHuman(world);
+        target = bravestLivingHuman(world, *this);
     } else if (mate == strongest) {
         target = mostWillingPartner(world, gender);
         reproduce(world);

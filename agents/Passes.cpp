@@ -8,7 +8,7 @@ namespace {
 
 void indexedPass(World& world, const float& dt) {
     SearchIndex& index = world.searchIndex();
-    index.prepare(world);
+    index.prepare();
     const ActiveSearchIndex active(index);
     // The index appends the agents that an update appends, so this walk sees them too.
     for (std::uint32_t slot = 0; slot < index.agentCount(); ++slot) {

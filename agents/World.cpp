@@ -12,7 +12,7 @@ World::~World() {
 
 SearchIndex& World::searchIndex() {
     if (searchIndex_ == nullptr)
-        searchIndex_ = std::make_unique<SearchIndex>();
+        searchIndex_ = std::make_unique<SearchIndex>(*this);
     return *searchIndex_;
 }
 

@@ -44,7 +44,7 @@ void Zombie::update(const float& dt, World& world) {
         target = nearestLiving(world, position, humanKind);
         attack(dt);
     } else {
-        target = nearestHumanDeadFirst(world, position);
+        target = nearestHumanDeadOrAlive(world, position);
     }
 
     if (target != nullptr)

@@ -108,7 +108,7 @@ void AgentGrid::place(const Member& member) {
         const std::uint32_t cell =
             geometry_.cell(geometry_.column(member.x), geometry_.row(member.y));
         const std::uint32_t at = putInCell(member, cell);
-        if (momentsTaken_ && member.tag < tagsWithMoments_) {
+        if (momentsTaken_ && keepsMoments(member.tag)) {
             moments_[member.tag].add(momentColumnOf(cell), momentRowOf(cell),
                                      member.x - geometry_.originX, member.y - geometry_.originY);
         }
@@ -163,9 +163,9 @@ void AgentGrid::retag(std::uint32_t index, std::uint8_t tag) {
         const std::uint32_t cell = cellOf_[index];
         const double x = m.x - geometry_.originX;
         const double y = m.y - geometry_.originY;
-        if (m.tag < tagsWithMoments_)
+        if (keepsMoments(m.tag))
             moments_[m.tag].subtract(momentColumnOf(cell), momentRowOf(cell), x, y);
-        if (tag < tagsWithMoments_)
+        if (keepsMoments(tag))
             moments_[tag].add(momentColumnOf(cell), momentRowOf(cell), x, y);
     }
     m.tag = tag;
@@ -176,7 +176,7 @@ void AgentGrid::moveWithinCell(std::uint32_t index, float x, float y) {
     const std::uint32_t cell = cellOf_[index];
     const std::int32_t column = columnOf(cell);
     const std::int32_t row = rowOf(cell);
-    if (momentsTaken_ && m.tag < tagsWithMoments_) {
+    if (momentsTaken_ && keepsMoments(m.tag)) {
         moments_[m.tag].shift(momentColumnOf(cell), momentRowOf(cell), m.x - geometry_.originX,
                               m.y - geometry_.originY, x - geometry_.originX,
                               y - geometry_.originY);
@@ -204,19 +204,20 @@ void AgentGrid::moveWithinCell(std::uint32_t index, float x, float y) {
 void AgentGrid::takeMoments() {
     if (momentsTaken_)
         return;
-    for (std::uint8_t tag = 0; tag < tagsWithMoments_; ++tag)
-        moments_[tag].reset((geometry_.width + cellsPerMomentSide - 1) / cellsPerMomentSide,
-                            (geometry_.height + cellsPerMomentSide - 1) / cellsPerMomentSide);
+    for (MomentPyramid& moments : moments_) {
+        moments.reset((geometry_.width + cellsPerMomentSide - 1) / cellsPerMomentSide,
+                      (geometry_.height + cellsPerMomentSide - 1) / cellsPerMomentSide);
+    }
     for (std::uint32_t cell = 0; cell < cells_.size(); ++cell) {
         forEachInCell(cell, [&](const Member& m) {
-            if (m.tag < tagsWithMoments_) {
+            if (keepsMoments(m.tag)) {
                 moments_[m.tag].addToCell(momentColumnOf(cell), momentRowOf(cell),
                                           m.x - geometry_.originX, m.y - geometry_.originY);
             }
         });
     }
-    for (std::uint8_t tag = 0; tag < tagsWithMoments_; ++tag)
-        moments_[tag].sumLevels();
+    for (MomentPyramid& moments : moments_)
+        moments.sumLevels();
     momentsTaken_ = true;
 }
 

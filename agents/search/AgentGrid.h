@@ -10,8 +10,9 @@
 #include "agents/search/MomentPyramid.h"
 #include "math/Vector3.h"
 
-// Agents by position for the searches of the update passes: laid out by a counting sort into
-// one flat array, cell after cell, then kept exact as the agents change, pass after pass. A
+// Agents by position for the nearest and average-distance searches: laid out by a counting
+// sort into one flat array, cell after cell, then kept exact as the agents change, from pass
+// to pass. A
 // member that moves keeps its place in the cell it was laid out in, and that cell's box grows
 // to take it in, so every search still bounds every cell. A member that arrives takes one of
 // the few free places left in its cell, or else joins a chain of the cell's overflow; when the
@@ -45,7 +46,7 @@ public:
     };
 
     // Tags below `tagsWithMoments` keep distance-sum moments (see moments()).
-    explicit AgentGrid(std::uint8_t tagsWithMoments = 0) : tagsWithMoments_(tagsWithMoments) {}
+    explicit AgentGrid(std::uint8_t tagsWithMoments = 0) : moments_(tagsWithMoments) {}
 
     void layOut(const std::vector<Member>& members);
     // Lays the grid out again for its members where they are now. They lie almost in the order
@@ -72,6 +73,7 @@ public:
     static constexpr std::int32_t cellsPerMomentSide = 4;
     void takeMoments();
     const MomentPyramid& moments(std::uint8_t tag) const { return moments_[tag]; }
+    bool keepsMoments(std::uint8_t tag) const { return tag < moments_.size(); }
     const GridGeometry& geometry() const { return geometry_; }
 
     // Calls visit(member) for each member of the square of cells at (column, row) of the
@@ -142,7 +144,6 @@ private:
     double distanceOutsideSquare(std::int32_t column, std::int32_t row, std::int32_t radius,
                                  double x, double y) const;
 
-    std::uint8_t tagsWithMoments_;
     GridGeometry geometry_;
     std::vector<Cell> cells_;
     // members_ from roomEnd_ on are overflow, chained by cell.
@@ -160,7 +161,7 @@ private:
     mutable std::uint64_t cellsVisited_ = 0;  // by searches, since the layout
 
     bool momentsTaken_ = false;
-    std::array<MomentPyramid, 2> moments_;
+    std::vector<MomentPyramid> moments_;  // by tag, for the tags below tagsWithMoments
 
     std::vector<std::uint32_t> scratch_;
     std::vector<Member> relaid_;

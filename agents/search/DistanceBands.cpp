@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "agents/MoodLadder.h"
 #include "agents/search/AgentGrid.h"
+#include "agents/search/MoodLadder.h"
 
 namespace {
 
@@ -28,13 +28,13 @@ constexpr auto narrower = [](const auto& a, const auto& b) {
 
 }  // namespace
 
-std::optional<float> DistanceBands::averageWithinBand(AgentGrid& grid, const std::uint8_t* tags,
-                                                      int tagCount, const Vector3& from) {
+std::optional<float> DistanceBands::moodStep(AgentGrid& grid, const std::uint8_t* tags,
+                                             int tagCount, const Vector3& from) {
     double count = 0.0;
     for (int i = 0; i < tagCount; ++i)
         count += grid.count(tags[i]);
     if (count == 0.0)
-        return std::numeric_limits<float>::quiet_NaN();
+        return ::moodStep(std::numeric_limits<float>::quiet_NaN());
 
     grid.takeMoments();
     open_.clear();
@@ -46,7 +46,7 @@ std::optional<float> DistanceBands::averageWithinBand(AgentGrid& grid, const std
         const double lowAverage = low / count * (1.0 - relativeMargin) - absoluteMargin;
         const double highAverage = high / count * (1.0 + relativeMargin) + absoluteMargin;
         if (!straddlesEdge(lowAverage, highAverage)) {
-            return static_cast<float>(0.5 * (lowAverage + highAverage));
+            return ::moodStep(static_cast<float>(0.5 * (lowAverage + highAverage)));
         }
         if (open_.empty())
             return std::nullopt;

@@ -15,12 +15,10 @@ class AgentGrid;
 // reach across an edge.
 class DistanceBands {
 public:
-    // A value inside the band of the average that the whole-list walk computes: the average
-    // itself when the bounds meet, else a point between them. NaN when the sets are empty;
-    // nullopt when even the exact sums lie too close to an edge to tell.
-    // Takes the grid's moments if it has not yet.
-    std::optional<float> averageWithinBand(AgentGrid& grid, const std::uint8_t* tags, int tagCount,
-                                           const Vector3& from);
+    // The mood step of the average that the whole-list walk computes; nullopt when even the
+    // exact sums lie too close to an edge to tell. Takes the grid's moments if it has not yet.
+    std::optional<float> moodStep(AgentGrid& grid, const std::uint8_t* tags, int tagCount,
+                                  const Vector3& from);
 
 private:
     struct Block {

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 // A grid of square cells laid over a rectangle. Points outside it belong to the nearest edge
-// cell, so every point has a cell; a cell's side bounds (lowX() and so on) hold for every
-// point in it except on the grid's outer edges, where the cell reaches to infinity.
+// cell, so every point has a cell; the lines between cells (columnEdge(), rowEdge()) bound
+// every point of a cell except on the grid's outer edges, where the cell reaches to infinity.
 struct GridGeometry {
     double originX = 0.0;
     double originY = 0.0;

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "agents/Human.h"
+#include "agents/search/WholeListSearches.h"
 
 static_assert(MaxTree::none == AgentGrid::none, "both mark 'no agent' the same way");
 
@@ -75,11 +76,16 @@ inline SearchIndex::Record SearchIndex::describe(const Agent& agent) {
     return r;
 }
 
-void SearchIndex::prepare(World& world) {
-    if (&world != world_ || world.size() < agents_.size())
-        startOver(world);
+SearchIndex::SearchIndex(World& world) : world_(world) {
+    startOver();
+}
+
+void SearchIndex::prepare() {
+    counts_ = Counts();
+    if (world_.size() < agents_.size())
+        startOver();
     std::uint32_t slot = 0;
-    for (Agent* agent : world) {
+    for (Agent* agent : world_) {
         if (slot == agents_.size()) {
             append(agent);
         } else {
@@ -89,14 +95,13 @@ void SearchIndex::prepare(World& world) {
         refresh(slot);
         ++slot;
     }
-    last_ = world.empty() ? world.end() : std::prev(world.end());
+    last_ = world_.empty() ? world_.end() : std::prev(world_.end());
     zombies_.layOutAgainIfWorn();
     humans_.layOutAgainIfWorn();
 }
 
-// Another world, or one that lost agents: nothing known of the last one is kept.
-void SearchIndex::startOver(World& world) {
-    world_ = &world;
+// A new index, or a world that lost agents (moved to another list): nothing known is kept.
+void SearchIndex::startOver() {
     agents_.clear();
     records_.clear();
     irregular_ = 0;
@@ -130,18 +135,21 @@ void SearchIndex::endUpdate() {
     Agent* target = agents_[current_]->target;
     if (foundMayChange_ && target != nullptr && target == found_) {
         std::uint32_t slot = foundSlot_;
+        // The walk found it: look for its slot.
         if (slot == AgentGrid::none) {
-            for (slot = 0; agents_[slot] != target; ++slot) {
-            }
+            slot = 0;
+            while (slot < agents_.size() && agents_[slot] != target)
+                ++slot;
         }
-        refresh(slot);
+        if (slot < agents_.size())
+            refresh(slot);
     }
     appendNewcomers();
 }
 
 void SearchIndex::appendNewcomers() {
-    while (agents_.size() < world_->size()) {
-        last_ = agents_.empty() ? world_->begin() : std::next(last_);
+    while (agents_.size() < world_.size()) {
+        last_ = agents_.empty() ? world_.begin() : std::next(last_);
         append(*last_);
         refresh(static_cast<std::uint32_t>(agents_.size() - 1));
     }
@@ -186,77 +194,84 @@ void SearchIndex::refresh(std::uint32_t slot) {
     previous = next;
 }
 
-bool SearchIndex::ready(const World& world) const {
-    return &world == world_ && irregular_ == 0;
-}
-
 Agent* SearchIndex::found(std::uint32_t slot, bool mayChange) {
+    ++counts_.searches;
     foundMayChange_ = mayChange;
     foundSlot_ = slot;
     found_ = slot == AgentGrid::none ? nullptr : agents_[slot];
     return found_;
 }
 
-void SearchIndex::noteWalkedSearch(Agent* found) {
+// The walk may have found an agent that the index would only have walked towards: the agent is
+// read again after the update all the same.
+Agent* SearchIndex::walked(Agent* found) {
+    ++counts_.searches;
+    ++counts_.walked;
     foundMayChange_ = true;
     foundSlot_ = AgentGrid::none;
     found_ = found;
+    return found;
 }
 
-std::optional<Agent*> SearchIndex::nearestLiving(const World& world, const Vector3& from,
-                                                 AgentKind kind) {
-    if (kind != zombieKind && kind != humanKind)
-        return std::nullopt;
-    if (!ready(world) || !ordinary(from))
-        return std::nullopt;
+float SearchIndex::walked(float step) {
+    ++counts_.searches;
+    ++counts_.walked;
+    return step;
+}
+
+Agent* SearchIndex::nearestLiving(const Vector3& from, AgentKind kind) {
+    if (!ready() || !ordinary(from) || (kind != zombieKind && kind != humanKind))
+        return walked(wholeList::nearestLiving(world_, from, kind));
     if (kind == zombieKind)
         return found(zombies_.nearest(from, zombieRanks).slot, true);
     return found(humans_.nearest(from, livingRanks).slot, true);
 }
 
-std::optional<Agent*> SearchIndex::nearestHumanDeadFirst(const World& world, const Vector3& from) {
-    if (!ready(world) || !ordinary(from))
-        return std::nullopt;
+Agent* SearchIndex::nearestHumanDeadOrAlive(const Vector3& from) {
+    if (!ready() || !ordinary(from))
+        return walked(wholeList::nearestHumanDeadOrAlive(world_, from));
     return found(humans_.nearest(from, deadFirstRanks).slot, false);
 }
 
-// The asking human's courage may have changed earlier in its update: it is read afresh.
+// Only the asker can have changed since it was last read: it is the agent being updated.
 // (Nothing else that an update changes before its search matters to the other searches.)
-std::optional<Agent*> SearchIndex::bravestLivingHuman(const World& world) {
-    if (!ready(world))
-        return std::nullopt;
-    const Record& asker = records_[current_];
-    if (!asker.brave() || static_cast<const Human*>(agents_[current_])->courage != asker.courage)
+Agent* SearchIndex::bravestLivingHuman(const Human& asker) {
+    if (agents_.empty() || &asker != agents_[current_])
+        return walked(wholeList::bravestLivingHuman(world_));
+    const Record& record = records_[current_];
+    if (!record.brave() || asker.courage != record.courage)
         refresh(current_);
-    if (!ready(world))
-        return std::nullopt;
+    if (!ready())
+        return walked(wholeList::bravestLivingHuman(world_));
     return found(courage_.best(), false);
 }
 
-std::optional<Agent*> SearchIndex::mostWillingPartner(const World& world, int gender) {
-    if (gender != 0 && gender != 1)
-        return std::nullopt;
-    if (!ready(world))
-        return std::nullopt;
+Agent* SearchIndex::mostWillingPartner(int gender) {
+    if (!ready() || (gender != 0 && gender != 1))
+        return walked(wholeList::mostWillingPartner(world_, gender));
     return found(hornyness_[1 - gender].best(), true);
 }
 
-std::optional<float> SearchIndex::averageDistanceToOtherGender(const World& world,
-                                                               const Vector3& from, int gender) {
-    if (gender != 0 && gender != 1)
-        return std::nullopt;
-    if (!ready(world) || !ordinary(from))
-        return std::nullopt;
-    const std::uint8_t other[] = {gender == 0 ? livingGender1 : livingGender0};
-    return bands_.averageWithinBand(humans_, other, 1, from);
+float SearchIndex::moodStepByOtherGender(const Vector3& from, int gender) {
+    if (ready() && ordinary(from) && (gender == 0 || gender == 1)) {
+        const std::uint8_t other[] = {gender == 0 ? livingGender1 : livingGender0};
+        if (const std::optional<float> step = bands_.moodStep(humans_, other, 1, from)) {
+            ++counts_.searches;
+            return *step;
+        }
+    }
+    return walked(wholeList::moodStepByOtherGender(world_, from, gender));
 }
 
-std::optional<float> SearchIndex::averageDistanceToLivingHumans(const World& world,
-                                                                const Vector3& from) {
-    if (!ready(world) || !ordinary(from))
-        return std::nullopt;
-    const std::uint8_t living[] = {livingGender0, livingGender1};
-    return bands_.averageWithinBand(humans_, living, 2, from);
+float SearchIndex::moodStepByLivingHumans(const Vector3& from) {
+    if (ready() && ordinary(from)) {
+        const std::uint8_t living[] = {livingGender0, livingGender1};
+        if (const std::optional<float> step = bands_.moodStep(humans_, living, 2, from)) {
+            ++counts_.searches;
+            return *step;
+        }
+    }
+    return walked(wholeList::moodStepByLivingHumans(world_, from));
 }
 
 ActiveSearchIndex::ActiveSearchIndex(SearchIndex& index) : index_(index) {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "agents/Agent.h"
@@ -11,36 +10,58 @@
 #include "agents/search/DistanceBands.h"
 #include "agents/search/MaxTree.h"
 
-// Answers the searches of the decision cycles during an update pass without walking the
-// whole world, with the very agent the whole-list walk would pick. Reads the whole world at
-// the start of each pass, and lays its grids out again when they have worn; the pass tells it
-// which agent is being updated and, after each update, it re-reads the only agents an update
-// can change: the updated agent, the target its search found, and agents appended at the end.
-// Searches it cannot answer exactly (an agent with a position or value out of the ordinary
-// range, another world) return nullopt and are left to the whole-list walk.
+class Human;
+
+// Answers the searches of the decision cycles (Searches.h) during an update pass without
+// walking the whole world, with the very agent the whole-list walk would pick:
+// - Same numbers: every distance it compares is the walk's single-precision expression
+//   (other - from).length() over the same float coordinates, and the trees compare the same
+//   float courage and hornyness.
+// - Conservative pruning: a grid cell or moment block is skipped only when a bound, computed
+//   in double with margins, shows that none of its members can beat or tie the best so far;
+//   cells grow to hold members that moved out of them, so the bounds always hold.
+// - World order on ties: records are kept by slot, their place in the world's list, and the
+//   grids and trees break equal distances and values by the lowest slot (and, for the
+//   nearest-human search, by a rank that puts the dead before the living), as the walk's
+//   "replace only when strictly better" does.
+// - Fresh records: the world is read whole at the start of each pass; during it, an update
+//   can only change the updated agent, the target its search found (a hit or a mating) and
+//   the agents it appends, and exactly these are read again after each update. The asker of
+//   a courage search is read again before it, since its own update may have just changed it.
+// Where it cannot decide (a position or value out of the ordinary range, an average too close
+// to an edge of the mood ladder) it hands the search to the whole-list walk, and counts it.
 class SearchIndex {
 public:
+    // What the searches of the last or current pass cost: how many were asked, and how many
+    // of them the index handed to the whole-list walk.
+    struct Counts {
+        std::uint64_t searches = 0;
+        std::uint64_t walked = 0;
+    };
+
+    explicit SearchIndex(World& world);
+    SearchIndex(const SearchIndex&) = delete;
+    SearchIndex& operator=(const SearchIndex&) = delete;
+
     // Catches up with whatever changed in the world since the last pass (agents dragged or
-    // appended, fields set).
-    void prepare(World& world);
+    // appended, fields set) and starts the pass's counts.
+    void prepare();
     // The agents in world order, those appended during the pass included once their update
     // has been ended.
     std::uint32_t agentCount() const { return static_cast<std::uint32_t>(agents_.size()); }
     Agent* agent(std::uint32_t slot) const { return agents_[slot]; }
+    // Brackets the update of the agent in `slot`.
     void beginUpdate(std::uint32_t slot);
     void endUpdate();
 
-    std::optional<Agent*> nearestLiving(const World& world, const Vector3& from, AgentKind kind);
-    std::optional<Agent*> nearestHumanDeadFirst(const World& world, const Vector3& from);
-    std::optional<Agent*> bravestLivingHuman(const World& world);
-    std::optional<Agent*> mostWillingPartner(const World& world, int gender);
-    // A value inside the same mood-ladder band as the whole-list average.
-    std::optional<float> averageDistanceToOtherGender(const World& world, const Vector3& from,
-                                                      int gender);
-    std::optional<float> averageDistanceToLivingHumans(const World& world, const Vector3& from);
+    Agent* nearestLiving(const Vector3& from, AgentKind kind);
+    Agent* nearestHumanDeadOrAlive(const Vector3& from);
+    Agent* bravestLivingHuman(const Human& asker);
+    Agent* mostWillingPartner(int gender);
+    float moodStepByOtherGender(const Vector3& from, int gender);
+    float moodStepByLivingHumans(const Vector3& from);
 
-    // The whole-list walk answered a search of the agent being updated instead.
-    void noteWalkedSearch(Agent* found);
+    const Counts& counts() const { return counts_; }
 
     // True while a pass of its world runs: the world's searches then come here.
     bool active() const { return active_; }
@@ -68,9 +89,8 @@ private:
         }
         Category category() const { return static_cast<Category>(flags & 0xff); }
         bool irregular() const { return (flags >> 8 & 1) != 0; }
-        bool brave() const {
-            return (flags >> 16 & 1) != 0;
-        }  // a living human: in the courage tree
+        // A living human: in the courage tree.
+        bool brave() const { return (flags >> 16 & 1) != 0; }
         // A human (kind 0): the tree of its gender; else -1.
         int partnerTree() const { return static_cast<int>(flags >> 24) - 1; }
 
@@ -85,16 +105,20 @@ private:
         return category == livingZombies ? 0 : category;
     }
     void append(Agent* agent);
-    void startOver(World& world);
+    void startOver();
     void prefetchAgent(std::uint32_t slot) const;
-    bool ready(const World& world) const;
+    // No agent is out of the ordinary range, so the grids and trees hold every candidate.
+    bool ready() const { return irregular_ == 0; }
+    // The walk's answer to a search the index cannot decide.
+    Agent* walked(Agent* found);
+    float walked(float step);
     void refresh(std::uint32_t slot);
     void appendNewcomers();
     // `mayChange`: the update may hit or mate with the agent found.
     Agent* found(std::uint32_t slot, bool mayChange);
     AgentGrid& gridOf(Category category) { return category == livingZombies ? zombies_ : humans_; }
 
-    World* world_ = nullptr;
+    World& world_;
     World::iterator last_;
     std::vector<Agent*> agents_;
     std::vector<Record> records_;
@@ -110,6 +134,7 @@ private:
     bool foundMayChange_ = false;
     Agent* found_ = nullptr;
     std::uint32_t foundSlot_ = AgentGrid::none;
+    Counts counts_;
 };
 
 // Sends the searches of the index's world to the index for as long as it lives.

@@ -2,6 +2,7 @@
 
 #include "agents/Human.h"
 #include "agents/World.h"
+#include "agents/search/MoodLadder.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ bool isLivingHuman(const Agent& agent) {
     return agent.kind == humanKind && agent.alive;
 }
 
-// Keeps `best` when `candidate` is not strictly nearer.
+// Replaces `best` only by an accepted agent strictly nearer than `bestDistance`.
 template <typename Accept>
 void nearestOf(const World& world, const Vector3& from, Accept accept, Agent*& best,
                float& bestDistance) {
@@ -28,7 +29,7 @@ void nearestOf(const World& world, const Vector3& from, Accept accept, Agent*& b
     }
 }
 
-// Keeps `best` when `candidate` does not score strictly higher.
+// The first accepted agent of the highest score.
 template <typename Accept, typename Score>
 Agent* highestOf(const World& world, Accept accept, Score score) {
     Agent* best = nullptr;
@@ -45,6 +46,7 @@ Agent* highestOf(const World& world, Accept accept, Score score) {
     return best;
 }
 
+// NaN when no agent is accepted.
 template <typename Accept>
 float averageDistance(const World& world, const Vector3& from, Accept accept) {
     double sum = 0.0;
@@ -71,7 +73,8 @@ Agent* nearestLiving(const World& world, const Vector3& from, AgentKind kind) {
     return best;
 }
 
-Agent* nearestHumanDeadFirst(const World& world, const Vector3& from) {
+// The dead are walked first, so that on equal distances a dead human wins.
+Agent* nearestHumanDeadOrAlive(const World& world, const Vector3& from) {
     Agent* best = nullptr;
     float bestDistance = 0.0f;
     nearestOf(
@@ -95,14 +98,14 @@ Agent* mostWillingPartner(const World& world, int gender) {
         [](const Agent& a) { return static_cast<const Human&>(a).hornyness; });
 }
 
-float averageDistanceToOtherGender(const World& world, const Vector3& from, int gender) {
-    return averageDistance(world, from, [gender](const Agent& a) {
+float moodStepByOtherGender(const World& world, const Vector3& from, int gender) {
+    return moodStep(averageDistance(world, from, [gender](const Agent& a) {
         return isLivingHuman(a) && static_cast<const Human&>(a).gender != gender;
-    });
+    }));
 }
 
-float averageDistanceToLivingHumans(const World& world, const Vector3& from) {
-    return averageDistance(world, from, isLivingHuman);
+float moodStepByLivingHumans(const World& world, const Vector3& from) {
+    return moodStep(averageDistance(world, from, isLivingHuman));
 }
 
 }  // namespace wholeList

@@ -4,20 +4,19 @@
 
 class World;
 
-// The plain whole-list searches: each walks the world in order and replaces its best
-// candidate only when a later one is strictly better, so the first of equals wins; no
-// candidate gives null. Distances are single-precision lengths of (other - from). They answer
-// every search outside an indexed update pass and stay the yardstick the index is tested on.
+// The searches of Searches.h as plain walks of the whole world in list order. They answer
+// every search outside an indexed update pass and those the index cannot decide, and they
+// are the yardstick the index is tested against.
 namespace wholeList {
 
 Agent* nearestLiving(const World& world, const Vector3& from, AgentKind kind);
-Agent* nearestHumanDeadFirst(const World& world, const Vector3& from);
+Agent* nearestHumanDeadOrAlive(const World& world, const Vector3& from);
 Agent* bravestLivingHuman(const World& world);
 Agent* mostWillingPartner(const World& world, int gender);
 
 // The averages add the single-precision distances in a double running sum, so that at any
 // population the result stays within a ten-thousandth of a pixel of the exact average.
-float averageDistanceToOtherGender(const World& world, const Vector3& from, int gender);
-float averageDistanceToLivingHumans(const World& world, const Vector3& from);
+float moodStepByOtherGender(const World& world, const Vector3& from, int gender);
+float moodStepByLivingHumans(const World& world, const Vector3& from);
 
 }  // namespace wholeList

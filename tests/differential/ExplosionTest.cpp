@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "agents/search/SearchIndex.h"
 #include "tests/support/OutbreakStates.h"
 #include "tests/support/WorldCopy.h"
 #include "tests/support/WorldDifference.h"
@@ -64,6 +65,8 @@ TEST_P(Explosion, IndexedRunMatchesWholeListRunEveryFrame) {
         updatePass(walked, outbreak::explosionStep);
         ++frame;
         ASSERT_EQ(WorldDifference::between(indexed, walked), "") << "after frame " << frame;
+        ASSERT_EQ(indexed.searchIndex().counts().walked, 0u)
+            << "searches handed to the walk in frame " << frame;
     }
     ASSERT_LT(frame, frameLimit) << "the explosion did not come";
 }

@@ -2,29 +2,18 @@
 
 #include <cmath>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "agents/search/AgentGrid.h"
 #include "agents/search/DistanceBands.h"
+#include "agents/search/MoodLadder.h"
 #include "agents/search/SearchIndex.h"
 #include "agents/search/Searches.h"
 #include "agents/search/WholeListSearches.h"
 #include "tests/differential/TieStates.h"
 
 namespace {
-
-// Which step of the mood ladder an average gives.
-int band(float average) {
-    if (average > 600.0f)
-        return 0;
-    if (average > 500.0f)
-        return 1;
-    if (average > 300.0f)
-        return 2;
-    if (average > 200.0f)
-        return 3;
-    return 4;
-}
 
 std::vector<Vector3> queries(const World& world, unsigned seed) {
     std::vector<Vector3> points;
@@ -49,15 +38,28 @@ const TieState states[] = {
 
 class IndexedSearches : public ::testing::TestWithParam<TieState> {};
 
+Human& firstLivingHuman(World& world) {
+    for (Agent* agent : world) {
+        if (agent->kind == humanKind && agent->alive)
+            return static_cast<Human&>(*agent);
+    }
+    throw std::logic_error("no living human");
+}
+
 TEST_P(IndexedSearches, AnswerAsTheWholeListWalks) {
     World world;
     addTieState(world, GetParam());
     SearchIndex& index = world.searchIndex();
-    index.prepare(world);
+    index.prepare();
     const ActiveSearchIndex active(index);
-    index.beginUpdate(0);
+    // The courage search reads its asker afresh: the asker must be the agent being updated.
+    Human& asker = firstLivingHuman(world);
+    std::uint32_t slot = 0;
+    while (index.agent(slot) != &asker)
+        ++slot;
+    index.beginUpdate(slot);
 
-    EXPECT_EQ(bravestLivingHuman(world), wholeList::bravestLivingHuman(world));
+    EXPECT_EQ(bravestLivingHuman(world, asker), wholeList::bravestLivingHuman(world));
     for (int gender : {0, 1}) {
         EXPECT_EQ(mostWillingPartner(world, gender), wholeList::mostWillingPartner(world, gender));
     }
@@ -67,13 +69,19 @@ TEST_P(IndexedSearches, AnswerAsTheWholeListWalks) {
                   wholeList::nearestLiving(world, q, zombieKind));
         EXPECT_EQ(nearestLiving(world, q, humanKind),
                   wholeList::nearestLiving(world, q, humanKind));
-        EXPECT_EQ(nearestHumanDeadFirst(world, q), wholeList::nearestHumanDeadFirst(world, q));
+        EXPECT_EQ(nearestHumanDeadOrAlive(world, q), wholeList::nearestHumanDeadOrAlive(world, q));
+    }
+    EXPECT_EQ(index.counts().walked, 0u) << "nearest and highest searches handed to the walk";
+
+    // On these lattices some averages fall exactly on an edge of the ladder; the index hands
+    // those to the walk.
+    for (const Vector3& q : queries(world, GetParam().seed)) {
+        SCOPED_TRACE(::testing::Message() << "from (" << q.x << ", " << q.y << ")");
         for (int gender : {0, 1}) {
-            EXPECT_EQ(band(averageDistanceToOtherGender(world, q, gender)),
-                      band(wholeList::averageDistanceToOtherGender(world, q, gender)));
+            EXPECT_EQ(moodStepByOtherGender(world, q, gender),
+                      wholeList::moodStepByOtherGender(world, q, gender));
         }
-        EXPECT_EQ(band(averageDistanceToLivingHumans(world, q)),
-                  band(wholeList::averageDistanceToLivingHumans(world, q)));
+        EXPECT_EQ(moodStepByLivingHumans(world, q), wholeList::moodStepByLivingHumans(world, q));
     }
 }
 
@@ -182,11 +190,11 @@ TEST(AgentGridChanges, AnswerAsAWalkOverTheMembersAfterEveryChange) {
         }
         const AgentGrid::Nearest found = grid.nearest(from, deadFirst);
         ASSERT_EQ(found.slot, walked.slot) << "after change " << change;
-        const std::optional<float> average = bands.averageWithinBand(grid, living, 2, from);
-        if (average) {
-            ASSERT_EQ(band(*average), band(static_cast<float>(sum / count)))
-                << "after change " << change;
-        }
+        // Random positions put no average within the bounds' margins of an edge: the bands
+        // must decide every one.
+        const std::optional<float> step = bands.moodStep(grid, living, 2, from);
+        ASSERT_TRUE(step.has_value()) << "after change " << change;
+        ASSERT_EQ(*step, moodStep(static_cast<float>(sum / count))) << "after change " << change;
     }
 }
 

@@ -4,7 +4,10 @@
 #include <random>
 #include <vector>
 
+#include "agents/Human.h"
 #include "agents/Passes.h"
+#include "agents/StartingValues.h"
+#include "agents/search/SearchIndex.h"
 #include "tests/differential/TieStates.h"
 #include "tests/support/WorldCopy.h"
 #include "tests/support/WorldDifference.h"
@@ -31,8 +34,9 @@ void meddle(World& world, int pass) {
         human->hornyness = std::round(mood(random));
     }
     some()->alive = false;
-    world.push_back(new Human(pass % 2, 50.0f, 95.0f, agents.front()->position,
-                              Vector3(0.0f, 1.0f, 0.0f), 100.0f, 45.0f, 15.0f));
+    Human* arrival = newHuman(pass % 2, agents.front()->position);
+    arrival->hornyness = 95.0f;
+    world.push_back(arrival);
 }
 
 // Every state runs with the index and with the whole-list walks side by side.
@@ -96,6 +100,15 @@ TEST_P(RandomStates, IndexedPassesMatchWholeListPassesFieldByField) {
         updatePass(walked, c.dt);
         const std::string difference = WorldDifference::between(indexed, walked);
         ASSERT_EQ(difference, "") << "after pass " << pass;
+        // The index decides every search by itself, unless agents lie where no grid can
+        // place them: then it hands every search of the pass to the walk.
+        const SearchIndex::Counts& counts = indexed.searchIndex().counts();
+        if (!c.state.oddPositions) {
+            ASSERT_EQ(counts.walked, 0u) << "after pass " << pass;
+        } else if (pass == 1) {
+            ASSERT_GT(counts.searches, 0u);
+            ASSERT_EQ(counts.walked, counts.searches);
+        }
     }
 }
 

@@ -2,12 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
 #include "agents/Human.h"
-#include "agents/Population.h"
 #include "agents/World.h"
 #include "agents/Zombie.h"
 
@@ -78,10 +76,4 @@ inline std::uint64_t hashWorld(const World& world) {
         }
     }
     return h.value();
-}
-
-// The window program's start: the C library generator seeded once, 1024 by 768 pixels.
-inline void addSeededStartingPopulation(World& world, unsigned seed) {
-    std::srand(seed);
-    addStartingPopulation(world, 1024, 768, [] { return std::rand(); });
 }

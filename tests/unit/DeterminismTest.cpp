@@ -8,6 +8,7 @@
 
 #include "agents/Passes.h"
 #include "agents/World.h"
+#include "tests/support/OutbreakStates.h"
 #include "tests/support/WorldHash.h"
 
 namespace {
@@ -24,7 +25,7 @@ struct Checkpoint {
 
 void expectRun(unsigned seed, float dt, const std::vector<Checkpoint>& checkpoints) {
     World world;
-    addSeededStartingPopulation(world, seed);
+    outbreak::start(world, seed);
     int frame = 0;
     for (const Checkpoint& c : checkpoints) {
         for (; frame < c.frame; ++frame)
@@ -59,8 +60,8 @@ TEST(Determinism, FiveMinutesAtTwentyFramesPerSecond) {
 TEST(Determinism, RepeatsWithinOneProcess) {
     World first;
     World second;
-    addSeededStartingPopulation(first, 7);
-    addSeededStartingPopulation(second, 7);
+    outbreak::start(first, 7);
+    outbreak::start(second, 7);
     for (int i = 0; i < 600; ++i) {
         updatePass(first, 1.0f / 30.0f);
         updatePass(second, 1.0f / 30.0f);
@@ -79,15 +80,15 @@ TEST(Determinism, WorldsOnTwoThreadsRunAsTheyWouldAlone) {
     std::uint64_t alone[2];
     for (unsigned seed : {1u, 2u}) {
         World world;
-        addSeededStartingPopulation(world, seed);
+        outbreak::start(world, seed);
         advance(world);
         alone[seed - 1] = hashWorld(world);
     }
 
     // The starting populations draw from the shared rand() state, so they are built first.
     World worlds[2];
-    addSeededStartingPopulation(worlds[0], 1);
-    addSeededStartingPopulation(worlds[1], 2);
+    outbreak::start(worlds[0], 1);
+    outbreak::start(worlds[1], 2);
     std::thread other(advance, std::ref(worlds[1]));
     advance(worlds[0]);
     other.join();

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <ostream>
 
 #include "agents/Human.h"
 #include "agents/World.h"
 #include "agents/Zombie.h"
+#include "agents/search/MoodLadder.h"
 #include "tests/support/AgentBuilders.h"
+#include "tests/unit/BothSearchModes.h"
 
 namespace {
 
@@ -111,24 +115,27 @@ TEST(HumanCycle, FightAttacksAZombieWithinReachButFleeDoesNot) {
     }
 }
 
-TEST(HumanCycle, FightChoosesTheFirstOfEquallyNearLivingZombies) {
+using HumanCycleSearches = BothSearchModes;
+INSTANTIATE_BOTH_SEARCH_MODES(HumanCycleSearches);
+
+TEST_P(HumanCycleSearches, FightChoosesTheFirstOfEquallyNearLivingZombies) {
     World world;
     aZombie().at(100.0f, 103.0f).dead().addTo(world);
     Zombie* first = aZombie().at(140.0f, 100.0f).addTo(world);
     aZombie().at(60.0f, 100.0f).addTo(world);
     aHuman().at(100.0f, 101.0f).risen().addTo(world);
     Human* h = aHuman().at(100.0f, 100.0f).addTo(world);
-    h->update(smallStep, world);
+    update(*h, smallStep, world);
     EXPECT_EQ(h->target, first);
 }
 
-TEST(HumanCycle, WithoutLivingZombiesFightLeavesNoTargetAndNoMove) {
+TEST_P(HumanCycleSearches, WithoutLivingZombiesFightLeavesNoTargetAndNoMove) {
     for (float health : {100.0f, 12.5f}) {  // fight, then flee
         SCOPED_TRACE(health);
         World world;
         aZombie().at(150.0f, 100.0f).dead().addTo(world);
         Human* h = aHuman().at(100.0f, 100.0f).health(health).addTo(world);
-        h->update(0.5f, world);
+        update(*h, 0.5f, world);
         EXPECT_EQ(h->target, nullptr);
         EXPECT_EQ(h->position.x, 100.0f);
         EXPECT_EQ(h->position.y, 100.0f);
@@ -138,12 +145,12 @@ TEST(HumanCycle, WithoutLivingZombiesFightLeavesNoTargetAndNoMove) {
 }
 
 // Health 75, courage 50, hornyness 50: group.
-TEST(HumanCycle, GroupMayChooseItselfAndThenStaysPut) {
+TEST_P(HumanCycleSearches, GroupMayChooseItselfAndThenStaysPut) {
     World world;
     aHuman().at(300.0f, 300.0f).courage(40.0f).addTo(world);
     aHuman().at(300.0f, 300.0f).courage(99.0f).dead().addTo(world);
     Human* h = aHuman().at(100.0f, 100.0f).health(75.0f).heading(0.6f, 0.8f).addTo(world);
-    h->update(0.5f, world);
+    update(*h, 0.5f, world);
     EXPECT_EQ(h->target, h);
     EXPECT_FLOAT_EQ(h->heading.x, 0.6f);
     EXPECT_FLOAT_EQ(h->heading.y, 0.8f);
@@ -152,17 +159,17 @@ TEST(HumanCycle, GroupMayChooseItselfAndThenStaysPut) {
     EXPECT_EQ(h->position.y, 100.0f);
 }
 
-TEST(HumanCycle, GroupChoosesTheFirstOfEquallyBraveHumans) {
+TEST_P(HumanCycleSearches, GroupChoosesTheFirstOfEquallyBraveHumans) {
     World world;
     Human* first = aHuman().at(300.0f, 100.0f).courage(80.0f).addTo(world);
     aHuman().at(100.0f, 130.0f).courage(80.0f).addTo(world);
     Human* h = aHuman().at(100.0f, 100.0f).health(75.0f).addTo(world);
-    h->update(smallStep, world);
+    update(*h, smallStep, world);
     EXPECT_EQ(h->target, first);
 }
 
 // Health 50, courage 50, hornyness 100: mate.
-TEST(HumanCycle, MateMayChooseADeadPartnerButNeverRisenRemains) {
+TEST_P(HumanCycleSearches, MateMayChooseADeadPartnerButNeverRisenRemains) {
     World world;
     aHuman().gender(1).at(500.0f, 100.0f).hornyness(100.0f).risen().addTo(world);
     aHuman().gender(0).at(500.0f, 100.0f).hornyness(100.0f).addTo(world);
@@ -170,7 +177,7 @@ TEST(HumanCycle, MateMayChooseADeadPartnerButNeverRisenRemains) {
     Human* dead = aHuman().gender(1).at(100.0f, 110.0f).hornyness(80.0f).dead().addTo(world);
     aHuman().gender(1).at(500.0f, 100.0f).hornyness(80.0f).addTo(world);
     Human* h = aHuman().gender(0).at(100.0f, 100.0f).health(50.0f).hornyness(100.0f).addTo(world);
-    h->update(smallStep, world);
+    update(*h, smallStep, world);
     EXPECT_EQ(h->target, dead);
     // Within reach: the newborn comes and both lose their hornyness.
     ASSERT_EQ(world.size(), 7u);
@@ -181,12 +188,12 @@ TEST(HumanCycle, MateMayChooseADeadPartnerButNeverRisenRemains) {
     EXPECT_EQ(child->gender, 0);
 }
 
-TEST(HumanCycle, MateWithNobodyOfTheOtherGenderLeavesNoTarget) {
+TEST_P(HumanCycleSearches, MateWithNobodyOfTheOtherGenderLeavesNoTarget) {
     World world;
     aHuman().gender(1).at(100.0f, 105.0f).risen().addTo(world);
     Human* h = aHuman().gender(1).at(100.0f, 100.0f).health(50.0f).hornyness(100.0f).addTo(world);
     aHuman().gender(1).at(100.0f, 105.0f).addTo(world);
-    h->update(smallStep, world);
+    update(*h, smallStep, world);
     EXPECT_EQ(h->target, nullptr);
     EXPECT_EQ(world.size(), 3u);
     EXPECT_EQ(h->hornyness, 100.0f);
@@ -350,15 +357,29 @@ const LadderCase ladderCases[] = {
     {0.0f, 2.0f, 2.0f},
 };
 
-TEST_F(MoodAdjustment, StepFollowsTheDistanceLadder) {
+bool onAnEdge(float average) {
+    return std::find(std::begin(moodLadderEdges), std::end(moodLadderEdges), average) !=
+           std::end(moodLadderEdges);
+}
+
+// Averages that lie exactly on an edge are the ones the index's bounds cannot settle: it
+// hands those, and only those, to the whole-list walk.
+using MoodLadderSearches = BothSearchModes;
+INSTANTIATE_BOTH_SEARCH_MODES(MoodLadderSearches);
+
+TEST_P(MoodLadderSearches, StepFollowsTheDistanceLadder) {
+    indexDecidesAll = false;
     for (const LadderCase& c : ladderCases) {
         SCOPED_TRACE(c.distance);
-        World local;
-        Human* h = aHuman().gender(0).at(0.0f, 0.0f).addTo(local);
-        aHuman().gender(1).at(c.distance, 0.0f).addTo(local);
-        h->update(2.5f, local);
+        World world;
+        Human* h = aHuman().gender(0).at(0.0f, 0.0f).addTo(world);
+        aHuman().gender(1).at(c.distance, 0.0f).addTo(world);
+        const SearchIndex::Counts counts = update(*h, 2.5f, world);
         EXPECT_EQ(h->hornyness, 50.0f + c.hornynessStep);
         EXPECT_EQ(h->courage, 50.0f + c.courageStep);
+        if (indexed()) {
+            EXPECT_EQ(counts.walked > 0, onAnEdge(c.distance) || onAnEdge(c.distance / 2.0f));
+        }
     }
 }
 

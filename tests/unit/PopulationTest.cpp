@@ -8,6 +8,7 @@
 #include "agents/Population.h"
 #include "agents/World.h"
 #include "agents/Zombie.h"
+#include "tests/support/OutbreakStates.h"
 #include "tests/support/WorldHash.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr unsigned seed = 20240611u;
 
 TEST(StartingPopulation, TwentyZombiesThenThirtyFiveHumans) {
     World world;
-    addSeededStartingPopulation(world, seed);
+    outbreak::start(world, seed);
     ASSERT_EQ(world.size(), 55u);
 
     int index = 0;
@@ -58,7 +59,7 @@ TEST(StartingPopulation, TwentyZombiesThenThirtyFiveHumans) {
 
 TEST(StartingPopulation, EachAgentDrawsItsYBeforeItsX) {
     World world;
-    addSeededStartingPopulation(world, seed);
+    outbreak::start(world, seed);
 
     std::srand(seed);
     for (const Agent* agent : world) {
@@ -86,7 +87,7 @@ TEST(StartingPopulation, PositionsAreWholePixelsInsideTheWindow) {
 TEST(StartingPopulation, StaysInRangeForAnySeed) {
     for (unsigned s : {1u, 2u, 77u, 4096u}) {
         World world;
-        addSeededStartingPopulation(world, s);
+        outbreak::start(world, s);
         for (const Agent* agent : world) {
             const Vector3 p = agent->position;
             EXPECT_TRUE(p.x >= 0.0f && p.x <= 1023.0f && p.x == std::floor(p.x)) << p.x;

@@ -5,6 +5,7 @@
 #include "agents/World.h"
 #include "agents/Zombie.h"
 #include "tests/support/AgentBuilders.h"
+#include "tests/unit/BothSearchModes.h"
 
 namespace {
 
@@ -76,14 +77,17 @@ TEST(ZombieCycle, HungerBranchMakesNoAttackHoweverNear) {
     EXPECT_EQ(h->courage, 50.0f);
 }
 
-TEST(ZombieCycle, HuntPicksTheFirstOfEquallyNearHumans) {
+using ZombieCycleSearches = BothSearchModes;
+INSTANTIATE_BOTH_SEARCH_MODES(ZombieCycleSearches);
+
+TEST_P(ZombieCycleSearches, HuntPicksTheFirstOfEquallyNearHumans) {
     for (bool leftFirst : {true, false}) {
         World world;
         Zombie* z = aZombie().at(100.0f, 100.0f).addTo(world);
         Human* first = aHuman().at(leftFirst ? 60.0f : 140.0f, 100.0f).addTo(world);
         aHuman().at(leftFirst ? 140.0f : 60.0f, 100.0f).addTo(world);
         aHuman().at(100.0f, 141.0f).addTo(world);
-        z->update(smallStep, world);
+        update(*z, smallStep, world);
         EXPECT_EQ(z->target, first);
     }
 }
@@ -94,7 +98,7 @@ struct HungerTieCase {
     bool deadChosen;
 };
 
-TEST(ZombieCycle, HungerBranchPrefersTheDeadOnEqualDistance) {
+TEST_P(ZombieCycleSearches, HungerBranchPrefersTheDeadOnEqualDistance) {
     const HungerTieCase cases[] = {
         {true, 40.0f, true}, {false, 40.0f, true}, {true, 39.5f, false}, {false, 39.5f, false}};
     for (const HungerTieCase& c : cases) {
@@ -107,21 +111,21 @@ TEST(ZombieCycle, HungerBranchPrefersTheDeadOnEqualDistance) {
         Human* corpse = aHuman().at(100.0f, 140.0f).dead().addTo(world);
         if (!c.livingFirstInWorld)
             living = aHuman().at(100.0f - c.livingDistance, 100.0f).addTo(world);
-        z->update(smallStep, world);
+        update(*z, smallStep, world);
         EXPECT_EQ(z->target, c.deadChosen ? static_cast<Agent*>(corpse) : living);
     }
 }
 
-TEST(ZombieCycle, HungerBranchPicksTheFirstOfEquallyNearCorpses) {
+TEST_P(ZombieCycleSearches, HungerBranchPicksTheFirstOfEquallyNearCorpses) {
     World world;
     Zombie* z = aZombie().at(100.0f, 100.0f).hunger(90.0f).addTo(world);
     Human* first = aHuman().at(100.0f, 130.0f).dead().addTo(world);
     aHuman().at(100.0f, 70.0f).dead().addTo(world);
-    z->update(smallStep, world);
+    update(*z, smallStep, world);
     EXPECT_EQ(z->target, first);
 }
 
-TEST(ZombieCycle, NeverTargetsZombiesOrRisenRemains) {
+TEST_P(ZombieCycleSearches, NeverTargetsZombiesOrRisenRemains) {
     for (float hunger : {50.0f, 90.0f}) {
         SCOPED_TRACE(hunger);
         World world;
@@ -130,12 +134,12 @@ TEST(ZombieCycle, NeverTargetsZombiesOrRisenRemains) {
         aZombie().at(101.0f, 100.0f).dead().addTo(world);
         aHuman().at(99.0f, 100.0f).risen().addTo(world);
         Human* far = aHuman().at(100.0f, 600.0f).addTo(world);
-        z->update(smallStep, world);
+        update(*z, smallStep, world);
         EXPECT_EQ(z->target, far);
     }
 }
 
-TEST(ZombieCycle, WithNothingToChaseItStandsStill) {
+TEST_P(ZombieCycleSearches, WithNothingToChaseItStandsStill) {
     for (float hunger : {50.0f, 90.0f}) {
         SCOPED_TRACE(hunger);
         World world;
@@ -144,7 +148,7 @@ TEST(ZombieCycle, WithNothingToChaseItStandsStill) {
         aHuman().at(200.0f, 100.0f).risen().addTo(world);
         Human stray = aHuman().build();
         z->target = &stray;  // an old target is forgotten
-        z->update(0.5f, world);
+        update(*z, 0.5f, world);
         EXPECT_EQ(z->target, nullptr);
         EXPECT_EQ(z->position.x, 100.0f);
         EXPECT_EQ(z->position.y, 100.0f);
