@@ -13,8 +13,11 @@ namespace {
 
 constexpr std::uint32_t prefetchDistance = 16;
 
-// Beyond this the cell arithmetic and the distance-sum bounds would lose their margins.
-constexpr float largestCoordinate = 1e7f;
+// The bounds keep their margins at any scale, since single-precision differences of
+// single-precision coordinates carry relative errors only; what must not happen is a squared
+// difference overflowing the float distance (about 1.8e19 squared), so coordinates stay below
+// a quarter of that.
+constexpr float largestCoordinate = 4e18f;
 
 // How each search ranks the tags of its grid on equal distances: the whole-list walk of the
 // dead-first search takes a dead human over a living one at the same distance.

@@ -60,6 +60,15 @@ const Case cases[] = {
     {{"negative lattice", 250, 25.0f, -500.0f, -100.0f, 0.3f, 0.3f, 0.1f, 0.2f, 0.3f, false, 6},
      40,
      0.05f},
+    // Coordinates of a vast field: 64 apart at 1e9 (a float's spacing there), and spread over
+    // 1e17, where distances are huge but must still compare as the walk's.
+    {{"vast field, coarse floats", 250, 64.0f, 1e9f, 1e9f + 3000.0f, 0.3f, 0.3f, 0.1f, 0.2f, 0.3f,
+      false, 12},
+     40,
+     0.5f},
+    {{"vast field, far apart", 250, 0.0f, -1e17f, 1e17f, 0.3f, 0.3f, 0.1f, 0.2f, 0.3f, false, 13},
+     40,
+     0.5f},
     {{"averages near the ladder", 400, 0.0f, 0.0f, 1024.0f, 0.2f, 0.2f, 0.05f, 0.0f, 0.1f, false,
       7},
      90,
