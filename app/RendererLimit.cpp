@@ -49,6 +49,6 @@ bool clearWindowWithinLimit() {
     if (fits)
         glClear(GL_COLOR_BUFFER_BIT);
     XUngrabServer(display);
-    XFlush(display);
+    XFlush(display);  // other clients wait until the release reaches the server
     return fits;
 }
