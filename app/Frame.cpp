@@ -2,10 +2,12 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "agents/Passes.h"
 #include "app/Globals.h"
+#include "app/RendererLimit.h"
 #include "app/StatusOverlay.h"
 #include "platform/Clock.h"
 
@@ -17,7 +19,9 @@ void display() {
 
     updatePass(world, dt);
 
-    glClear(GL_COLOR_BUFFER_BIT);
+    // A window grown past the renderer's limit is not drawn until it has shrunk.
+    if (!clearWindowWithinLimit())
+        return;
     glEnable(GL_BLEND);
     drawPass(world);
     drawStatusOverlay();
@@ -25,6 +29,14 @@ void display() {
 }
 
 void reshape(int width, int height) {
+    // The renderer cannot draw a window this large: ask for the largest it can, and set up for
+    // that size, which the window is about to take.
+    const int side = largestDrawableSide();
+    if (width > side || height > side) {
+        width = std::min(width, side);
+        height = std::min(height, side);
+        glutReshapeWindow(width, height);
+    }
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glViewport(0, 0, width, height);

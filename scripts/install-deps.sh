@@ -4,9 +4,10 @@
 #   scripts/install-deps.sh --tests  also what the tests need (X server, XTest, plotting)
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libcli11-dev libxxhash-dev gnuplot-nox)
+packages=(g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libx11-dev libcli11-dev libxxhash-dev
+          gnuplot-nox)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xauth libx11-dev libxtst-dev libpng-dev)
+  packages+=(libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev libpng-dev)
 fi
 
 missing=()

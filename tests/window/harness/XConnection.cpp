@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -114,7 +115,14 @@ void XConnection::focus(Window window) {
 }
 
 Image XConnection::capture(Window window) {
-    const WindowGeometry g = geometry(window);
+    WindowGeometry g = geometry(window);
+    // X reads only pixels that lie on the screen: a window larger than the screen is read as
+    // far as the screen's right and bottom edges.
+    const int screen = DefaultScreen(display_);
+    g.width = std::min(g.width, DisplayWidth(display_, screen) - g.x);
+    g.height = std::min(g.height, DisplayHeight(display_, screen) - g.y);
+    if (g.width <= 0 || g.height <= 0)
+        return Image();
     XImage* x = XGetImage(display_, window, 0, 0, static_cast<unsigned>(g.width),
                           static_cast<unsigned>(g.height), AllPlanes, ZPixmap);
     if (x == nullptr)

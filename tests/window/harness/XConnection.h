@@ -37,7 +37,8 @@ public:
     void resize(Window window, int width, int height);
     void focus(Window window);
 
-    // The window's current pixels; an empty image if the window is gone.
+    // The window's current pixels, as far as they lie on the screen (from the window's top-left
+    // corner, which must be on it); an empty image if the window is gone.
     Image capture(Window window);
 
     // Pointer and keys, in screen coordinates; each event is sent at once.
