@@ -20,6 +20,8 @@ struct Outcome {
 // Keeps the first decided outcome of a run.
 class OutcomeTracker {
 public:
+    // Goes on from an outcome already observed (undecided for a new run).
+    explicit OutcomeTracker(const Outcome& outcome = Outcome()) : outcome_(outcome) {}
     void observe(double time, const LivingCensus& census);
     const Outcome& outcome() const { return outcome_; }
 
