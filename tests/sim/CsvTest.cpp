@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tools/sim/CsvTable.h"
+#include "tools/sim/Csv.h"
 #include "tools/sim/Simulation.h"
 
 namespace {
