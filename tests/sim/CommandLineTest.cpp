@@ -62,7 +62,7 @@ TEST(CommandLine, HelpIsAskedFor) {
 
 TEST(CommandLine, ReadsFractionsExponentsAndLeadingZeros) {
     const ParsedCommandLine parsed = parseCommandLine(
-        {"--dt", "1/60", "--seconds", "1e3", "--every", ".5", "--seed", "007", "--humans", "0"});
+        {"--dt", "1/60", "--seconds", "1E+3", "--every", ".5e0", "--seed", "007", "--humans", "0"});
     ASSERT_EQ(parsed.action, Action::run) << parsed.text;
     EXPECT_EQ(parsed.options.run.dt, 1.0 / 60.0) << "a fraction is exact to the last bit";
     EXPECT_EQ(parsed.options.run.seconds, 1000.0);
@@ -110,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{{"--seconds", "0x1p4"}, "--seconds must be a number of seconds"},
         Rejected{{"--seconds", ""}, "not ''"}, Rejected{{"--every", "+1"}, "not '+1'"},
         Rejected{{"--dt", "1/0"}, "not '1/0'"}, Rejected{{"--dt", "1//60"}, "not '1//60'"},
-        Rejected{{"--dt", "1/60/2"}, "not '1/60/2'"}, Rejected{{"--dt", "1e400"}, "not '1e400'"},
+        Rejected{{"--dt", "1/60/2"}, "not '1/60/2'"}, Rejected{{"--dt", "."}, "not '.'"},
+        Rejected{{"--dt", "1e"}, "not '1e'"}, Rejected{{"--dt", "e5"}, "not 'e5'"},
+        Rejected{{"--dt", "1.5.2"}, "not '1.5.2'"}, Rejected{{"--dt", "1_000"}, "not '1_000'"},
+        Rejected{{"--dt", "1e400"}, "not '1e400'"},
         Rejected{{"--dt", "1e-308"}, "too small for the simulation's single-precision step"},
         Rejected{{"--dt", "1e-60"}, "too small"}, Rejected{{"--dt", "1e39"}, "too large"},
         Rejected{{"--seconds", "1e300"}, "too many steps"},

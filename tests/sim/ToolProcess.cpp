@@ -4,16 +4,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -40,7 +44,8 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 }
 
 int spawn(const std::vector<std::string>& args, const std::string& workDir,
-          const std::string& outFile, const std::string& errFile, const std::string* path) {
+          const std::string& outFile, int outFd, const std::string& errFile,
+          const std::string* path) {
     std::vector<std::string> argv{DREADMOOR_SIM};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> env = environmentWith(path);
@@ -50,8 +55,12 @@ int spawn(const std::vector<std::string>& args, const std::string& workDir,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    if (outFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
@@ -67,21 +76,35 @@ int spawn(const std::vector<std::string>& args, const std::string& workDir,
 }  // namespace
 
 ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir,
-                const std::string* path) {
+                const ToolSetup& setup) {
     // The captured streams live outside workDir, so that they never count as its output.
     ScratchDir streams;
-    const pid_t pid = spawn(args, workDir, streams / "out", streams / "err", path);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ToolRun run;
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = readFile(streams / "out");
+    const std::string out = setup.stdoutFile.empty() ? streams / "out" : setup.stdoutFile;
+    const pid_t pid = spawn(args, workDir, out, setup.stdoutFd, streams / "err", setup.path);
+    if (setup.whileRunning)
+        setup.whileRunning(pid);
+    ToolRun run = waitForTool(pid);
+    if (setup.stdoutFile.empty() && setup.stdoutFd < 0)
+        run.out = readFile(streams / "out");
     run.err = readFile(streams / "err");
     return run;
 }
 
-int startTool(const std::vector<std::string>& args, const std::string& workDir) {
-    return spawn(args, workDir, "/dev/null", "/dev/null", nullptr);
+int startTool(const std::vector<std::string>& args, const std::string& workDir,
+              const std::string* path) {
+    return spawn(args, workDir, "/dev/null", -1, "/dev/null", path);
+}
+
+ToolRun waitForTool(int pid) {
+    int status = 0;
+    struct rusage usage = {};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    ToolRun run;
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    run.maxResidentKiB = usage.ru_maxrss;
+    return run;
 }
 
 std::string readFile(const std::string& path) {
@@ -89,6 +112,20 @@ std::string readFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& text, int mode) {
+    std::ofstream(path, std::ios::binary) << text;
+    ::chmod(path.c_str(), static_cast<mode_t>(mode));
+}
+
+bool eventually(const std::function<bool()>& condition) {
+    for (int tries = 0; tries < 1000; ++tries) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
 }
 
 bool fileExists(const std::string& path) {

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <regex>
 
 #include "platform/Clock.h"
 #include "tools/sim/BatchRunner.h"
@@ -51,9 +50,31 @@ const char* const footer =
     "output paths, gnuplot missing for --plot). Stopped by a signal, the program ends by\n"
     "that signal once its outputs are finished.";
 
-const std::regex& decimalGrammar() {
-    static const std::regex grammar(R"((?:[0-9]+(?:\.[0-9]*)?|\.[0-9]+)(?:[eE][+-]?[0-9]+)?)");
-    return grammar;
+// Digits with an optional decimal point (at least one digit in all), then an optional
+// exponent: 600, 0.5, .5, 5., 2e-3, 1E+6.
+bool isDecimal(const std::string& text) {
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        return at - from;
+    };
+    std::size_t mantissa = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        if (digits() == 0)
+            return false;
+    }
+    return at == text.size();
 }
 
 // A time as the grammar allows it; false for anything else, and for an infinite value.
@@ -61,10 +82,8 @@ bool readSeconds(const std::string& text, double& value) {
     const std::string::size_type slash = text.find('/');
     const std::string numerator = text.substr(0, slash);
     const std::string denominator = slash == std::string::npos ? "1" : text.substr(slash + 1);
-    if (!std::regex_match(numerator, decimalGrammar()) ||
-        !std::regex_match(denominator, decimalGrammar())) {
+    if (!isDecimal(numerator) || !isDecimal(denominator))
         return false;
-    }
     const double below = std::strtod(denominator.c_str(), nullptr);
     value = std::strtod(numerator.c_str(), nullptr) / below;
     return below > 0.0 && std::isfinite(value);

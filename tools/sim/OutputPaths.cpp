@@ -36,11 +36,17 @@ bool resolve(const std::string& path, std::string& resolved) {
 }
 
 // What makes two outputs one file: the device and inode of a file that exists, else the
-// resolved directory and the name in it.
-std::string identityOf(const std::string& path) {
+// resolved directory and the name in it, after the links that lead there, dangling or not.
+std::string identityOf(const std::string& path, int linksLeft = 40) {
     struct stat info;
     if (::stat(path.c_str(), &info) == 0) {
         return "inode " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    }
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (length > 0 && linksLeft > 0) {
+        const std::string to(target, static_cast<std::size_t>(length));
+        return identityOf(to[0] == '/' ? to : directoryOf(path) + "/" + to, linksLeft - 1);
     }
     std::string dir;
     if (!resolve(directoryOf(path), dir))
