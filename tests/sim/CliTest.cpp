@@ -342,16 +342,55 @@ INSTANTIATE_TEST_SUITE_P(
         return info.param.file.substr(info.param.file.size() - 3);
     });
 
-TEST(Cli, SvgPlotHasTheLegendAndTheAxisLabels) {
+TEST(Cli, SvgPlotHasTheTitleTheLegendTheAxisLabelsAndTheWin) {
     ScratchDir dir;
-    expectClean(runTool({"--seed", "3", "--seconds", "30", "--csv", "run.csv", "--plot", "run.svg"},
-                        dir.path()));
+    expectClean(runTool(
+        {"--seed", "1", "--seconds", "120", "--csv", "run.csv", "--plot", "run.svg"}, dir.path()));
     const std::string svg = readFile(dir / "run.svg");
-    for (const char* text : {"living humans", "living zombies", "dead, awaiting rising",
-                             "agents in the list", "simulated time (s)", "seed 3"}) {
+    for (const char* text :
+         {"<title>Dreadmoor outbreak, seed 1: 35 humans and 20 zombies on 1024 x 768",
+          "living humans", "living zombies", "dead, awaiting rising", "agents in the list",
+          "simulated time (s)", "zombies won at "}) {
         EXPECT_NE(svg.find(text), std::string::npos) << text;
     }
+    EXPECT_EQ(svg.find("<title>Gnuplot</title>"), std::string::npos);
+    EXPECT_EQ(svg.find("logarithmic"), std::string::npos) << "the default outbreak stays small";
 }
+
+struct ScaleCase {
+    std::string label;
+    Args args;
+    bool logarithmic;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class PlotScales : public ::testing::TestWithParam<ScaleCase> {};
+
+// An outbreak that explodes spans decades: its axis goes logarithmic unless told otherwise.
+TEST_P(PlotScales, FollowTheSpanOfTheCountsOrTheOption) {
+    ScratchDir dir;
+    expectClean(
+        runTool(Args{"--seed", "1", "--csv", "run.csv", "--plot", "run.svg"} + GetParam().args,
+                dir.path()));
+    const bool logarithmic =
+        readFile(dir / "run.svg").find("agents (logarithmic)") != std::string::npos;
+    EXPECT_EQ(logarithmic, GetParam().logarithmic);
+}
+
+const Args exploding{"--humans", "20",       "--zombies", "0",         "--width",
+                     "100",      "--height", "100",       "--seconds", "750"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlotScales,
+    ::testing::Values(ScaleCase{"ExplodingAuto", exploding, true},
+                      ScaleCase{"ExplodingLinear", exploding + Args{"--plot-scale", "linear"},
+                                false},
+                      ScaleCase{"SmallAuto", {"--seconds", "30"}, false},
+                      ScaleCase{"SmallLog", {"--seconds", "30", "--plot-scale", "log"}, true}),
+    [](const ::testing::TestParamInfo<ScaleCase>& info) { return info.param.label; });
 
 class Interrupted : public ::testing::TestWithParam<int> {};
 

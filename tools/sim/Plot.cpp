@@ -247,8 +247,7 @@ std::string plotScript(PlotFormat format, bool logScale, const Outcome& outcome,
         "set xlabel 'simulated time (s)'\n"
         "set key outside right top vertical box\n"
         "set grid\n"
-        "set autoscale xfix\n"
-        "set offsets 0, 0, graph 0.05, 0\n";
+        "set autoscale xfix\n";
     // Counts of zero are left out of a logarithmic axis: a line breaks where one falls to 0.
     std::string count[4] = {"2", "3", "4", "5"};
     if (logScale) {
@@ -256,7 +255,7 @@ std::string plotScript(PlotFormat format, bool logScale, const Outcome& outcome,
         for (std::string& column : count)
             column = "($" + column + " > 0 ? $" + column + " : NaN)";
     } else {
-        script += "set ylabel 'agents'\nset yrange [0:*]\n";
+        script += "set ylabel 'agents'\nset yrange [0:*]\nset offsets 0, 0, graph 0.05, 0\n";
     }
     // A run of no length has a single sample; give its axis some width to draw on.
     if (lastTime <= 0.0)
