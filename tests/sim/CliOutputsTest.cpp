@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/sim/ToolProcess.h"
@@ -303,6 +306,38 @@ INSTANTIATE_TEST_SUITE_P(
                                   "run-{seed}.csv"},
                                  0}),
     [](const ::testing::TestParamInfo<GoneReader>& info) { return info.param.label; });
+
+// A reader that stops reading without closing the pipe does not hold up SIGTERM.
+TEST(CliOutputs, SigtermEndsARunWhoseReaderStoppedReading) {
+    ScratchDir dir;
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ToolSetup setup;
+    setup.stdoutFd = ends[1];
+    bool ended = false;
+    setup.whileRunning = [&](int pid) {
+        ::close(ends[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ends[0], &byte, 1), 1) << "the tool has begun writing";
+        // Once the pipe is full the tool waits for room that never comes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(pid, SIGTERM);
+        ended = eventually([pid] {
+            siginfo_t info = {};
+            return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) ==
+                       0 &&
+                   info.si_pid == pid;
+        });
+        if (!ended)
+            ::kill(pid, SIGKILL);
+    };
+    const ToolRun run =
+        runTool({"--seed", "1", "--seconds", "1000000", "--every", "1/60"}, dir.path(), setup);
+    ::close(ends[0]);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(run.signal, SIGTERM);
+    EXPECT_EQ(run.err, "") << "a stop is no failure to report";
+}
 
 // The plot's rows wait on disk, not in memory: fifty times the rows, about the same peak.
 TEST(CliOutputs, PlotMemoryDoesNotGrowWithTheRows) {

@@ -392,35 +392,63 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"SmallLog", {"--seconds", "30", "--plot-scale", "log"}, true}),
     [](const ::testing::TestParamInfo<ScaleCase>& info) { return info.param.label; });
 
-class Interrupted : public ::testing::TestWithParam<int> {};
+struct Interruption {
+    std::string label;
+    int signal;
+    int runs;  // more than one: in worker processes, which a kill of the tool must reach
+};
 
-// Ctrl-C or SIGTERM: the run stops, and every row printed before is whole and stays in the
-// file under its real name; the program then ends by that signal.
-TEST_P(Interrupted, RunKeepsEveryRowItPrintedUnderItsRealName) {
-    ScratchDir dir;
-    const pid_t pid =
-        startTool({"--seed", "6", "--seconds", "1000000", "--csv", "run.csv"}, dir.path());
-    ASSERT_TRUE(eventually([&] { return linesOf(readFile(dir / "run.csv.partial")).size() >= 5; }))
-        << "rows are written to run.csv.partial as the run goes";
-    ::kill(pid, GetParam());
-    const ToolRun run = waitForTool(pid);
-    EXPECT_EQ(run.signal, GetParam());
-
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"run.csv"});
-    const std::string kept = readFile(dir / "run.csv");
-    const std::size_t rows = linesOf(kept).size() - 1;
-    ASSERT_GE(rows, 4u);
-    ASSERT_EQ(kept.back(), '\n') << "no half-written row";
-    // The same seed run to the last kept row prints exactly those rows.
-    ScratchDir other;
-    expectClean(runTool({"--seed", "6", "--seconds", std::to_string(rows - 1), "--csv", "run.csv"},
-                        other.path()));
-    EXPECT_EQ(readFile(other / "run.csv"), kept);
+void PrintTo(const Interruption& c, std::ostream* os) {
+    *os << c.label;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == SIGINT ? "Sigint" : "Sigterm";
+class Interrupted : public ::testing::TestWithParam<Interruption> {};
+
+// Ctrl-C or SIGTERM: the runs stop, and every row printed before is whole and stays in the
+// file under its real name; the program then ends by that signal.
+TEST_P(Interrupted, RunsKeepEveryRowTheyPrintedUnderTheirRealNames) {
+    ScratchDir dir;
+    const int runs = GetParam().runs;
+    const pid_t pid = startTool({"--seed", "6", "--seconds", "1000000", "--runs",
+                                 std::to_string(runs), "--csv", "run-{seed}.csv"},
+                                dir.path());
+    ASSERT_TRUE(eventually([&] {
+        return linesOf(readFile(dir / "run-6.csv.partial")).size() >= 5 &&
+               (runs == 1 || fileExists(dir / "run-7.csv.partial"));
+    })) << "rows are written to NAME.partial as the run goes";
+    ::kill(pid, GetParam().signal);
+    const ToolRun run = waitForTool(pid);
+    EXPECT_EQ(run.signal, GetParam().signal);
+
+    // The runs under way stop; on two cores the third never begins.
+    for (int seed = 6; seed < 6 + runs; ++seed) {
+        const std::string name = "run-" + std::to_string(seed) + ".csv";
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(fileExists(dir / (name + ".partial")));
+        if (seed > 7 && !fileExists(dir / name))
+            continue;
+        const std::string kept = readFile(dir / name);
+        ASSERT_FALSE(kept.empty());
+        ASSERT_EQ(kept.back(), '\n') << "no half-written row";
+        const std::size_t rows = linesOf(kept).size() - 1;
+        if (rows < 1)
+            continue;
+        // The same seed run to the last kept row prints exactly those rows.
+        ScratchDir other;
+        expectClean(runTool({"--seed", std::to_string(seed), "--seconds", std::to_string(rows - 1),
+                             "--csv", "run.csv"},
+                            other.path()));
+        EXPECT_EQ(readFile(other / "run.csv"), kept);
+    }
+    EXPECT_LE(filesIn(dir.path()).size(), static_cast<std::size_t>(runs)) << "no other file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         ::testing::Values(Interruption{"Sigint", SIGINT, 1},
+                                           Interruption{"Sigterm", SIGTERM, 1},
+                                           Interruption{"SigtermToABatch", SIGTERM, 3}),
+                         [](const ::testing::TestParamInfo<Interruption>& info) {
+                             return info.param.label;
                          });
 
 }  // namespace

@@ -24,7 +24,8 @@ std::string csvRow(const Sample& sample) {
     return line;
 }
 
-CsvWriter::CsvWriter(const std::string& path) : name_(path.empty() ? "standard output" : path) {
+CsvWriter::CsvWriter(const std::string& path, const std::atomic<bool>* stop)
+    : name_(path.empty() ? "standard output" : path), stop_(stop) {
     if (path.empty()) {
         fd_ = STDOUT_FILENO;
         return;
@@ -69,7 +70,8 @@ bool CsvWriter::writeRow(const Sample& sample) {
 bool CsvWriter::writeLine(const std::string& line) {
     if (fd_ < 0 || !error_.empty())
         return false;
-    if (!writeAll(fd_, line.data(), line.size())) {
+    // A file on disk takes a row at once; only a pipe or a device can keep one waiting.
+    if (!writeAll(fd_, line.data(), line.size(), partial_.empty() ? stop_ : nullptr)) {
         const int error = errno;
         // Cut back to the last whole line; a pipe or device cannot be, and needs not be.
         if (!partial_.empty() && ::ftruncate(fd_, whole_) == 0)

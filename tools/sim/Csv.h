@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 struct Sample;
@@ -18,8 +19,9 @@ std::string csvRow(const Sample& sample);
 // they are.
 class CsvWriter {
 public:
-    // An empty path means standard output.
-    explicit CsvWriter(const std::string& path);
+    // An empty path means standard output. A raised stop flag ends a wait for a reader
+    // that has stopped reading.
+    CsvWriter(const std::string& path, const std::atomic<bool>* stop);
     ~CsvWriter();
     CsvWriter(const CsvWriter&) = delete;
     CsvWriter& operator=(const CsvWriter&) = delete;
@@ -43,6 +45,7 @@ private:
     std::string name_;     // as the user gave it, for messages
     std::string target_;   // the file that finish() replaces, or empty when none
     std::string partial_;  // the file being written under target_
+    const std::atomic<bool>* stop_;
     int fd_ = -1;
     bool owned_ = false;   // fd_ is ours to close
     long long whole_ = 0;  // bytes of whole lines written

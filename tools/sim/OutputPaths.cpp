@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,9 +171,18 @@ int createTempBeside(const std::string& path, const std::string& suffix, std::st
     return fd;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
+bool writeAll(int fd, const char* data, std::size_t size, const std::atomic<bool>* stop) {
     std::size_t done = 0;
     while (done < size) {
+        if (stop != nullptr) {
+            pollfd room = {fd, POLLOUT, 0};
+            if (stop->load()) {
+                errno = EINTR;
+                return false;
+            }
+            if (::poll(&room, 1, 100) == 0)
+                continue;
+        }
         const ssize_t n = ::write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;

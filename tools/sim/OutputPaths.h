@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -44,4 +45,6 @@ bool replaceableByRename(const std::string& path);
 int createTempBeside(const std::string& path, const std::string& suffix, std::string& tempPath);
 
 // Writes all of data, resuming after interrupted and partial writes; false with errno set.
-bool writeAll(int fd, const char* data, std::size_t size);
+// With a stop flag, it waits for room in a pipe or device no longer than until the flag is
+// raised (errno EINTR then): a reader that has stopped reading does not hold up a stop.
+bool writeAll(int fd, const char* data, std::size_t size, const std::atomic<bool>* stop = nullptr);

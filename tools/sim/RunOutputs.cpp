@@ -58,13 +58,16 @@ RunReport runWithOutputs(const Options& options, std::uint32_t seed, RunProgress
     config.seed = seed;
     const std::string prefix = "seed " + std::to_string(seed) + ": ";
     auto fail = [&](const std::string& message) {
+        // A write cut short by a stop is the stop, not a failure of its own.
+        if (stop != nullptr && stop->load())
+            return;
         report.messages.push_back(prefix + message);
         report.failed = true;
     };
 
     std::unique_ptr<CsvWriter> csv;
     if (wantsCsv(options)) {
-        csv = std::make_unique<CsvWriter>(csvPathFor(options, seed));
+        csv = std::make_unique<CsvWriter>(csvPathFor(options, seed), stop);
         if (!csv->writeHeader()) {
             report.readerGone = csv->readerGone();
             if (!report.readerGone)
