@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -343,6 +344,11 @@ TEST(CliOutputs, SigtermEndsARunWhoseReaderStoppedReading) {
 TEST(CliOutputs, PlotMemoryDoesNotGrowWithTheRows) {
     const FakeGnuplot gnuplot(std::string(readScript) +
                               "printf '<svg>\\n<title>Gnuplot</title>\\n</svg>\\n' > \"$3\"");
+    // In the sanitizer build freed memory waits in a quarantine, which would count as growth.
+    const char* const inherited = std::getenv("ASAN_OPTIONS");
+    const bool hadOptions = inherited != nullptr;
+    const std::string asanOptions = hadOptions ? inherited : "";
+    ::setenv("ASAN_OPTIONS", (asanOptions + ":quarantine_size_mb=0").c_str(), 1);
     long peak[2] = {0, 0};
     const char* const seconds[2] = {"10000", "500000"};
     for (int i = 0; i < 2; ++i) {
@@ -353,6 +359,11 @@ TEST(CliOutputs, PlotMemoryDoesNotGrowWithTheRows) {
                     dir.path(), gnuplot.setup());
         ASSERT_EQ(run.exitStatus, 0) << run.err;
         peak[i] = run.maxResidentKiB;
+    }
+    if (hadOptions) {
+        ::setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+    } else {
+        ::unsetenv("ASAN_OPTIONS");
     }
     // 490000 more rows kept in memory would take some 40 MB.
     EXPECT_LT(peak[1] - peak[0], 10 * 1024) << peak[0] << " KiB, then " << peak[1] << " KiB";
