@@ -137,13 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CliOutputs, SigtermWhileGnuplotDrawsLeavesNoTemporaryFile) {
     ScratchDir dir;
     const FakeGnuplot gnuplot("exec /bin/sleep 60");
-    const pid_t pid =
+    RunningTool tool =
         startTool({"--seed", "1", "--seconds", "5", "--csv", "run.csv", "--plot", "run.png"},
                   dir.path(), gnuplot.path());
     ASSERT_TRUE(eventually([&] { return filesIn(dir.path()).size() >= 3; }))
         << "the CSV, the plot's data and its picture to be";
-    ::kill(pid, SIGTERM);
-    const ToolRun run = waitForTool(pid);
+    ::kill(tool.pid(), SIGTERM);
+    const ToolRun run = tool.wait();
     EXPECT_EQ(run.signal, SIGTERM);
     EXPECT_EQ(filesIn(dir.path()), Names{"run.csv"});
 }
@@ -330,7 +330,7 @@ TEST(CliOutputs, SigtermEndsARunWhoseReaderStoppedReading) {
                    info.si_pid == pid;
         });
         if (!ended)
-            ::kill(pid, SIGKILL);
+            ::kill(-pid, SIGKILL);
     };
     const ToolRun run =
         runTool({"--seed", "1", "--seconds", "1000000", "--every", "1/60"}, dir.path(), setup);

@@ -409,15 +409,15 @@ class Interrupted : public ::testing::TestWithParam<Interruption> {};
 TEST_P(Interrupted, RunsKeepEveryRowTheyPrintedUnderTheirRealNames) {
     ScratchDir dir;
     const int runs = GetParam().runs;
-    const pid_t pid = startTool({"--seed", "6", "--seconds", "1000000", "--runs",
-                                 std::to_string(runs), "--csv", "run-{seed}.csv"},
-                                dir.path());
+    RunningTool tool = startTool({"--seed", "6", "--seconds", "1000000", "--runs",
+                                  std::to_string(runs), "--csv", "run-{seed}.csv"},
+                                 dir.path());
     ASSERT_TRUE(eventually([&] {
         return linesOf(readFile(dir / "run-6.csv.partial")).size() >= 5 &&
                (runs == 1 || fileExists(dir / "run-7.csv.partial"));
     })) << "rows are written to NAME.partial as the run goes";
-    ::kill(pid, GetParam().signal);
-    const ToolRun run = waitForTool(pid);
+    ::kill(tool.pid(), GetParam().signal);
+    const ToolRun run = tool.wait();
     EXPECT_EQ(run.signal, GetParam().signal);
 
     // The runs under way stop; on two cores the third never begins.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -64,9 +65,14 @@ int spawn(const std::vector<std::string>& args, const std::string& workDir,
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, DREADMOOR_SIM, &actions, nullptr, argvPointers.data(),
+    const int error = posix_spawn(&pid, DREADMOOR_SIM, &actions, &attributes, argvPointers.data(),
                                   envPointers.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         throw std::runtime_error("cannot start " DREADMOOR_SIM);
@@ -80,26 +86,33 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir
     // The captured streams live outside workDir, so that they never count as its output.
     ScratchDir streams;
     const std::string out = setup.stdoutFile.empty() ? streams / "out" : setup.stdoutFile;
-    const pid_t pid = spawn(args, workDir, out, setup.stdoutFd, streams / "err", setup.path);
+    RunningTool tool(spawn(args, workDir, out, setup.stdoutFd, streams / "err", setup.path));
     if (setup.whileRunning)
-        setup.whileRunning(pid);
-    ToolRun run = waitForTool(pid);
+        setup.whileRunning(tool.pid());
+    ToolRun run = tool.wait();
     if (setup.stdoutFile.empty() && setup.stdoutFd < 0)
         run.out = readFile(streams / "out");
     run.err = readFile(streams / "err");
     return run;
 }
 
-int startTool(const std::vector<std::string>& args, const std::string& workDir,
-              const std::string* path) {
-    return spawn(args, workDir, "/dev/null", -1, "/dev/null", path);
+RunningTool startTool(const std::vector<std::string>& args, const std::string& workDir,
+                      const std::string* path) {
+    return RunningTool(spawn(args, workDir, "/dev/null", -1, "/dev/null", path));
 }
 
-ToolRun waitForTool(int pid) {
+RunningTool::~RunningTool() {
+    ::kill(-pid_, SIGKILL);
+    if (!waited_)
+        wait();
+}
+
+ToolRun RunningTool::wait() {
     int status = 0;
     struct rusage usage = {};
-    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    while (::wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    waited_ = true;
     ToolRun run;
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

@@ -27,12 +27,28 @@ struct ToolSetup {
 ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir,
                 const ToolSetup& setup = {});
 
-// Starts the tool in the background with nothing captured; returns its process id.
-int startTool(const std::vector<std::string>& args, const std::string& workDir,
-              const std::string* path = nullptr);
+// The tool started in the background, in a process group of its own. What is still running
+// of it when this goes away (the tool, its workers, a gnuplot) is killed, so that a failed
+// test leaves nothing behind.
+class RunningTool {
+public:
+    explicit RunningTool(int pid) : pid_(pid) {}
+    ~RunningTool();
+    RunningTool(const RunningTool&) = delete;
+    RunningTool& operator=(const RunningTool&) = delete;
 
-// Waits for a tool started with startTool; exitStatus and signal say how it ended.
-ToolRun waitForTool(int pid);
+    int pid() const { return pid_; }
+    // Waits for the tool to end; exitStatus and signal say how it ended.
+    ToolRun wait();
+
+private:
+    int pid_;
+    bool waited_ = false;
+};
+
+// Starts the tool in the background with nothing captured.
+RunningTool startTool(const std::vector<std::string>& args, const std::string& workDir,
+                      const std::string* path = nullptr);
 
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
