@@ -97,6 +97,10 @@ std::string whyNotWritable(const std::string& path) {
             return "is a directory";
         if (::access(path.c_str(), W_OK) != 0)
             return std::strerror(errno);
+        // A file is replaced by one made beside it, which its folder must allow.
+        const std::string dir = directoryOf(finalTarget(path));
+        if (S_ISREG(info.st_mode) && ::access(dir.c_str(), W_OK | X_OK) != 0)
+            return "cannot make a file in " + dir + ": " + std::strerror(errno);
         return "";
     }
     if (errno != ENOENT && errno != ENOTDIR)
