@@ -275,21 +275,13 @@ class ReaderGoes : public ::testing::TestWithParam<GoneReader> {};
 // `dreadmoor-sim ... | head`: the tool ends as soon as it notices, quietly and with status 0.
 TEST_P(ReaderGoes, EndsTheToolQuietlyWithStatus0) {
     ScratchDir dir;
-    int ends[2];
-    // Close-on-exec: the tool must hold no read end that would keep the pipe open.
-    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
     ToolSetup setup;
-    setup.stdoutFd = ends[1];
+    setup.stdoutToPipe = true;
     std::string read;
-    setup.whileRunning = [&](int) {
-        ::close(ends[1]);
-        char buffer[256];
-        ssize_t n = 0;
-        while (linesOf(read).size() < GetParam().linesRead &&
-               (n = ::read(ends[0], buffer, sizeof buffer)) > 0) {
-            read.append(buffer, static_cast<std::size_t>(n));
+    setup.whileRunning = [&](int, StdoutReader* reader) {
+        while (linesOf(read).size() < GetParam().linesRead && reader->readSome(read)) {
         }
-        ::close(ends[0]);
+        reader->close();
     };
     const ToolRun run = runTool(GetParam().args, dir.path(), setup);
     EXPECT_EQ(run.exitStatus, 0);
@@ -311,15 +303,12 @@ INSTANTIATE_TEST_SUITE_P(
 // A reader that stops reading without closing the pipe does not hold up SIGTERM.
 TEST(CliOutputs, SigtermEndsARunWhoseReaderStoppedReading) {
     ScratchDir dir;
-    int ends[2];
-    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
     ToolSetup setup;
-    setup.stdoutFd = ends[1];
+    setup.stdoutToPipe = true;
     bool ended = false;
-    setup.whileRunning = [&](int pid) {
-        ::close(ends[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(ends[0], &byte, 1), 1) << "the tool has begun writing";
+    setup.whileRunning = [&](int pid, StdoutReader* reader) {
+        std::string firstBytes;
+        ASSERT_TRUE(reader->readSome(firstBytes)) << "the tool has begun writing";
         // Once the pipe is full the tool waits for room that never comes.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::kill(pid, SIGTERM);
@@ -334,7 +323,6 @@ TEST(CliOutputs, SigtermEndsARunWhoseReaderStoppedReading) {
     };
     const ToolRun run =
         runTool({"--seed", "1", "--seconds", "1000000", "--every", "1/60"}, dir.path(), setup);
-    ::close(ends[0]);
     EXPECT_TRUE(ended);
     EXPECT_EQ(run.signal, SIGTERM);
     EXPECT_EQ(run.err, "") << "a stop is no failure to report";

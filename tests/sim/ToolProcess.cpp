@@ -86,14 +86,36 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir
     // The captured streams live outside workDir, so that they never count as its output.
     ScratchDir streams;
     const std::string out = setup.stdoutFile.empty() ? streams / "out" : setup.stdoutFile;
-    RunningTool tool(spawn(args, workDir, out, setup.stdoutFd, streams / "err", setup.path));
+    int pipeEnds[2] = {-1, -1};
+    // Close-on-exec: the tool gets the write end as its standard output and nothing else.
+    if (setup.stdoutToPipe && ::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    StdoutReader reader(pipeEnds[0]);
+    RunningTool tool(spawn(args, workDir, out, pipeEnds[1], streams / "err", setup.path));
+    if (pipeEnds[1] >= 0)
+        ::close(pipeEnds[1]);
     if (setup.whileRunning)
-        setup.whileRunning(tool.pid());
+        setup.whileRunning(tool.pid(), setup.stdoutToPipe ? &reader : nullptr);
     ToolRun run = tool.wait();
-    if (setup.stdoutFile.empty() && setup.stdoutFd < 0)
+    if (setup.stdoutFile.empty() && !setup.stdoutToPipe)
         run.out = readFile(streams / "out");
     run.err = readFile(streams / "err");
     return run;
+}
+
+bool StdoutReader::readSome(std::string& text) {
+    char buffer[4096];
+    const ssize_t n = fd_ < 0 ? 0 : ::read(fd_, buffer, sizeof buffer);
+    if (n <= 0)
+        return false;
+    text.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+void StdoutReader::close() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
 }
 
 RunningTool startTool(const std::vector<std::string>& args, const std::string& workDir,

@@ -15,13 +15,31 @@ struct ToolRun {
     long maxResidentKiB = 0;  // the peak memory of the tool and what it waited for
 };
 
+// The test's end of a pipe that the tool's standard output goes into. The tool holds no read
+// end of its own, so closing this one is a reader going away.
+class StdoutReader {
+public:
+    explicit StdoutReader(int fd) : fd_(fd) {}
+    ~StdoutReader() { close(); }
+    StdoutReader(const StdoutReader&) = delete;
+    StdoutReader& operator=(const StdoutReader&) = delete;
+
+    // Appends what the tool has written, waiting for some; false once it writes no more.
+    bool readSome(std::string& text);
+    void close();
+
+private:
+    int fd_;
+};
+
 // How the tool is started, beyond its arguments and folder.
 struct ToolSetup {
     const std::string* path = nullptr;  // replaces PATH when given
     std::string stdoutFile;             // standard output goes there instead of run.out
-    int stdoutFd = -1;                  // or onto this descriptor (a pipe's end)
-    // Called with the tool's process id while it runs, before it is waited for.
-    std::function<void(int pid)> whileRunning;
+    bool stdoutToPipe = false;          // or into a pipe that whileRunning reads
+    // Called with the tool's process id while it runs, before it is waited for; the reader
+    // is given when stdoutToPipe is set.
+    std::function<void(int pid, StdoutReader* reader)> whileRunning;
 };
 
 ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir,
