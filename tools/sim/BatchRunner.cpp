@@ -174,6 +174,29 @@ std::string progressNote(const ProgressEstimate& estimate, std::size_t finishedR
     return note;
 }
 
+// Draws where the batch stands: each run's work as its worker last published it.
+void showProgress(ProgressBar& bar, Shared& shared, std::size_t runs, const Options& options,
+                  double elapsedSeconds) {
+    const long long steps = planSteps(options.run.seconds, options.run.dt, options.run.every).steps;
+    const long long startingAgents =
+        static_cast<long long>(options.run.population.humans) + options.run.population.zombies;
+    std::vector<RunWork> work(runs);
+    std::size_t finishedRuns = 0;
+    for (std::size_t i = 0; i < runs; ++i) {
+        Slot& slot = shared.slot(i);
+        RunWork& run = work[i];
+        run.steps = steps;
+        run.finished = slot.state.load(std::memory_order_acquire) == finished;
+        run.stepsDone = slot.progress.stepsDone.load(std::memory_order_relaxed);
+        run.agents = slot.state == waiting ? startingAgents
+                                           : slot.progress.agents.load(std::memory_order_relaxed);
+        run.agentSteps = slot.progress.agentSteps.load(std::memory_order_relaxed);
+        finishedRuns += run.finished ? 1 : 0;
+    }
+    const ProgressEstimate estimate = estimateProgress(work, elapsedSeconds);
+    bar.show(estimate.fraction, progressNote(estimate, finishedRuns, runs));
+}
+
 // Prints a finished run's messages and summary. A summary that cannot be written fails the
 // batch, once; a reader gone from a pipe ends it quietly.
 class Reporter {
@@ -242,9 +265,6 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     ProgressBar bar(stderr, ::isatty(STDERR_FILENO) != 0, elapsed);
-    const long long steps = planSteps(options.run.seconds, options.run.dt, options.run.every).steps;
-    const long long startingAgents =
-        static_cast<long long>(options.run.population.humans) + options.run.population.zombies;
 
     Reporter reporter(summaryOut);
     bool stopForwarded = false;
@@ -265,24 +285,8 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
             bar.clear();
             reporter.report(shared.slot(reported));
         }
-        std::vector<RunWork> work(runs);
-        std::size_t finishedRuns = 0;
-        for (std::size_t i = 0; i < runs; ++i) {
-            Slot& slot = shared.slot(i);
-            RunWork& run = work[i];
-            run.steps = steps;
-            run.finished = slot.state.load(std::memory_order_acquire) == finished;
-            run.stepsDone = slot.progress.stepsDone.load(std::memory_order_relaxed);
-            run.agents = slot.state == waiting
-                             ? startingAgents
-                             : slot.progress.agents.load(std::memory_order_relaxed);
-            run.agentSteps = slot.progress.agentSteps.load(std::memory_order_relaxed);
-            finishedRuns += run.finished ? 1 : 0;
-        }
-        if (reported < runs) {
-            const ProgressEstimate estimate = estimateProgress(work, elapsed());
-            bar.show(estimate.fraction, progressNote(estimate, finishedRuns, runs));
-        }
+        if (reported < runs && bar.wanted())
+            showProgress(bar, shared, runs, options, elapsed());
     }
     const int status = reporter.status();
     bar.clear();

@@ -42,6 +42,9 @@ public:
     // Wipes the bar off its line, if it was drawn, so that other text can follow.
     void clear();
 
+    // Whether the bar is ever drawn: off a terminal there is nothing to work out for it.
+    bool wanted() const { return enabled_; }
+
 private:
     std::FILE* out_;
     bool enabled_;
