@@ -366,7 +366,8 @@ std::string PopulationPlot::draw(const std::string& title, const Outcome& outcom
         if (!gnuplot.empty())
             return "cannot draw " + path_ + ": " + gnuplot;
 
-        std::string complete = pictures_[0];
+        // The SVG is finished in a copy that carries the title; a PNG is final as drawn.
+        std::string& complete = pictures_[format == PlotFormat::svg ? 1 : 0];
         if (format == PlotFormat::svg) {
             const int copy = createTempBeside(target, extension, pictures_[1]);
             if (copy < 0)
@@ -376,14 +377,12 @@ std::string PopulationPlot::draw(const std::string& title, const Outcome& outcom
                 why = std::strerror(errno);
             if (!why.empty())
                 return "cannot write " + path_ + ": " + why;
-            complete = pictures_[1];
         } else if (!isCompletePng(complete)) {
             return "cannot write " + path_ + ": gnuplot left the picture incomplete";
         }
         if (std::rename(complete.c_str(), target.c_str()) != 0)
             return "cannot write " + path_ + ": " + std::strerror(errno);
-        complete.clear();
-        (format == PlotFormat::svg ? pictures_[1] : pictures_[0]).clear();
+        complete.clear();  // no temporary file any more: the picture itself
         return "";
     }();
     removeTemporaryFiles();
