@@ -38,7 +38,8 @@ CsvWriter::CsvWriter(const std::string& path, const std::atomic<bool>* stop)
     }
     fd_ = ::open(open.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) {
-        fail("write", errno);
+        fail(errno);
+        target_.clear();
         return;
     }
     owned_ = true;
@@ -76,7 +77,7 @@ bool CsvWriter::writeLine(const std::string& line) {
         // Cut back to the last whole line; a pipe or device cannot be, and needs not be.
         if (!partial_.empty() && ::ftruncate(fd_, whole_) == 0)
             ::lseek(fd_, whole_, SEEK_SET);
-        fail("write", error);
+        fail(error);
         return false;
     }
     whole_ += static_cast<long long>(line.size());
@@ -87,7 +88,7 @@ bool CsvWriter::finish() {
     if (owned_) {
         owned_ = false;
         if (::close(fd_) != 0 && error_.empty())
-            fail("write", errno);
+            fail(errno);
         fd_ = -1;
     }
     if (target_.empty())
@@ -103,8 +104,8 @@ bool CsvWriter::finish() {
     return error_.empty();
 }
 
-void CsvWriter::fail(const std::string& what, int error) {
+void CsvWriter::fail(int error) {
     if (fd_ == STDOUT_FILENO && error == EPIPE)
         readerGone_ = true;
-    error_ = "cannot " + what + " " + name_ + ": " + std::strerror(error);
+    error_ = "cannot write " + name_ + ": " + std::strerror(error);
 }

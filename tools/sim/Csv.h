@@ -40,7 +40,7 @@ public:
 
 private:
     bool writeLine(const std::string& line);
-    void fail(const std::string& what, int error);
+    void fail(int error);
 
     std::string name_;     // as the user gave it, for messages
     std::string target_;   // the file that finish() replaces, or empty when none
