@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -47,7 +48,8 @@ void expectClean(const ToolRun& run) {
 
 struct BadInput {
     std::string name;
-    Args args;  // {dir} stands for the test's scratch directory
+    Args args;         // {dir} stands for the test's scratch directory
+    std::string says;  // part of the line
 };
 
 void PrintTo(const BadInput& c, std::ostream* os) {
@@ -56,21 +58,32 @@ void PrintTo(const BadInput& c, std::ostream* os) {
 
 class BadInputs : public ::testing::TestWithParam<BadInput> {};
 
+std::string withDir(std::string text, const std::string& dir) {
+    for (auto at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}"))
+        text.replace(at, 5, dir);
+    return text;
+}
+
 // One line on standard error, exit status 2, nothing on standard output, no file written.
 TEST_P(BadInputs, AreRefusedWithOneLineAndStatus2AndNoOutput) {
     ScratchDir dir;
-    Args args{"--seed", "1", "--seconds", "5", "--csv", dir / "run.csv"};
-    for (std::string arg : GetParam().args) {
-        const auto at = arg.find("{dir}");
-        if (at != std::string::npos)
-            arg.replace(at, 5, dir.path());
-        args.push_back(arg);
+    const Args& given = GetParam().args;
+    // A seed, a short run and a CSV file, unless the case says otherwise; its own arguments
+    // last, so that one that lacks its value lacks it at the end.
+    Args args;
+    const Args defaults[] = {{"--seed", "1"}, {"--seconds", "5"}, {"--csv", dir / "run.csv"}};
+    for (const Args& option : defaults) {
+        if (std::find(given.begin(), given.end(), option[0]) == given.end())
+            args = args + option;
     }
+    for (const std::string& arg : given)
+        args.push_back(withDir(arg, dir.path()));
     const ToolRun run = runTool(args, dir.path());
     EXPECT_EQ(run.exitStatus, 2);
     const std::vector<std::string> lines = linesOf(run.err);
     ASSERT_EQ(lines.size(), 1u) << run.err;
     EXPECT_EQ(lines[0].rfind("dreadmoor-sim: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(withDir(GetParam().says, dir.path())), std::string::npos) << lines[0];
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{}) << "no file may be left";
 }
@@ -78,35 +91,68 @@ TEST_P(BadInputs, AreRefusedWithOneLineAndStatus2AndNoOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadInputs,
     ::testing::Values(
-        BadInput{"UnknownOption", {"--speed", "3"}}, BadInput{"StrayArgument", {"extra"}},
-        BadInput{"MissingValue", {"--dt"}}, BadInput{"DtZero", {"--dt", "0"}},
-        BadInput{"DtNegative", {"--dt", "-0.01"}}, BadInput{"DtNaN", {"--dt", "nan"}},
-        BadInput{"DtNotANumber", {"--dt", "fast"}}, BadInput{"DtTrailingText", {"--dt", "0.1s"}},
-        BadInput{"DtInfinite", {"--dt", "inf"}}, BadInput{"DtEmpty", {"--dt", ""}},
-        BadInput{"SecondsNegative", {"--seconds", "-1"}}, BadInput{"EveryZero", {"--every", "0"}},
-        BadInput{"SeedNegative", {"--seed", "-1"}},
-        BadInput{"SeedTooLarge", {"--seed", "4294967296"}}, BadInput{"SeedTwice", {"--seed", "2"}},
-        BadInput{"RunsZero", {"--runs", "0"}},
-        BadInput{"RunsTooMany", {"--runs", "9223372036854775807", "--csv", "{dir}/r-{seed}.csv"}},
-        BadInput{"HumansNegative", {"--humans", "-5"}},
-        BadInput{"ZombiesFraction", {"--zombies", "2.5"}}, BadInput{"WidthZero", {"--width", "0"}},
-        BadInput{"HeightNegative", {"--height", "-768"}},
-        BadInput{"MaxAgentsBelowStart", {"--max-agents", "54"}},
-        BadInput{"CsvInMissingDirectory", {"--csv", "{dir}/missing/run.csv"}},
-        BadInput{"CsvIsADirectory", {"--csv", "{dir}"}},
-        BadInput{"PlotInMissingDirectory", {"--plot", "{dir}/missing/run.png"}},
-        BadInput{"PlotOfUnknownKind", {"--plot", "{dir}/run.gif"}},
-        BadInput{"RunsWithoutSeedInName", {"--runs", "2", "--csv", "{dir}/runs.csv"}},
-        BadInput{"SeedsPastTheLast", {"--runs", "3", "--seed", "4294967294"}}),
+        BadInput{"UnknownOption", {"--speed", "3"}, "unknown option --speed"},
+        BadInput{"StrayArgument", {"extra"}, "unexpected argument 'extra'"},
+        BadInput{"MissingValue", {"--dt"}, "--dt needs a value"},
+        BadInput{"DtZero", {"--dt", "0"}, "--dt must be"},
+        BadInput{"DtNegative", {"--dt", "-0.01"}, "--dt must be"},
+        BadInput{"DtNaN", {"--dt", "nan"}, "--dt must be"},
+        BadInput{"DtNotANumber", {"--dt", "fast"}, "--dt must be"},
+        BadInput{"DtTrailingText", {"--dt", "0.1s"}, "--dt must be"},
+        BadInput{"DtInfinite", {"--dt", "inf"}, "--dt must be"},
+        BadInput{"DtEmpty", {"--dt", ""}, "--dt must be"},
+        BadInput{"DtTooSmallForAFloat", {"--dt", "1e-308"}, "too small"},
+        BadInput{"SecondsNegative", {"--seconds", "-1"}, "--seconds must be"},
+        BadInput{"SecondsInHex", {"--seconds", "0x1p4"}, "--seconds must be"},
+        BadInput{"EveryZero", {"--every", "0"}, "--every must be"},
+        BadInput{"SeedNegative", {"--seed", "-1"}, "--seed must be"},
+        BadInput{"SeedEmpty", {"--seed", ""}, "--seed must be"},
+        BadInput{"SeedWithASpace", {"--seed", " 5"}, "--seed must be"},
+        BadInput{"SeedWithAPlus", {"--seed", "+5"}, "--seed must be"},
+        BadInput{"SeedInHex", {"--seed", "0x10"}, "--seed must be"},
+        BadInput{"SeedTooLarge", {"--seed", "4294967296"}, "--seed must be"},
+        BadInput{"SeedTwice", {"--seed", "1", "--seed", "2"}, "--seed is given more than once"},
+        BadInput{"RunsZero", {"--runs", "0"}, "--runs must be"},
+        BadInput{"RunsTooMany",
+                 {"--runs", "9223372036854775807", "--csv", "{dir}/r-{seed}.csv"},
+                 "--runs must be"},
+        BadInput{"HumansNegative", {"--humans", "-5"}, "--humans must be"},
+        BadInput{"ZombiesFraction", {"--zombies", "2.5"}, "--zombies must be"},
+        BadInput{"WidthZero", {"--width", "0"}, "--width must be"},
+        BadInput{"HeightNegative", {"--height", "-768"}, "--height must be"},
+        BadInput{"MaxAgentsBelowStart", {"--max-agents", "54"}, "--max-agents 54"},
+        BadInput{"CsvEmpty", {"--csv", ""}, "--csv needs a file name"},
+        BadInput{"PlotEmpty", {"--plot", ""}, "--plot needs a file name"},
+        BadInput{"PlotScaleUnknown", {"--plot-scale", "cubic"}, "--plot-scale must be"},
+        BadInput{"CsvInMissingDirectory", {"--csv", "{dir}/missing/run.csv"}, "no directory"},
+        BadInput{"CsvIsADirectory", {"--csv", "{dir}"}, "is a directory"},
+        BadInput{"PlotInMissingDirectory", {"--plot", "{dir}/missing/run.png"}, "no directory"},
+        BadInput{"PlotOfUnknownKind", {"--plot", "{dir}/run.gif"}, ".png or .svg"},
+        BadInput{"RunsWithoutSeedInName", {"--runs", "2", "--csv", "{dir}/runs.csv"}, "{seed}"},
+        BadInput{"SeedsPastTheLast", {"--runs", "3", "--seed", "4294967294"}, "passes seed"},
+        // Outputs that are one file, however they are spelled.
+        BadInput{"CsvAndPlotSpelledAlike",
+                 {"--csv", "{dir}/o.svg", "--plot", "{dir}/o.svg"},
+                 "same file"},
+        BadInput{"CsvAndPlotThroughDot",
+                 {"--csv", "{dir}/o.svg", "--plot", "{dir}/./o.svg"},
+                 "same file"},
+        BadInput{
+            "CsvRelativePlotAbsolute", {"--csv", "o.svg", "--plot", "{dir}/o.svg"}, "same file"},
+        BadInput{"CsvOfOneSeedIsPlotOfAnother",
+                 {"--runs", "11", "--csv", "{dir}/a{seed}.svg", "--plot", "{dir}/a1{seed}.svg"},
+                 "--plot {dir}/a11.svg and --csv {dir}/a11.svg are the same file"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
 
 TEST(Cli, PlotWithoutGnuplotIsRefusedBeforeAnythingIsWritten) {
     ScratchDir dir;
     ScratchDir emptyPath;
     const std::string path = emptyPath.path();
+    ToolSetup setup;
+    setup.path = &path;
     const ToolRun run =
         runTool({"--seed", "1", "--seconds", "5", "--csv", "run.csv", "--plot", "run.png"},
-                dir.path(), &path);
+                dir.path(), setup);
     EXPECT_EQ(run.exitStatus, 2);
     ASSERT_EQ(linesOf(run.err).size(), 1u) << run.err;
     EXPECT_NE(run.err.find("gnuplot"), std::string::npos);
@@ -296,41 +342,113 @@ INSTANTIATE_TEST_SUITE_P(
         return info.param.file.substr(info.param.file.size() - 3);
     });
 
-TEST(Cli, SvgPlotHasTheLegendAndTheAxisLabels) {
+TEST(Cli, SvgPlotHasTheTitleTheLegendTheAxisLabelsAndTheWin) {
     ScratchDir dir;
-    expectClean(runTool({"--seed", "3", "--seconds", "30", "--csv", "run.csv", "--plot", "run.svg"},
-                        dir.path()));
+    expectClean(runTool(
+        {"--seed", "1", "--seconds", "120", "--csv", "run.csv", "--plot", "run.svg"}, dir.path()));
     const std::string svg = readFile(dir / "run.svg");
-    for (const char* text : {"living humans", "living zombies", "dead, awaiting rising",
-                             "agents in the list", "simulated time (s)", "seed 3"}) {
+    for (const char* text :
+         {"<title>Dreadmoor outbreak, seed 1: 35 humans and 20 zombies on 1024 x 768",
+          "living humans", "living zombies", "dead, awaiting rising", "agents in the list",
+          "simulated time (s)", "zombies won at "}) {
         EXPECT_NE(svg.find(text), std::string::npos) << text;
     }
+    EXPECT_EQ(svg.find("<title>Gnuplot</title>"), std::string::npos);
+    EXPECT_EQ(svg.find("logarithmic"), std::string::npos) << "the default outbreak stays small";
 }
 
-// Ctrl-C: every row printed before the interruption is whole and stays in the file.
-TEST(Cli, InterruptedRunKeepsEveryRowItPrinted) {
+struct ScaleCase {
+    std::string label;
+    Args args;
+    bool logarithmic;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class PlotScales : public ::testing::TestWithParam<ScaleCase> {};
+
+// An outbreak that explodes spans decades: its axis goes logarithmic unless told otherwise.
+TEST_P(PlotScales, FollowTheSpanOfTheCountsOrTheOption) {
     ScratchDir dir;
-    const pid_t pid =
-        startTool({"--seed", "6", "--seconds", "1000000", "--csv", "run.csv"}, dir.path());
-    std::string text;
-    for (int tries = 0; tries < 3000 && linesOf(text).size() < 5; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        text = readFile(dir / "run.csv");
-    }
-    ::kill(pid, SIGINT);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
-
-    const std::string kept = readFile(dir / "run.csv");
-    const std::size_t rows = linesOf(kept).size() - 1;
-    ASSERT_GE(rows, 4u);
-    ASSERT_EQ(kept.back(), '\n') << "no half-written row";
-    // The same seed run to the last kept row prints exactly those rows.
-    ScratchDir other;
-    expectClean(runTool({"--seed", "6", "--seconds", std::to_string(rows - 1), "--csv", "run.csv"},
-                        other.path()));
-    EXPECT_EQ(readFile(other / "run.csv"), kept);
+    expectClean(
+        runTool(Args{"--seed", "1", "--csv", "run.csv", "--plot", "run.svg"} + GetParam().args,
+                dir.path()));
+    const bool logarithmic =
+        readFile(dir / "run.svg").find("agents (logarithmic)") != std::string::npos;
+    EXPECT_EQ(logarithmic, GetParam().logarithmic);
 }
+
+const Args exploding{"--humans", "20",       "--zombies", "0",         "--width",
+                     "100",      "--height", "100",       "--seconds", "750"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlotScales,
+    ::testing::Values(ScaleCase{"ExplodingAuto", exploding, true},
+                      ScaleCase{"ExplodingLinear", exploding + Args{"--plot-scale", "linear"},
+                                false},
+                      ScaleCase{"SmallAuto", {"--seconds", "30"}, false},
+                      ScaleCase{"SmallLog", {"--seconds", "30", "--plot-scale", "log"}, true}),
+    [](const ::testing::TestParamInfo<ScaleCase>& info) { return info.param.label; });
+
+struct Interruption {
+    std::string label;
+    int signal;
+    int runs;  // more than one: in worker processes, which a kill of the tool must reach
+};
+
+void PrintTo(const Interruption& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class Interrupted : public ::testing::TestWithParam<Interruption> {};
+
+// Ctrl-C or SIGTERM: the runs stop, and every row printed before is whole and stays in the
+// file under its real name; the program then ends by that signal.
+TEST_P(Interrupted, RunsKeepEveryRowTheyPrintedUnderTheirRealNames) {
+    ScratchDir dir;
+    const int runs = GetParam().runs;
+    RunningTool tool = startTool({"--seed", "6", "--seconds", "1000000", "--runs",
+                                  std::to_string(runs), "--csv", "run-{seed}.csv"},
+                                 dir.path());
+    ASSERT_TRUE(eventually([&] {
+        return linesOf(readFile(dir / "run-6.csv.partial")).size() >= 5 &&
+               (runs == 1 || fileExists(dir / "run-7.csv.partial"));
+    })) << "rows are written to NAME.partial as the run goes";
+    ::kill(tool.pid(), GetParam().signal);
+    const ToolRun run = tool.wait();
+    EXPECT_EQ(run.signal, GetParam().signal);
+
+    // The runs under way stop; on two cores the third never begins.
+    for (int seed = 6; seed < 6 + runs; ++seed) {
+        const std::string name = "run-" + std::to_string(seed) + ".csv";
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(fileExists(dir / (name + ".partial")));
+        if (seed > 7 && !fileExists(dir / name))
+            continue;
+        const std::string kept = readFile(dir / name);
+        ASSERT_FALSE(kept.empty());
+        ASSERT_EQ(kept.back(), '\n') << "no half-written row";
+        const std::size_t rows = linesOf(kept).size() - 1;
+        if (rows < 1)
+            continue;
+        // The same seed run to the last kept row prints exactly those rows.
+        ScratchDir other;
+        expectClean(runTool({"--seed", std::to_string(seed), "--seconds", std::to_string(rows - 1),
+                             "--csv", "run.csv"},
+                            other.path()));
+        EXPECT_EQ(readFile(other / "run.csv"), kept);
+    }
+    EXPECT_LE(filesIn(dir.path()).size(), static_cast<std::size_t>(runs)) << "no other file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         ::testing::Values(Interruption{"Sigint", SIGINT, 1},
+                                           Interruption{"Sigterm", SIGTERM, 1},
+                                           Interruption{"SigtermToABatch", SIGTERM, 3}),
+                         [](const ::testing::TestParamInfo<Interruption>& info) {
+                             return info.param.label;
+                         });
 
 }  // namespace

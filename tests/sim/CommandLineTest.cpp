@@ -60,25 +60,75 @@ TEST(CommandLine, HelpIsAskedFor) {
     EXPECT_NE(parsed.text.find("--max-agents"), std::string::npos);
 }
 
+TEST(CommandLine, ReadsFractionsExponentsAndLeadingZeros) {
+    const ParsedCommandLine parsed = parseCommandLine(
+        {"--dt", "1/60", "--seconds", "1E+3", "--every", ".5e0", "--seed", "007", "--humans", "0"});
+    ASSERT_EQ(parsed.action, Action::run) << parsed.text;
+    EXPECT_EQ(parsed.options.run.dt, 1.0 / 60.0) << "a fraction is exact to the last bit";
+    EXPECT_EQ(parsed.options.run.seconds, 1000.0);
+    EXPECT_EQ(parsed.options.run.every, 0.5);
+    EXPECT_EQ(parsed.options.run.seed, 7u) << "decimal, not octal";
+    EXPECT_EQ(parsed.options.run.population.humans, 0);
+}
+
+TEST(CommandLine, PlotScaleIsAutomaticUnlessForced) {
+    EXPECT_EQ(parseCommandLine({}).options.plotScale, PlotScale::automatic);
+    EXPECT_EQ(parseCommandLine({"--plot-scale", "log"}).options.plotScale, PlotScale::log);
+    EXPECT_EQ(parseCommandLine({"--plot-scale", "linear"}).options.plotScale, PlotScale::linear);
+}
+
+struct Rejected {
+    std::vector<std::string> args;
+    std::string says;  // part of the line
+};
+
+void PrintTo(const Rejected& c, std::ostream* os) {
+    for (const std::string& arg : c.args)
+        *os << "[" << arg << "] ";
+}
+
 // The value checks, one line each; the program's exit status is tested on the executable.
-class RejectedArguments : public ::testing::TestWithParam<std::vector<std::string>> {};
+class RejectedArguments : public ::testing::TestWithParam<Rejected> {};
 
 TEST_P(RejectedArguments, GiveOneLineThatNamesTheOption) {
-    const ParsedCommandLine parsed = parseCommandLine(GetParam());
+    const ParsedCommandLine parsed = parseCommandLine(GetParam().args);
     EXPECT_EQ(parsed.action, Action::error);
-    EXPECT_FALSE(parsed.text.empty());
     EXPECT_EQ(parsed.text.find('\n'), std::string::npos) << parsed.text;
-    EXPECT_NE(parsed.text.find("--"), std::string::npos) << parsed.text;
+    EXPECT_NE(parsed.text.find(GetParam().says), std::string::npos) << parsed.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RejectedArguments,
-    ::testing::Values(std::vector<std::string>{"--dt", "1e-60"},  // zero in single precision
-                      std::vector<std::string>{"--dt", "1e39"},   // infinite in single precision
-                      std::vector<std::string>{"--seconds", "1e300"},  // too many steps
-                      std::vector<std::string>{"--seed", "4294967295", "--runs", "2"},
-                      std::vector<std::string>{"--runs", "2", "--plot", "run.png"},
-                      std::vector<std::string>{"--plot", "run.svg", "--csv", "run.svg"},
-                      std::vector<std::string>{"--humans", "150000", "--zombies", "60000"}));
+    ::testing::Values(
+        // Counts and seeds: plain digits only.
+        Rejected{{"--seed", ""}, "--seed must be a whole number"},
+        Rejected{{"--seed", " 5"}, "not ' 5'"}, Rejected{{"--seed", "+5"}, "not '+5'"},
+        Rejected{{"--seed", "0x10"}, "not '0x10'"}, Rejected{{"--seed", "5 "}, "not '5 '"},
+        Rejected{{"--humans", "99999999999999999999"}, "--humans must be"},
+        Rejected{{"--runs", "100001"}, "from 1 to 100000"},
+        // Times: decimals with an exponent, or fractions of such.
+        Rejected{{"--seconds", "0x1p4"}, "--seconds must be a number of seconds"},
+        Rejected{{"--seconds", ""}, "not ''"}, Rejected{{"--every", "+1"}, "not '+1'"},
+        Rejected{{"--dt", "1/0"}, "not '1/0'"}, Rejected{{"--dt", "1//60"}, "not '1//60'"},
+        Rejected{{"--dt", "1/60/2"}, "not '1/60/2'"}, Rejected{{"--dt", "."}, "not '.'"},
+        Rejected{{"--dt", "1e"}, "not '1e'"}, Rejected{{"--dt", "e5"}, "not 'e5'"},
+        Rejected{{"--dt", "1.5.2"}, "not '1.5.2'"}, Rejected{{"--dt", "1_000"}, "not '1_000'"},
+        Rejected{{"--dt", "1e400"}, "not '1e400'"},
+        Rejected{{"--dt", "1e-308"}, "too small for the simulation's single-precision step"},
+        Rejected{{"--dt", "1e-60"}, "too small"}, Rejected{{"--dt", "1e39"}, "too large"},
+        Rejected{{"--seconds", "1e300"}, "too many steps"},
+        // Names and words.
+        Rejected{{"--csv", ""}, "--csv needs a file name"},
+        Rejected{{"--plot", ""}, "--plot needs a file name"},
+        Rejected{{"--plot-scale", "Log"}, "--plot-scale must be one of auto, linear, log"},
+        // What CLI11 itself finds, in the same voice.
+        Rejected{{"--speed", "3"}, "unknown option --speed"},
+        Rejected{{"extra"}, "unexpected argument 'extra'"},
+        Rejected{{"--dt"}, "--dt needs a value"},
+        Rejected{{"--seed", "1", "--seed", "2"}, "--seed is given more than once"},
+        // Across options.
+        Rejected{{"--seed", "4294967295", "--runs", "2"}, "passes seed 4294967295"},
+        Rejected{{"--runs", "2", "--plot", "run.png"}, "--plot needs {seed}"},
+        Rejected{{"--humans", "150000", "--zombies", "60000"}, "less than the starting"}));
 
 }  // namespace

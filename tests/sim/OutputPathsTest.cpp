@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/sim/OutputPaths.h"
+#include "tools/sim/RunConfig.h"
 
 namespace {
 
@@ -31,5 +32,39 @@ TEST(OutputPaths, TellsWhyAPathCannotBeWritten) {
     EXPECT_EQ(whyNotWritable(file + "/run.csv"), file + " is not a directory");
     std::remove(file.c_str());
 }
+
+struct SharedCase {
+    long long runs;
+    std::string csv, plot;
+    bool shared;
+};
+
+void PrintTo(const SharedCase& c, std::ostream* os) {
+    *os << c.runs << " runs, --csv " << c.csv << " --plot " << c.plot;
+}
+
+class SharedOutputs : public ::testing::TestWithParam<SharedCase> {};
+
+// Names are compared as the files they reach, for every seed of the batch.
+TEST_P(SharedOutputs, AreFoundHoweverTheyAreSpelled) {
+    const std::string dir = ::testing::TempDir();
+    Options options;
+    options.run.seed = 1;
+    options.runs = GetParam().runs;
+    options.csvPattern = dir + "/" + GetParam().csv;
+    options.plotPattern = GetParam().plot.empty() ? "" : dir + "/" + GetParam().plot;
+    const std::string problem = firstOutputProblem(options);
+    EXPECT_EQ(problem.find("are the same file") != std::string::npos, GetParam().shared) << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SharedOutputs,
+                         ::testing::Values(SharedCase{1, "o.svg", "o.svg", true},
+                                           SharedCase{1, "o.svg", "./o.svg", true},
+                                           SharedCase{1, "o.svg", ".//o.svg", true},
+                                           SharedCase{11, "a{seed}.svg", "a1{seed}.svg", true},
+                                           SharedCase{10, "a{seed}.svg", "a1{seed}.svg", false},
+                                           SharedCase{2, "r{seed}.csv", "r{seed}.svg", false},
+                                           SharedCase{3, "r{seed}.csv", "", false},
+                                           SharedCase{1, "o.csv", "o.csv.svg", false}));
 
 }  // namespace

@@ -162,11 +162,36 @@ TEST(RunSimulation, EndsWhenTheSinkRefusesARow) {
     EXPECT_EQ(result.stepsRun, 120);
 }
 
-TEST(RunSimulation, ReportsProgressInSteps) {
-    std::atomic<long long> steps{0};
+TEST(RunSimulation, ReportsProgressInStepsAndAgentSteps) {
+    RunProgress progress;
     runSimulation(
-        configFor(1, 2.0), [](const Sample&) { return true; }, &steps);
-    EXPECT_EQ(steps.load(), 120);
+        configFor(1, 2.0), [](const Sample&) { return true; }, &progress);
+    EXPECT_EQ(progress.stepsDone.load(), 120);
+    EXPECT_GE(progress.agents.load(), 55);
+    // The list never shrinks: every step counts at least the starting 55.
+    EXPECT_GE(progress.agentSteps.load(), 121 * 55);
+    EXPECT_LE(progress.agentSteps.load(), 121 * progress.agents.load());
+}
+
+// A stop (Ctrl-C, SIGTERM) ends the run after the step under way, with only the rows of the
+// regular times: an interrupted run's rows are those of the same run left alone.
+TEST(RunSimulation, StopsOnTheStopFlagKeepingTheRegularRows) {
+    std::atomic<bool> stop{false};
+    std::vector<Sample> rows;
+    const RunResult result = runSimulation(
+        configFor(1, 600.0),
+        [&](const Sample& s) {
+            rows.push_back(s);
+            if (rows.size() == 3)
+                stop = true;
+            return true;
+        },
+        nullptr, &stop);
+    EXPECT_TRUE(result.interrupted);
+    EXPECT_FALSE(result.abortedBySink);
+    EXPECT_EQ(result.stepsRun, 120) << "the step under way was the third row's";
+    ASSERT_EQ(rows.size(), 3u);
+    expectSameRows(rows, rowsOf(configFor(1, 2.0)));
 }
 
 struct OutcomeCase {

@@ -15,10 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "tools/sim/CommandLine.h"
 #include "tools/sim/ProgressBar.h"
-#include "tools/sim/SingleRun.h"
+#include "tools/sim/RunConfig.h"
+#include "tools/sim/RunOutputs.h"
 #include "tools/sim/StepPlan.h"
+#include "tools/sim/StopSignals.h"
 
 namespace {
 
@@ -27,10 +28,11 @@ enum : int { waiting = 0, running = 1, finished = 2 };
 // One run's place in the memory that the workers share with this process: lock-free
 // atomics and plain bytes only, so that it serves threads and processes alike.
 struct Slot {
-    std::atomic<long long> stepsDone{0};
+    RunProgress progress;
     std::atomic<int> state{waiting};  // waiting, running or finished
     std::atomic<int> owner{0};        // the process running it
     int failed = 0;
+    int readerGone = 0;
     // The summary line, then one line per message. Left as the zero-filled mapping gave it,
     // so that only the pages of the counters above are touched before a run starts.
     char report[1024];
@@ -74,13 +76,14 @@ private:
 };
 
 void finish(Slot& slot, const std::string& summary, const std::vector<std::string>& messages,
-            bool failed) {
+            bool failed, bool readerGone = false) {
     std::string text = summary + "\n";
     for (const std::string& message : messages)
         text += message + "\n";
     text.resize(std::min(text.size(), sizeof slot.report - 1));
     std::memcpy(slot.report, text.c_str(), text.size() + 1);
     slot.failed = failed ? 1 : 0;
+    slot.readerGone = readerGone ? 1 : 0;
     slot.state.store(finished, std::memory_order_release);
 }
 
@@ -88,11 +91,16 @@ void finish(Slot& slot, const std::string& summary, const std::vector<std::strin
 void work(const Options& options, Shared& shared, std::size_t runs) {
     for (std::size_t i = shared.nextRun()++; i < runs; i = shared.nextRun()++) {
         Slot& slot = shared.slot(i);
+        // Once stopped, the runs not yet begun are left out without a word.
+        if (stopRequested()) {
+            finish(slot, "", {}, false);
+            continue;
+        }
         slot.owner = static_cast<int>(::getpid());
         slot.state = running;
         const auto seed = static_cast<std::uint32_t>(options.run.seed + i);
-        const RunReport report = runWithOutputs(options, seed, &slot.stepsDone);
-        finish(slot, report.summary, report.messages, report.failed);
+        const RunReport report = runWithOutputs(options, seed, &slot.progress, &stopFlag());
+        finish(slot, report.summary, report.messages, report.failed, report.readerGone);
     }
 }
 
@@ -147,22 +155,91 @@ void reapWorkers(std::vector<pid_t>& workers, const Options& options, Shared& sh
         return;
     for (std::size_t i = 0; i < runs; ++i) {
         Slot& slot = shared.slot(i);
-        if (slot.state != finished) {
+        if (slot.state != finished && stopRequested()) {
+            finish(slot, "", {}, false);
+        } else if (slot.state != finished) {
             const std::string seed = std::to_string(options.run.seed + i);
             finish(slot, "", {"seed " + seed + ": no worker process could run it"}, true);
         }
     }
 }
 
-std::string progressNote(std::size_t finishedRuns, std::size_t runs, double simulated) {
-    char note[96];
-    if (runs == 1) {
-        std::snprintf(note, sizeof note, "%.0f s simulated", simulated);
-    } else {
-        std::snprintf(note, sizeof note, "%zu of %zu runs done", finishedRuns, runs);
-    }
+std::string progressNote(const ProgressEstimate& estimate, std::size_t finishedRuns,
+                         std::size_t runs) {
+    std::string note = std::to_string(estimate.agents) + " agents";
+    if (runs > 1)
+        note = std::to_string(finishedRuns) + " of " + std::to_string(runs) + " runs done, " + note;
+    if (estimate.secondsLeft >= 0.0)
+        note += ", about " + durationText(estimate.secondsLeft) + " left";
     return note;
 }
+
+// Draws where the batch stands: each run's work as its worker last published it.
+void showProgress(ProgressBar& bar, Shared& shared, std::size_t runs, const Options& options,
+                  double elapsedSeconds) {
+    const long long steps = planSteps(options.run.seconds, options.run.dt, options.run.every).steps;
+    const long long startingAgents =
+        static_cast<long long>(options.run.population.humans) + options.run.population.zombies;
+    std::vector<RunWork> work(runs);
+    std::size_t finishedRuns = 0;
+    for (std::size_t i = 0; i < runs; ++i) {
+        Slot& slot = shared.slot(i);
+        RunWork& run = work[i];
+        run.steps = steps;
+        run.finished = slot.state.load(std::memory_order_acquire) == finished;
+        run.stepsDone = slot.progress.stepsDone.load(std::memory_order_relaxed);
+        run.agents = slot.state == waiting ? startingAgents
+                                           : slot.progress.agents.load(std::memory_order_relaxed);
+        run.agentSteps = slot.progress.agentSteps.load(std::memory_order_relaxed);
+        finishedRuns += run.finished ? 1 : 0;
+    }
+    const ProgressEstimate estimate = estimateProgress(work, elapsedSeconds);
+    bar.show(estimate.fraction, progressNote(estimate, finishedRuns, runs));
+}
+
+// Prints a finished run's messages and summary. A summary that cannot be written fails the
+// batch, once; a reader gone from a pipe ends it quietly.
+class Reporter {
+public:
+    explicit Reporter(std::FILE* summaryOut) : summaryOut_(summaryOut) {}
+
+    void report(const Slot& slot) {
+        const std::string text = slot.report;
+        const std::string::size_type end = text.find('\n');
+        for (std::string::size_type from = end + 1; from < text.size();) {
+            const std::string::size_type to = text.find('\n', from);
+            std::fprintf(stderr, "dreadmoor-sim: %s\n", text.substr(from, to - from).c_str());
+            from = to == std::string::npos ? text.size() : to + 1;
+        }
+        if (slot.failed != 0)
+            status_ = 1;
+        if (slot.readerGone != 0)
+            requestQuietStop();
+        if (end > 0 && summariesWork_)
+            writeSummary(text.substr(0, end));
+    }
+
+    int status() const { return status_; }
+
+private:
+    void writeSummary(const std::string& line) {
+        if (std::fprintf(summaryOut_, "%s\n", line.c_str()) >= 0 && std::fflush(summaryOut_) == 0)
+            return;
+        summariesWork_ = false;
+        if (errno == EPIPE) {
+            requestQuietStop();
+            return;
+        }
+        std::fprintf(stderr, "dreadmoor-sim: cannot write the summary to %s: %s\n",
+                     summaryOut_ == stdout ? "standard output" : "standard error",
+                     std::strerror(errno));
+        status_ = 1;
+    }
+
+    std::FILE* summaryOut_;
+    bool summariesWork_ = true;
+    int status_ = 0;
+};
 
 }  // namespace
 
@@ -184,16 +261,21 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
     }
 
     const auto start = std::chrono::steady_clock::now();
-    ProgressBar bar(stderr, ::isatty(STDERR_FILENO) != 0, [start] {
+    const auto elapsed = [start] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    });
-    const StepPlan plan = planSteps(options.run.seconds, options.run.dt, options.run.every);
-    const double stepsPerRun = static_cast<double>(std::max(1LL, plan.steps));
-    const double dt = options.run.dt;
+    };
+    ProgressBar bar(stderr, ::isatty(STDERR_FILENO) != 0, elapsed);
 
-    int status = 0;
+    Reporter reporter(summaryOut);
+    bool stopForwarded = false;
     for (std::size_t reported = 0; reported < runs;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (stopRequested() && !stopForwarded) {
+            // Ctrl-C on a terminal reaches the workers too, a kill or a closed pipe does not.
+            for (pid_t worker : workers)
+                ::kill(worker, SIGTERM);
+            stopForwarded = true;
+        }
         if (runs > 1)
             reapWorkers(workers, options, shared, runs);
         // Report every finished run whose predecessors are all reported.
@@ -201,38 +283,12 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
                shared.slot(reported).state.load(std::memory_order_acquire) == finished;
              ++reported) {
             bar.clear();
-            const Slot& slot = shared.slot(reported);
-            const std::string text = slot.report;
-            const std::string::size_type end = text.find('\n');
-            for (std::string::size_type from = end + 1; from < text.size();) {
-                const std::string::size_type to = text.find('\n', from);
-                std::fprintf(stderr, "dreadmoor-sim: %s\n", text.substr(from, to - from).c_str());
-                from = to == std::string::npos ? text.size() : to + 1;
-            }
-            if (end > 0) {
-                std::fprintf(summaryOut, "%s\n", text.substr(0, end).c_str());
-                std::fflush(summaryOut);
-            }
-            if (slot.failed != 0)
-                status = 1;
+            reporter.report(shared.slot(reported));
         }
-        double steps = 0.0;
-        std::size_t finishedRuns = 0;
-        for (std::size_t i = 0; i < runs; ++i) {
-            const Slot& slot = shared.slot(i);
-            if (slot.state == finished) {
-                ++finishedRuns;
-                steps += stepsPerRun;
-            } else {
-                steps += static_cast<double>(slot.stepsDone.load(std::memory_order_relaxed));
-            }
-        }
-        if (reported < runs) {
-            const double total = stepsPerRun * static_cast<double>(runs);
-            bar.show(steps / total,
-                     progressNote(finishedRuns, runs, steps * dt / static_cast<double>(runs)));
-        }
+        if (reported < runs && bar.wanted())
+            showProgress(bar, shared, runs, options, elapsed());
     }
+    const int status = reporter.status();
     bar.clear();
     if (thread.joinable())
         thread.join();

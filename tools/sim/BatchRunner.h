@@ -9,6 +9,7 @@ struct Options;
 // is done. A single run runs on a thread of this process. Several runs run in
 // min(runs, cores) worker processes, so that each run has its memory to itself (a large
 // outbreak's goes back to the system when its worker ends) and a worker that fails takes
-// only its own runs with it. Returns the exit status: 0, or 1 when an output failed or a
-// worker ended abnormally.
+// only its own runs with it. Once the stop flag is raised (StopSignals.h) the runs under
+// way stop and finish their outputs, and the others do not start. Returns the exit status:
+// 0, or 1 when an output failed or a worker ended abnormally.
 int runBatch(const Options& options, std::FILE* summaryOut);

@@ -3,20 +3,29 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
+#include "platform/Clock.h"
+#include "tools/sim/BatchRunner.h"
 #include "tools/sim/OutputPaths.h"
-#include "tools/sim/PlotScript.h"
+#include "tools/sim/Plot.h"
 #include "tools/sim/StepPlan.h"
+#include "tools/sim/StopSignals.h"
 
 namespace {
 
 // Enough for any study; each run has a slot of shared memory while the batch lasts.
 constexpr long long maxRuns = 100000;
 
-const char* const columnsHelp =
+const char* const footer =
+    "Numbers: counts and seeds in plain decimal digits (no sign, no spaces); times in\n"
+    "seconds as decimals with an optional exponent (600, 0.5, 2e-3) or fractions of two\n"
+    "such (1/60). Anything else is refused.\n"
+    "\n"
     "CSV columns, one row per sample:\n"
     "  time_s                 simulated seconds (steps taken x dt)\n"
     "  agents                 records in the world's list, the dead included\n"
@@ -30,114 +39,180 @@ const char* const columnsHelp =
     "  zombie_deaths          zombies destroyed so far\n"
     "\n"
     "A run takes round(seconds/dt) steps. Rows are taken at step 0, every round(every/dt)\n"
-    "steps (at least 1) and at the last step, and each is written out at once: a run\n"
-    "stopped with Ctrl-C keeps every row it printed. Each run ends with a summary line on\n"
-    "stdout (on stderr when the CSV goes to stdout): seed, who won and when, final counts.\n"
+    "steps (at least 1) and at the last step, and each is written out whole at once. A CSV\n"
+    "file is written as NAME.partial and renamed to NAME when the run ends, also when it\n"
+    "is stopped with Ctrl-C or SIGTERM: it keeps every row printed. Each run ends with a\n"
+    "summary line on stdout (on stderr when the CSV goes to stdout): seed, who won and\n"
+    "when, final counts.\n"
     "\n"
-    "Exit status: 0 done (also when stopped by --max-agents), 1 an output failed during\n"
-    "the run, 2 bad input (options, output paths, gnuplot missing for --plot).";
+    "Exit status: 0 done (also when stopped by --max-agents, or when the reader of stdout\n"
+    "goes away), 1 an output or the summary could not be written, 2 bad input (options,\n"
+    "output paths, gnuplot missing for --plot). Stopped by a signal, the program ends by\n"
+    "that signal once its outputs are finished.";
 
-// Raw option text, converted and checked after CLI11 has split the command line, so that
-// every value error reads alike and names its option.
-struct RawOptions {
-    std::string seed, seconds = "600", dt = "0.0166666666666667", every = "1";
-    std::string humans = "35", zombies = "20", width = "1024", height = "768";
-    std::string runs = "1", maxAgents = "200000";
+// Digits with an optional decimal point (at least one digit in all), then an optional
+// exponent: 600, 0.5, .5, 5., 2e-3, 1E+6.
+bool isDecimal(const std::string& text) {
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        return at - from;
+    };
+    std::size_t mantissa = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        if (digits() == 0)
+            return false;
+    }
+    return at == text.size();
+}
+
+// A time as the grammar allows it; false for anything else, and for an infinite value.
+bool readSeconds(const std::string& text, double& value) {
+    const std::string::size_type slash = text.find('/');
+    const std::string numerator = text.substr(0, slash);
+    const std::string denominator = slash == std::string::npos ? "1" : text.substr(slash + 1);
+    if (!isDecimal(numerator) || !isDecimal(denominator))
+        return false;
+    const double below = std::strtod(denominator.c_str(), nullptr);
+    value = std::strtod(numerator.c_str(), nullptr) / below;
+    return below > 0.0 && std::isfinite(value);
+}
+
+// Builds the checks: each one refuses with the tool's own line, which it also keeps in
+// problem, since CLI11 puts the option's name in front of a validator's message.
+class Checks {
+public:
+    std::string problem;
+
+    // A time in seconds, above 0 or (with zeroAllowed) from 0, handed on to CLI11's
+    // conversion in a form that it reads back exactly.
+    CLI::Validator seconds(const std::string& option, bool zeroAllowed,
+                           std::function<std::string(double)> limit = nullptr) {
+        return refusing([=](std::string& text) -> std::string {
+            double value = 0.0;
+            if (!readSeconds(text, value) || (value <= 0.0 && !zeroAllowed)) {
+                return option + " must be a number of seconds " +
+                       (zeroAllowed ? "from 0" : "above 0") +
+                       ", as a decimal (0.5, 2e-3) or a fraction (1/60); not '" + text + "'";
+            }
+            const std::string beyond = limit ? limit(value) : "";
+            if (!beyond.empty())
+                return option + " " + text + " " + beyond;
+            char exact[32];
+            std::snprintf(exact, sizeof exact, "%.17g", value);
+            text = exact;
+            return "";
+        });
+    }
+
+    // A whole number from min to max in plain decimal digits, handed on without leading
+    // zeros (CLI11 would read those as octal).
+    CLI::Validator wholeNumber(const std::string& option, long long min, long long max,
+                               const std::string& range) {
+        return refusing([=](std::string& text) -> std::string {
+            const std::string refusal = option + " must be a whole number " + range +
+                                        " in plain digits; not '" + text + "'";
+            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+                return refusal;
+            errno = 0;
+            const long long value = std::strtoll(text.c_str(), nullptr, 10);
+            if (errno != 0 || value < min || value > max)
+                return refusal;
+            text = std::to_string(value);
+            return "";
+        });
+    }
+
+    CLI::Validator fileName(const std::string& option) {
+        return refusing([=](std::string& text) -> std::string {
+            return text.empty() ? option + " needs a file name, not an empty one" : "";
+        });
+    }
+
+    CLI::Validator oneOf(const std::string& option, const std::vector<std::string>& words) {
+        return refusing([=](std::string& text) -> std::string {
+            for (const std::string& word : words) {
+                if (text == word)
+                    return "";
+            }
+            std::string list;
+            for (const std::string& word : words)
+                list += (list.empty() ? "" : ", ") + word;
+            return option + " must be one of " + list + "; not '" + text + "'";
+        });
+    }
+
+private:
+    CLI::Validator refusing(std::function<std::string(std::string&)> check) {
+        return CLI::Validator(
+            [this, check](std::string& text) {
+                std::string why = check(text);
+                if (!why.empty())
+                    problem = why;
+                return why;
+            },
+            "");
+    }
 };
 
-bool toDouble(const std::string& text, double& value) {
-    if (text.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return *end == '\0' && errno == 0 && std::isfinite(value);
+std::string dtBeyondSinglePrecision(double dt) {
+    const float step = simulationStep(dt);
+    if (step <= 0.0f) {
+        return "is too small for the simulation's single-precision step (at least 1.5e-45 s)";
+    }
+    if (!std::isfinite(step))
+        return "is too large for the simulation's single-precision step";
+    return "";
 }
 
-bool toInteger(const std::string& text, long long& value) {
-    if (text.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtoll(text.c_str(), &end, 10);
-    return *end == '\0' && errno == 0;
+// What CLI11 found wrong with the command line, in the tool's words.
+std::string describe(const CLI::ParseError& error, const CLI::App& app, const Checks& checks) {
+    if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr && !checks.problem.empty())
+        return checks.problem;
+    const std::string what = error.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+        // The first of what CLI11 could not place, which is where the reader should look.
+        const std::vector<std::string> extras = app.remaining();
+        const std::string first = extras.empty() ? what : extras.front();
+        if (first.rfind("-", 0) == 0)
+            return "unknown option " + first + " (dreadmoor-sim --help lists them)";
+        return "unexpected argument '" + first + "' (dreadmoor-sim --help lists the options)";
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+        const std::string option = what.substr(0, what.find(':'));
+        if (what.find("At Most") != std::string::npos)
+            return option + " is given more than once";
+        return option + " needs a value";
+    }
+    return "cannot read the command line: " + what;
 }
 
-std::string mustBe(const std::string& option, const std::string& what, const std::string& text) {
-    return option + " must be " + what + ", not '" + text + "'";
-}
-
-// Fills options from raw; returns the first problem, or an empty string.
-std::string convert(const RawOptions& raw, Options& options) {
-    RunConfig& run = options.run;
-    long long integer = 0;
-    double number = 0.0;
-
-    if (!raw.seed.empty()) {
-        if (!toInteger(raw.seed, integer) || integer < 0 ||
-            integer > std::numeric_limits<std::uint32_t>::max()) {
-            return mustBe("--seed", "a whole number from 0 to 4294967295", raw.seed);
-        }
-        run.seed = static_cast<std::uint32_t>(integer);
-        options.seedFromClock = false;
-    }
-    if (!toDouble(raw.dt, number) || number <= 0.0 ||
-        !(simulationStep(number) > 0.0f && std::isfinite(simulationStep(number)))) {
-        return mustBe("--dt", "a positive number of seconds", raw.dt);
-    }
-    run.dt = number;
-    if (!toDouble(raw.seconds, number) || number < 0.0) {
-        return mustBe("--seconds", "a number of seconds, 0 or more", raw.seconds);
-    }
-    run.seconds = number;
-    if (run.seconds / run.dt > maxSteps) {
-        return "--seconds " + raw.seconds + " at --dt " + raw.dt + " takes too many steps";
-    }
-    if (!toDouble(raw.every, number) || number <= 0.0) {
-        return mustBe("--every", "a positive number of seconds", raw.every);
-    }
-    run.every = number;
-
-    const int intMax = std::numeric_limits<int>::max();
-    if (!toInteger(raw.humans, integer) || integer < 0 || integer > intMax) {
-        return mustBe("--humans", "a whole number, 0 or more", raw.humans);
-    }
-    run.population.humans = static_cast<int>(integer);
-    if (!toInteger(raw.zombies, integer) || integer < 0 || integer > intMax) {
-        return mustBe("--zombies", "a whole number, 0 or more", raw.zombies);
-    }
-    run.population.zombies = static_cast<int>(integer);
-    if (!toInteger(raw.width, integer) || integer < 1 || integer > intMax) {
-        return mustBe("--width", "a whole number of pixels, 1 or more", raw.width);
-    }
-    run.width = static_cast<int>(integer);
-    if (!toInteger(raw.height, integer) || integer < 1 || integer > intMax) {
-        return mustBe("--height", "a whole number of pixels, 1 or more", raw.height);
-    }
-    run.height = static_cast<int>(integer);
-
-    if (!toInteger(raw.maxAgents, integer) || integer < 1) {
-        return mustBe("--max-agents", "a whole number, 1 or more", raw.maxAgents);
-    }
-    run.maxAgents = static_cast<std::size_t>(integer);
+// The checks that span options; the first problem, or an empty string.
+std::string crossCheck(const Options& options, bool seedGiven) {
+    const RunConfig& run = options.run;
+    if (run.seconds / run.dt > maxSteps)
+        return "--seconds at that --dt takes too many steps (more than 1e15)";
     const long long starting =
         static_cast<long long>(run.population.humans) + run.population.zombies;
-    if (starting > integer) {
-        return "--max-agents " + raw.maxAgents + " is less than the starting population of " +
-               std::to_string(starting);
+    if (starting > static_cast<long long>(run.maxAgents)) {
+        return "--max-agents " + std::to_string(run.maxAgents) +
+               " is less than the starting population of " + std::to_string(starting);
     }
-
-    if (!toInteger(raw.runs, integer) || integer < 1) {
-        return mustBe("--runs", "a whole number, 1 or more", raw.runs);
+    if (seedGiven && run.seed + (options.runs - 1) > std::numeric_limits<std::uint32_t>::max()) {
+        return "--seed " + std::to_string(run.seed) + " with --runs " +
+               std::to_string(options.runs) + " passes seed 4294967295";
     }
-    options.runs = integer;
-    if (options.runs > maxRuns)
-        return mustBe("--runs", "at most 100000", raw.runs);
-    if (!options.seedFromClock &&
-        run.seed + (options.runs - 1) > std::numeric_limits<std::uint32_t>::max()) {
-        return "--seed " + raw.seed + " with --runs " + raw.runs + " passes seed 4294967295";
-    }
-
     if (options.runs > 1 && !options.csvPattern.empty() && !hasSeedField(options.csvPattern)) {
         return "--csv needs {seed} in its name when --runs is more than 1";
     }
@@ -148,65 +223,89 @@ std::string convert(const RawOptions& raw, Options& options) {
         if (options.runs > 1 && !hasSeedField(options.plotPattern)) {
             return "--plot needs {seed} in its name when --runs is more than 1";
         }
-        if (options.plotPattern == options.csvPattern) {
-            return "--plot and --csv name the same file";
-        }
     }
     return "";
+}
+
+int badInput(const std::string& line) {
+    std::fprintf(stderr, "dreadmoor-sim: %s\n", line.c_str());
+    return 2;
 }
 
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     ParsedCommandLine parsed;
-    RawOptions raw;
     Options& options = parsed.options;
+    RunConfig& run = options.run;
+    Checks checks;
+    const long long intMax = std::numeric_limits<int>::max();
+    const long long countMax = std::numeric_limits<long long>::max();
+    std::string scale = "auto";
 
     CLI::App app(
         "Runs the Dreadmoor outbreak without a window, as fast as the machine allows: the\n"
         "window program's starting population and update pass, at a fixed time step.",
         "dreadmoor-sim");
-    app.footer(columnsHelp);
+    app.footer(footer);
     app.get_formatter()->column_width(30);
-    app.add_option("--seed", raw.seed,
+    app.add_option("--seed", run.seed,
                    "First seed, 0 to 4294967295 (default: the clock, printed on stderr)")
-        ->type_name("N");
-    app.add_option("--seconds", raw.seconds, "Simulated seconds to run, 0 or more")
+        ->type_name("N")
+        ->transform(checks.wholeNumber("--seed", 0, 4294967295LL, "from 0 to 4294967295"));
+    app.add_option("--seconds", run.seconds, "Simulated seconds to run, 0 or more")
         ->type_name("S")
-        ->default_str(raw.seconds);
-    app.add_option("--dt", raw.dt, "Fixed time step in seconds, more than 0")
+        ->default_str("600")
+        ->transform(checks.seconds("--seconds", true));
+    app.add_option("--dt", run.dt, "Fixed time step in seconds, more than 0")
         ->type_name("S")
-        ->default_str("1/60");
-    app.add_option("--every", raw.every, "Simulated seconds between CSV rows, more than 0")
+        ->default_str("1/60")
+        ->transform(checks.seconds("--dt", false, dtBeyondSinglePrecision));
+    app.add_option("--every", run.every, "Simulated seconds between CSV rows, more than 0")
         ->type_name("S")
-        ->default_str(raw.every);
+        ->default_str("1")
+        ->transform(checks.seconds("--every", false));
     app.add_option("--csv", options.csvPattern,
                    "CSV of the population over time (default: stdout, or none with --runs)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->transform(checks.fileName("--csv"));
     app.add_option("--plot", options.plotPattern,
                    "Population plot drawn by gnuplot, PNG or SVG by the file's extension")
-        ->type_name("FILE");
-    app.add_option("--humans", raw.humans, "Humans at the start")
+        ->type_name("FILE")
+        ->transform(checks.fileName("--plot"));
+    app.add_option("--plot-scale", scale,
+                   "Population axis of the plot: auto (logarithmic when the counts span more "
+                   "than two decades), linear or log")
+        ->type_name("WORD")
+        ->default_str(scale)
+        ->transform(checks.oneOf("--plot-scale", {"auto", "linear", "log"}));
+    app.add_option("--humans", run.population.humans, "Humans at the start")
         ->type_name("N")
-        ->default_str(raw.humans);
-    app.add_option("--zombies", raw.zombies, "Zombies at the start")
+        ->default_str("35")
+        ->transform(checks.wholeNumber("--humans", 0, intMax, "from 0"));
+    app.add_option("--zombies", run.population.zombies, "Zombies at the start")
         ->type_name("N")
-        ->default_str(raw.zombies);
-    app.add_option("--width", raw.width, "Width of the field in pixels")
+        ->default_str("20")
+        ->transform(checks.wholeNumber("--zombies", 0, intMax, "from 0"));
+    app.add_option("--width", run.width, "Width of the field in pixels")
         ->type_name("N")
-        ->default_str(raw.width);
-    app.add_option("--height", raw.height, "Height of the field in pixels")
+        ->default_str("1024")
+        ->transform(checks.wholeNumber("--width", 1, intMax, "of pixels from 1"));
+    app.add_option("--height", run.height, "Height of the field in pixels")
         ->type_name("N")
-        ->default_str(raw.height);
-    app.add_option("--runs", raw.runs,
+        ->default_str("768")
+        ->transform(checks.wholeNumber("--height", 1, intMax, "of pixels from 1"));
+    app.add_option("--runs", options.runs,
                    "Runs with the seeds S, S+1, ... on all cores; {seed} in a --csv or --plot "
                    "name stands for each run's seed")
         ->type_name("N")
-        ->default_str(raw.runs);
-    app.add_option("--max-agents", raw.maxAgents,
+        ->default_str("1")
+        ->transform(checks.wholeNumber("--runs", 1, maxRuns, "from 1 to 100000"));
+    app.add_option("--max-agents", run.maxAgents,
                    "Stop a run, with a message, once its list holds more agents")
         ->type_name("N")
-        ->default_str(raw.maxAgents);
+        ->default_str("200000")
+        ->transform(checks.wholeNumber("--max-agents", 1, countMax, "from 1"));
 
     // CLI11 wants the arguments last to first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -217,12 +316,56 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         parsed.text = app.help();
         return parsed;
     } catch (const CLI::ParseError& error) {
-        parsed.text = error.what();
+        parsed.text = describe(error, app, checks);
         return parsed;
     }
-
-    parsed.text = convert(raw, options);
+    options.seedFromClock = app.count("--seed") == 0;
+    options.plotScale = scale == "linear" ? PlotScale::linear
+                        : scale == "log"  ? PlotScale::log
+                                          : PlotScale::automatic;
+    parsed.text = crossCheck(options, !options.seedFromClock);
     if (parsed.text.empty())
         parsed.action = ParsedCommandLine::Action::run;
     return parsed;
+}
+
+int runCommandLineTool(int argc, char** argv) {
+    ParsedCommandLine parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.action == ParsedCommandLine::Action::help) {
+        std::fputs(parsed.text.c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (parsed.action == ParsedCommandLine::Action::error)
+        return badInput(parsed.text);
+
+    Options& options = parsed.options;
+    if (options.seedFromClock) {
+        // The window program's seed source; kept low enough that every seed of --runs fits.
+        const std::uint64_t room =
+            std::uint64_t{std::numeric_limits<std::uint32_t>::max()} - (options.runs - 1) + 1;
+        options.run.seed = static_cast<std::uint32_t>(millisecondClock() % room);
+    }
+    if (!options.plotPattern.empty() && !gnuplotOnPath())
+        return badInput(
+            "--plot needs gnuplot (Debian package gnuplot-nox), which is not on the PATH");
+    const std::string problem = firstOutputProblem(options);
+    if (!problem.empty())
+        return badInput(problem);
+    if (options.seedFromClock) {
+        std::fprintf(stderr, "dreadmoor-sim: seed %u (from the clock; repeat with --seed %u)\n",
+                     static_cast<unsigned>(options.run.seed),
+                     static_cast<unsigned>(options.run.seed));
+    }
+
+    // A reader that goes away (a closed pipe, gnuplot failing) shows as a failed write,
+    // which ends the work quietly or is reported, rather than a silent end of the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    installStopHandlers();
+
+    // With the CSV on standard output the summary must not mix into it.
+    const bool csvOnStdout = options.runs == 1 && options.csvPattern.empty();
+    const int status = runBatch(options, csvOnStdout ? stderr : stdout);
+    if (stopSignal() != 0)
+        endByStopSignal();
+    return status;
 }

@@ -5,15 +5,6 @@
 
 #include "tools/sim/RunConfig.h"
 
-// What the command line asks for, checked: every value is in range and usable.
-struct Options {
-    RunConfig run;  // run.seed is the first seed when seedFromClock is false
-    bool seedFromClock = true;
-    long long runs = 1;
-    std::string csvPattern;   // empty: standard output for one run, no CSV for several
-    std::string plotPattern;  // empty: no plot
-};
-
 struct ParsedCommandLine {
     enum class Action { run, help, error };
     Action action = Action::error;
@@ -21,6 +12,14 @@ struct ParsedCommandLine {
     std::string text;  // the help text, or the one line that says what is wrong
 };
 
-// Parses and checks the arguments (without the program name). Looks at no file; output
-// paths are checked by the caller once the seeds are known.
+// Parses and checks the arguments (without the program name). Numbers follow one grammar:
+// counts and seeds are plain decimal digits; times are decimals with an optional exponent,
+// or fractions a/b of two such. Anything else (empty, spaces, signs, hex) is refused with
+// one line that names the option. Looks at no file; output paths are checked by the caller
+// once the seeds are known.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+
+// The whole program: parses argv, checks the outputs, runs the batch and reports. Returns
+// the exit status: 0 done, 1 an output failed, 2 bad input. A run stopped by SIGINT or
+// SIGTERM ends the program by that signal once its outputs are finished.
+int runCommandLineTool(int argc, char** argv);

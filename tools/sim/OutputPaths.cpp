@@ -1,10 +1,61 @@
 #include "tools/sim/OutputPaths.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
+
+#include "tools/sim/RunConfig.h"
+
+namespace {
+
+std::string directoryOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool resolve(const std::string& path, std::string& resolved) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (!real)
+        return false;
+    resolved = real.get();
+    return true;
+}
+
+// What makes two outputs one file: the device and inode of a file that exists, else the
+// resolved directory and the name in it, after the links that lead there, dangling or not.
+std::string identityOf(const std::string& path, int linksLeft = 40) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) {
+        return "inode " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    }
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (length > 0 && linksLeft > 0) {
+        const std::string to(target, static_cast<std::size_t>(length));
+        return identityOf(to[0] == '/' ? to : directoryOf(path) + "/" + to, linksLeft - 1);
+    }
+    std::string dir;
+    if (!resolve(directoryOf(path), dir))
+        dir = directoryOf(path);
+    return "path " + dir + "/" + baseNameOf(path);
+}
+
+}  // namespace
 
 bool hasSeedField(const std::string& pattern) {
     return pattern.find(seedField) != std::string::npos;
@@ -25,6 +76,18 @@ std::string expandSeed(const std::string& pattern, std::uint32_t seed) {
     return out;
 }
 
+bool wantsCsv(const Options& options) {
+    return options.runs == 1 || !options.csvPattern.empty();
+}
+
+std::string csvPathFor(const Options& options, std::uint32_t seed) {
+    return expandSeed(options.csvPattern, seed);
+}
+
+std::string plotPathFor(const Options& options, std::uint32_t seed) {
+    return expandSeed(options.plotPattern, seed);
+}
+
 std::string whyNotWritable(const std::string& path) {
     if (path.empty())
         return "empty file name";
@@ -34,21 +97,105 @@ std::string whyNotWritable(const std::string& path) {
             return "is a directory";
         if (::access(path.c_str(), W_OK) != 0)
             return std::strerror(errno);
+        // A file is replaced by one made beside it, which its folder must allow.
+        const std::string dir = directoryOf(finalTarget(path));
+        if (S_ISREG(info.st_mode) && ::access(dir.c_str(), W_OK | X_OK) != 0)
+            return "cannot make a file in " + dir + ": " + std::strerror(errno);
         return "";
     }
     if (errno != ENOENT && errno != ENOTDIR)
         return std::strerror(errno);
 
-    const std::string::size_type slash = path.rfind('/');
-    const std::string dir =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string dir = directoryOf(path);
     if (::stat(dir.c_str(), &info) != 0)
         return "no directory " + dir;
     if (!S_ISDIR(info.st_mode))
         return dir + " is not a directory";
     if (::access(dir.c_str(), W_OK | X_OK) != 0)
         return std::strerror(errno);
-    if (slash == path.size() - 1)
+    const std::string base = baseNameOf(path);
+    if (base.empty() || base == "." || base == "..")
         return "is a directory";
     return "";
+}
+
+std::string firstOutputProblem(const Options& options) {
+    struct Output {
+        const char* option;
+        const std::string* pattern;
+    };
+    const Output outputs[] = {{"--csv", &options.csvPattern}, {"--plot", &options.plotPattern}};
+    struct Claim {
+        const char* option;
+        std::string path;
+    };
+    std::unordered_map<std::string, Claim> claimed;
+    for (long long i = 0; i < options.runs; ++i) {
+        const auto seed = static_cast<std::uint32_t>(options.run.seed + i);
+        for (const Output& output : outputs) {
+            if (output.pattern->empty())
+                continue;
+            const std::string path = expandSeed(*output.pattern, seed);
+            const std::string why = whyNotWritable(path);
+            if (!why.empty())
+                return std::string(output.option) + ": cannot write " + path + ": " + why;
+            const auto [earlier, fresh] =
+                claimed.emplace(identityOf(path), Claim{output.option, path});
+            if (!fresh) {
+                return std::string(earlier->second.option) + " " + earlier->second.path + " and " +
+                       output.option + " " + path + " are the same file";
+            }
+        }
+    }
+    return "";
+}
+
+std::string finalTarget(const std::string& path) {
+    struct stat info;
+    std::string resolved;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && resolve(path, resolved))
+        return resolved;
+    return path;
+}
+
+bool replaceableByRename(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+}
+
+int createTempBeside(const std::string& path, const std::string& suffix, std::string& tempPath) {
+    const std::string dir = directoryOf(path);
+    tempPath = (path.find('/') == std::string::npos ? "" : dir + "/") + "." + baseNameOf(path) +
+               ".XXXXXX" + suffix;
+    const int fd = ::mkostemps(&tempPath[0], static_cast<int>(suffix.size()), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    // mkostemps makes the file private; a picture is for everyone to read.
+    ::fchmod(fd, 0644);
+    return fd;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size, const std::atomic<bool>* stop) {
+    std::size_t done = 0;
+    while (done < size) {
+        if (stop != nullptr) {
+            pollfd room = {fd, POLLOUT, 0};
+            if (stop->load()) {
+                errno = EINTR;
+                return false;
+            }
+            if (::poll(&room, 1, 100) == 0)
+                continue;
+        }
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+
+struct Options;
 
 // The field that a file name pattern of a multi-run call replaces with each run's seed.
 constexpr const char* seedField = "{seed}";
@@ -11,6 +14,37 @@ bool hasSeedField(const std::string& pattern);
 // The pattern with every {seed} replaced by the seed in decimal.
 std::string expandSeed(const std::string& pattern, std::uint32_t seed);
 
+// Whether a run writes a CSV at all (several runs without --csv do not), and where: empty
+// for standard output.
+bool wantsCsv(const Options& options);
+std::string csvPathFor(const Options& options, std::uint32_t seed);
+
+// Where one run's plot goes; empty for none.
+std::string plotPathFor(const Options& options, std::uint32_t seed);
+
 // Whether a file could be written at path, checked before anything is written so that a
 // bad path stops the program before any output exists. Empty when it could, else a reason.
 std::string whyNotWritable(const std::string& path);
+
+// The first output of any run that could not be written, or two outputs that are one file
+// (however spelled: ./, .., symbolic and hard links, {seed}), as one line; empty when all
+// are fine. Checked before the first run starts, so that nothing is written at all.
+std::string firstOutputProblem(const Options& options);
+
+// The file that writing to path replaces: the target of a symbolic link, else path itself.
+// Outputs are written beside it under a temporary name and renamed onto it.
+std::string finalTarget(const std::string& path);
+
+// Whether path names a regular file or nothing yet: only those can be replaced by a rename.
+// Devices and pipes (/dev/null, /dev/stdout, a FIFO) are written in place.
+bool replaceableByRename(const std::string& path);
+
+// A fresh temporary file beside path, named after it with the suffix: ".NAME.XXXXXX.SUFFIX".
+// Returns its descriptor (close-on-exec, mode 0644) and sets tempPath; -1
+// with errno set when it cannot be made.
+int createTempBeside(const std::string& path, const std::string& suffix, std::string& tempPath);
+
+// Writes all of data, resuming after interrupted and partial writes; false with errno set.
+// With a stop flag, it waits for room in a pipe or device no longer than until the flag is
+// raised (errno EINTR then): a reader that has stopped reading does not hold up a stop.
+bool writeAll(int fd, const char* data, std::size_t size, const std::atomic<bool>* stop = nullptr);

@@ -1,6 +1,7 @@
 #include "tools/sim/ProgressBar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -8,6 +9,39 @@ constexpr double delaySeconds = 1.0;
 constexpr double redrawSeconds = 0.1;
 constexpr int barWidth = 30;
 }  // namespace
+
+ProgressEstimate estimateProgress(const std::vector<RunWork>& runs, double elapsedSeconds) {
+    ProgressEstimate estimate;
+    double done = 0.0;
+    double toCome = 0.0;
+    for (const RunWork& run : runs) {
+        done += static_cast<double>(run.agentSteps);
+        if (run.finished)
+            continue;
+        if (run.stepsDone > 0)
+            estimate.agents += run.agents;
+        toCome += static_cast<double>(std::max(0LL, run.steps - run.stepsDone)) *
+                  static_cast<double>(std::max(1LL, run.agents));
+    }
+    if (done + toCome > 0.0)
+        estimate.fraction = done / (done + toCome);
+    if (done > 0.0 && elapsedSeconds > 0.0)
+        estimate.secondsLeft = toCome / (done / elapsedSeconds);
+    return estimate;
+}
+
+std::string durationText(double seconds) {
+    const long long s = std::llround(std::max(0.0, seconds));
+    char text[48];
+    if (s < 60) {
+        std::snprintf(text, sizeof text, "%lld s", s);
+    } else if (s < 3600) {
+        std::snprintf(text, sizeof text, "%lld min %02lld s", s / 60, s % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%lld h %02lld min", s / 3600, s / 60 % 60);
+    }
+    return text;
+}
 
 ProgressBar::ProgressBar(std::FILE* out, bool isTerminal, std::function<double()> elapsedSeconds)
     : out_(out), enabled_(isTerminal), elapsedSeconds_(std::move(elapsedSeconds)) {}

@@ -3,6 +3,30 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
+
+// Where one run stands, as its worker last published it.
+struct RunWork {
+    long long steps = 0;  // the steps the run takes in all
+    long long stepsDone = 0;
+    long long agents = 0;      // records in its list now
+    long long agentSteps = 0;  // work done: list sizes summed over the steps taken
+    bool finished = false;
+};
+
+struct ProgressEstimate {
+    double fraction = 0.0;      // of the work, from 0 to 1
+    double secondsLeft = -1.0;  // below 0 while there is nothing to go by
+    long long agents = 0;       // in the lists of the runs under way
+};
+
+// The cost of a step grows with the list, so the work is counted in agent-steps: those done,
+// and those to come if each run kept its present list to its end. Outbreaks that keep
+// growing take longer than that; the estimate catches up as they grow.
+ProgressEstimate estimateProgress(const std::vector<RunWork>& runs, double elapsedSeconds);
+
+// "42 s", "3 min 05 s", "2 h 10 min": as precise as a glance needs.
+std::string durationText(double seconds);
 
 // A one-line progress bar for long runs. It draws only on a terminal and only once the run
 // has lasted a second, so short runs, pipes and files never see any of it.
@@ -17,6 +41,9 @@ public:
 
     // Wipes the bar off its line, if it was drawn, so that other text can follow.
     void clear();
+
+    // Whether the bar is ever drawn: off a terminal there is nothing to work out for it.
+    bool wanted() const { return enabled_; }
 
 private:
     std::FILE* out_;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "agents/Population.h"
 
@@ -16,4 +17,18 @@ struct RunConfig {
     int height = 768;
     PopulationSize population;
     std::size_t maxAgents = 200000;
+};
+
+// How the population axis of a plot is drawn: logarithmic when the counts span more than
+// two decades (an outbreak that explodes), else linear; or forced either way.
+enum class PlotScale { automatic, linear, log };
+
+// A batch of runs and where their outputs go, checked: every value is in range and usable.
+struct Options {
+    RunConfig run;  // run.seed is the first seed when seedFromClock is false
+    bool seedFromClock = true;
+    long long runs = 1;
+    std::string csvPattern;   // empty: standard output for one run, no CSV for several
+    std::string plotPattern;  // empty: no plot
+    PlotScale plotScale = PlotScale::automatic;
 };

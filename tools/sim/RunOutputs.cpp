@@ -1,39 +1,111 @@
 #include "tools/sim/RunOutputs.h"
 
-#include <utility>
+#include <cstdio>
+#include <memory>
 
-#include "tools/sim/CommandLine.h"
-#include "tools/sim/Gnuplot.h"
+#include "tools/sim/Csv.h"
 #include "tools/sim/OutputPaths.h"
+#include "tools/sim/Plot.h"
 
-bool wantsCsv(const Options& options) {
-    return options.runs == 1 || !options.csvPattern.empty();
+namespace {
+
+std::string plotTitle(const RunConfig& config) {
+    char title[200];
+    std::snprintf(title, sizeof title,
+                  "Dreadmoor outbreak, seed %u: %d humans and %d zombies on %d x %d, dt %g s",
+                  static_cast<unsigned>(config.seed), config.population.humans,
+                  config.population.zombies, config.width, config.height,
+                  static_cast<double>(static_cast<float>(config.dt)));
+    return title;
 }
 
-std::string csvPathFor(const Options& options, std::uint32_t seed) {
-    return expandSeed(options.csvPattern, seed);
+const char* endedAt(const RunResult& result) {
+    if (result.stoppedAtAgentLimit)
+        return "stopped at the agent limit at";
+    return result.interrupted ? "interrupted at" : "at";
 }
 
-std::string plotPathFor(const Options& options, std::uint32_t seed) {
-    return expandSeed(options.plotPattern, seed);
-}
+}  // namespace
 
-std::string firstOutputProblem(const Options& options) {
-    if (!options.plotPattern.empty() && !gnuplotOnPath()) {
-        return "--plot needs gnuplot (Debian package gnuplot-nox), which is not on the PATH";
+std::string summaryLine(std::uint32_t seed, const RunResult& result) {
+    char verdict[96];
+    const Outcome& outcome = result.outcome;
+    if (outcome.winner == Winner::undecided) {
+        std::snprintf(verdict, sizeof verdict, "undecided");
+    } else if (outcome.winner == Winner::nobody) {
+        std::snprintf(verdict, sizeof verdict, "nobody left at %.3f s", outcome.time);
+    } else {
+        std::snprintf(verdict, sizeof verdict, "%s won at %.3f s", winnerName(outcome.winner),
+                      outcome.time);
     }
-    const std::pair<const char*, const std::string*> outputs[] = {{"--csv", &options.csvPattern},
-                                                                  {"--plot", &options.plotPattern}};
-    for (long long i = 0; i < options.runs; ++i) {
-        const auto seed = static_cast<std::uint32_t>(options.run.seed + i);
-        for (const auto& [option, pattern] : outputs) {
-            if (pattern->empty())
-                continue;
-            const std::string path = expandSeed(*pattern, seed);
-            const std::string why = whyNotWritable(path);
-            if (!why.empty())
-                return std::string(option) + ": cannot write " + path + ": " + why;
+    const PopulationCounts& c = result.last.counts;
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "seed %u: %s; %s %.3f s: %lld agents, %lld living humans (%lld + %lld), "
+                  "%lld living zombies, %lld dead awaiting rising, %lld births, %lld risings, "
+                  "%lld human deaths, %lld zombie deaths",
+                  static_cast<unsigned>(seed), verdict, endedAt(result), result.last.time, c.agents,
+                  c.livingHumansTotal(), c.livingHumans[0], c.livingHumans[1], c.livingZombies,
+                  c.deadAwaitingRising, c.births, c.risings, c.humanDeaths, c.zombieDeaths);
+    return line;
+}
+
+RunReport runWithOutputs(const Options& options, std::uint32_t seed, RunProgress* progress,
+                         const std::atomic<bool>* stop) {
+    RunReport report;
+    report.seed = seed;
+    RunConfig config = options.run;
+    config.seed = seed;
+    const std::string prefix = "seed " + std::to_string(seed) + ": ";
+    auto fail = [&](const std::string& message) {
+        // A write cut short by a stop is the stop, not a failure of its own.
+        if (stop != nullptr && stop->load())
+            return;
+        report.messages.push_back(prefix + message);
+        report.failed = true;
+    };
+
+    std::unique_ptr<CsvWriter> csv;
+    if (wantsCsv(options)) {
+        csv = std::make_unique<CsvWriter>(csvPathFor(options, seed), stop);
+        if (!csv->writeHeader()) {
+            report.readerGone = csv->readerGone();
+            if (!report.readerGone)
+                fail(csv->error());
+            return report;
         }
     }
-    return "";
+    const std::string plotPath = plotPathFor(options, seed);
+    std::unique_ptr<PopulationPlot> plot;
+    if (!plotPath.empty())
+        plot = std::make_unique<PopulationPlot>(plotPath, options.plotScale);
+
+    report.result = runSimulation(
+        config,
+        [&](const Sample& sample) {
+            return (!csv || csv->writeRow(sample)) && (!plot || plot->addRow(sample));
+        },
+        progress, stop);
+
+    if (csv && !csv->finish()) {
+        report.readerGone = csv->readerGone();
+        if (!report.readerGone)
+            fail(csv->error());
+        return report;
+    }
+    if (report.result.stoppedAtAgentLimit) {
+        char note[160];
+        std::snprintf(note, sizeof note,
+                      "stopped at %.3f s: %lld agents, more than --max-agents %zu",
+                      report.result.last.time, report.result.last.counts.agents, config.maxAgents);
+        report.messages.push_back(prefix + note);
+    }
+    if (plot && !report.result.interrupted) {
+        const std::string failure =
+            plot->draw(plotTitle(config), report.result.outcome, report.result.last.time, stop);
+        if (!failure.empty())
+            fail(failure);
+    }
+    report.summary = summaryLine(seed, report.result);
+    return report;
 }

@@ -11,8 +11,8 @@ void buildStartingWorld(World& world, const RunConfig& config) {
         world, config.width, config.height, [&rand] { return rand.next(); }, config.population);
 }
 
-RunResult runSimulation(const RunConfig& config, const RowSink& sink,
-                        std::atomic<long long>* stepsDone) {
+RunResult runSimulation(const RunConfig& config, const RowSink& sink, RunProgress* progress,
+                        const std::atomic<bool>* stop) {
     World world;
     buildStartingWorld(world, config);
 
@@ -27,8 +27,17 @@ RunResult runSimulation(const RunConfig& config, const RowSink& sink,
         if (!sink(result.last))
             result.abortedBySink = true;
     };
+    auto report = [&](long long step) {
+        if (progress == nullptr)
+            return;
+        const auto agents = static_cast<long long>(world.size());
+        progress->agents.store(agents, std::memory_order_relaxed);
+        progress->agentSteps.fetch_add(agents, std::memory_order_relaxed);
+        progress->stepsDone.store(step, std::memory_order_relaxed);
+    };
 
     tracker.observe(0.0, takeLivingCensus(world));
+    report(0);
     sample(0);
     if (world.size() > config.maxAgents)
         result.stoppedAtAgentLimit = true;
@@ -37,8 +46,7 @@ RunResult runSimulation(const RunConfig& config, const RowSink& sink,
         updatePass(world, dt);
         result.stepsRun = step;
         tracker.observe(static_cast<double>(step) * config.dt, takeLivingCensus(world));
-        if (stepsDone != nullptr)
-            stepsDone->store(step, std::memory_order_relaxed);
+        report(step);
         if (world.size() > config.maxAgents) {
             result.stoppedAtAgentLimit = true;
             sample(step);
@@ -46,6 +54,10 @@ RunResult runSimulation(const RunConfig& config, const RowSink& sink,
         }
         if (step % plan.rowInterval == 0 || step == plan.steps)
             sample(step);
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+            result.interrupted = true;
+            break;
+        }
     }
     result.outcome = tracker.outcome();
     return result;

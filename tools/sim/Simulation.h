@@ -21,6 +21,15 @@ struct RunResult {
     long long stepsRun = 0;
     bool stoppedAtAgentLimit = false;  // the list grew past maxAgents
     bool abortedBySink = false;        // the row sink asked to stop (an output failed)
+    bool interrupted = false;          // the stop flag was raised
+};
+
+// A run's progress for a display on another thread or process: lock-free counters only, so
+// that it may live in memory shared between processes.
+struct RunProgress {
+    std::atomic<long long> stepsDone{0};
+    std::atomic<long long> agents{0};      // records in the list after the last step
+    std::atomic<long long> agentSteps{0};  // the work done: list sizes summed over the steps
 };
 
 // Receives each row as soon as it is taken; returning false ends the run.
@@ -32,6 +41,7 @@ void buildStartingWorld(World& world, const RunConfig& config);
 
 // Runs one outbreak with a fixed step: the window program's update pass, step after step.
 // Rows go to the sink at step 0, every plan.rowInterval steps, and at the last step. When
-// given, stepsDone is kept up to date for a progress display on another thread.
+// given, progress is kept up to date, and a raised stop flag ends the run after the step
+// under way (its rows stay those of the regular times, so they match an uninterrupted run's).
 RunResult runSimulation(const RunConfig& config, const RowSink& sink,
-                        std::atomic<long long>* stepsDone = nullptr);
+                        RunProgress* progress = nullptr, const std::atomic<bool>* stop = nullptr);
