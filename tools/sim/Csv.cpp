@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/Files.h"
 #include "tools/sim/OutputPaths.h"
 #include "tools/sim/Simulation.h"
 

@@ -12,21 +12,10 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/Files.h"
 #include "tools/sim/RunConfig.h"
 
 namespace {
-
-std::string directoryOf(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool resolve(const std::string& path, std::string& resolved) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
@@ -161,41 +150,4 @@ std::string finalTarget(const std::string& path) {
 bool replaceableByRename(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
-}
-
-int createTempBeside(const std::string& path, const std::string& suffix, std::string& tempPath) {
-    const std::string dir = directoryOf(path);
-    tempPath = (path.find('/') == std::string::npos ? "" : dir + "/") + "." + baseNameOf(path) +
-               ".XXXXXX" + suffix;
-    const int fd = ::mkostemps(&tempPath[0], static_cast<int>(suffix.size()), O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    // mkostemps makes the file private; a picture is for everyone to read.
-    ::fchmod(fd, 0644);
-    return fd;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size, const std::atomic<bool>* stop) {
-    std::size_t done = 0;
-    while (done < size) {
-        if (stop != nullptr) {
-            pollfd room = {fd, POLLOUT, 0};
-            if (stop->load()) {
-                errno = EINTR;
-                return false;
-            }
-            if (::poll(&room, 1, 100) == 0)
-                continue;
-        }
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }

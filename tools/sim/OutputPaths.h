@@ -38,13 +38,3 @@ std::string finalTarget(const std::string& path);
 // Whether path names a regular file or nothing yet: only those can be replaced by a rename.
 // Devices and pipes (/dev/null, /dev/stdout, a FIFO) are written in place.
 bool replaceableByRename(const std::string& path);
-
-// A fresh temporary file beside path, named after it with the suffix: ".NAME.XXXXXX.SUFFIX".
-// Returns its descriptor (close-on-exec, mode 0644) and sets tempPath; -1
-// with errno set when it cannot be made.
-int createTempBeside(const std::string& path, const std::string& suffix, std::string& tempPath);
-
-// Writes all of data, resuming after interrupted and partial writes; false with errno set.
-// With a stop flag, it waits for room in a pipe or device no longer than until the flag is
-// raised (errno EINTR then): a reader that has stopped reading does not hold up a stop.
-bool writeAll(int fd, const char* data, std::size_t size, const std::atomic<bool>* stop = nullptr);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Files.h"
 #include "tools/sim/OutputPaths.h"
 #include "tools/sim/Simulation.h"
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+
+// Writing files so that a stop, a full disk or a reader that goes away never leaves half an
+// output under its real name: outputs are written under a temporary name beside their target
+// and renamed onto it when whole.
+
+// The folder of a path ("." for a bare name) and its last part.
+std::string directoryOf(const std::string& path);
+std::string baseNameOf(const std::string& path);
+
+// A fresh temporary file beside path, named after it with the suffix: ".NAME.XXXXXX.SUFFIX".
+// Returns its descriptor (close-on-exec, mode 0644) and sets tempPath; -1
+// with errno set when it cannot be made.
+int createTempBeside(const std::string& path, const std::string& suffix, std::string& tempPath);
+
+// Writes all of data, resuming after interrupted and partial writes; false with errno set.
+// With a stop flag, it waits for room in a pipe or device no longer than until the flag is
+// raised (errno EINTR then): a reader that has stopped reading does not hold up a stop.
+bool writeAll(int fd, const char* data, std::size_t size, const std::atomic<bool>* stop = nullptr);
