@@ -13,10 +13,14 @@ constexpr unsigned char escapeKey = 27;
 }
 
 void mouse(int button, int state, int x, int y) {
+    pickWithMouse(world, button, state, x, y);
+}
+
+void pickWithMouse(World& shown, int button, int state, int x, int y) {
     if (button == GLUT_LEFT_BUTTON && state == GLUT_DOWN) {
-        selectedAgent = pickAgent(world, x, y);
+        selectedAgent = pickAgent(shown, x, y);
     } else if (button == GLUT_RIGHT_BUTTON && state == GLUT_DOWN) {
-        draggedAgent = pickAgent(world, x, y);
+        draggedAgent = pickAgent(shown, x, y);
     } else if (button == GLUT_RIGHT_BUTTON && state == GLUT_UP) {
         draggedAgent = nullptr;
     }

@@ -11,12 +11,22 @@
 #include "app/Input.h"
 #include "platform/Clock.h"
 
-int runDreadmoor(int argc, char** argv) {
+void openWindow(int& argc, char** argv, const char* title) {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
     glutInitWindowPosition(0, 0);
     glutInitWindowSize(windowWidth, windowHeight);
-    glutCreateWindow("KLV905 Final Project - Dreadmoor");
+    glutCreateWindow(title);
+
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+
+    static GlCanvas canvas;
+    setCanvas(&canvas);
+}
+
+int runDreadmoor(int argc, char** argv) {
+    openWindow(argc, argv, "KLV905 Final Project - Dreadmoor");
 
     glutDisplayFunc(display);
     glutMotionFunc(motion);
@@ -27,12 +37,6 @@ int runDreadmoor(int argc, char** argv) {
     glutSpecialUpFunc(ignoreKey);
     glutReshapeFunc(reshape);
     glutIdleFunc(display);
-
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-
-    static GlCanvas canvas;
-    setCanvas(&canvas);
 
     std::srand(millisecondClock());
     addStartingPopulation(world, windowWidth, windowHeight, [] { return std::rand(); });

@@ -11,9 +11,13 @@ void drawStatusOverlay() {
     glColor3f(0.5f, 1.0f, 1.0f);
     int y = 20;
     for (const std::string& text : statusLines(*selectedAgent)) {
-        glRasterPos2i(10, y);
-        for (char c : text)
-            glutBitmapCharacter(GLUT_BITMAP_HELVETICA_12, c);
+        drawText(10, y, text);
         y += 12;
     }
+}
+
+void drawText(int x, int baseline, const std::string& text) {
+    glRasterPos2i(x, baseline);
+    for (char c : text)
+        glutBitmapCharacter(GLUT_BITMAP_HELVETICA_12, c);
 }

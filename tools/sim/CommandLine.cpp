@@ -11,6 +11,7 @@
 
 #include "platform/Clock.h"
 #include "tools/sim/BatchRunner.h"
+#include "tools/sim/OptionChecks.h"
 #include "tools/sim/OutputPaths.h"
 #include "tools/sim/Plot.h"
 #include "tools/sim/StepPlan.h"
@@ -49,154 +50,6 @@ const char* const footer =
     "goes away), 1 an output or the summary could not be written, 2 bad input (options,\n"
     "output paths, gnuplot missing for --plot). Stopped by a signal, the program ends by\n"
     "that signal once its outputs are finished.";
-
-// Digits with an optional decimal point (at least one digit in all), then an optional
-// exponent: 600, 0.5, .5, 5., 2e-3, 1E+6.
-bool isDecimal(const std::string& text) {
-    std::size_t at = 0;
-    const auto digits = [&] {
-        const std::size_t from = at;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
-            ++at;
-        return at - from;
-    };
-    std::size_t mantissa = digits();
-    if (at < text.size() && text[at] == '.') {
-        ++at;
-        mantissa += digits();
-    }
-    if (mantissa == 0)
-        return false;
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-            ++at;
-        if (digits() == 0)
-            return false;
-    }
-    return at == text.size();
-}
-
-// A time as the grammar allows it; false for anything else, and for an infinite value.
-bool readSeconds(const std::string& text, double& value) {
-    const std::string::size_type slash = text.find('/');
-    const std::string numerator = text.substr(0, slash);
-    const std::string denominator = slash == std::string::npos ? "1" : text.substr(slash + 1);
-    if (!isDecimal(numerator) || !isDecimal(denominator))
-        return false;
-    const double below = std::strtod(denominator.c_str(), nullptr);
-    value = std::strtod(numerator.c_str(), nullptr) / below;
-    return below > 0.0 && std::isfinite(value);
-}
-
-// Builds the checks: each one refuses with the tool's own line, which it also keeps in
-// problem, since CLI11 puts the option's name in front of a validator's message.
-class Checks {
-public:
-    std::string problem;
-
-    // A time in seconds, above 0 or (with zeroAllowed) from 0, handed on to CLI11's
-    // conversion in a form that it reads back exactly.
-    CLI::Validator seconds(const std::string& option, bool zeroAllowed,
-                           std::function<std::string(double)> limit = nullptr) {
-        return refusing([=](std::string& text) -> std::string {
-            double value = 0.0;
-            if (!readSeconds(text, value) || (value <= 0.0 && !zeroAllowed)) {
-                return option + " must be a number of seconds " +
-                       (zeroAllowed ? "from 0" : "above 0") +
-                       ", as a decimal (0.5, 2e-3) or a fraction (1/60); not '" + text + "'";
-            }
-            const std::string beyond = limit ? limit(value) : "";
-            if (!beyond.empty())
-                return option + " " + text + " " + beyond;
-            char exact[32];
-            std::snprintf(exact, sizeof exact, "%.17g", value);
-            text = exact;
-            return "";
-        });
-    }
-
-    // A whole number from min to max in plain decimal digits, handed on without leading
-    // zeros (CLI11 would read those as octal).
-    CLI::Validator wholeNumber(const std::string& option, long long min, long long max,
-                               const std::string& range) {
-        return refusing([=](std::string& text) -> std::string {
-            const std::string refusal = option + " must be a whole number " + range +
-                                        " in plain digits; not '" + text + "'";
-            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-                return refusal;
-            errno = 0;
-            const long long value = std::strtoll(text.c_str(), nullptr, 10);
-            if (errno != 0 || value < min || value > max)
-                return refusal;
-            text = std::to_string(value);
-            return "";
-        });
-    }
-
-    CLI::Validator fileName(const std::string& option) {
-        return refusing([=](std::string& text) -> std::string {
-            return text.empty() ? option + " needs a file name, not an empty one" : "";
-        });
-    }
-
-    CLI::Validator oneOf(const std::string& option, const std::vector<std::string>& words) {
-        return refusing([=](std::string& text) -> std::string {
-            for (const std::string& word : words) {
-                if (text == word)
-                    return "";
-            }
-            std::string list;
-            for (const std::string& word : words)
-                list += (list.empty() ? "" : ", ") + word;
-            return option + " must be one of " + list + "; not '" + text + "'";
-        });
-    }
-
-private:
-    CLI::Validator refusing(std::function<std::string(std::string&)> check) {
-        return CLI::Validator(
-            [this, check](std::string& text) {
-                std::string why = check(text);
-                if (!why.empty())
-                    problem = why;
-                return why;
-            },
-            "");
-    }
-};
-
-std::string dtBeyondSinglePrecision(double dt) {
-    const float step = simulationStep(dt);
-    if (step <= 0.0f) {
-        return "is too small for the simulation's single-precision step (at least 1.5e-45 s)";
-    }
-    if (!std::isfinite(step))
-        return "is too large for the simulation's single-precision step";
-    return "";
-}
-
-// What CLI11 found wrong with the command line, in the tool's words.
-std::string describe(const CLI::ParseError& error, const CLI::App& app, const Checks& checks) {
-    if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr && !checks.problem.empty())
-        return checks.problem;
-    const std::string what = error.what();
-    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
-        // The first of what CLI11 could not place, which is where the reader should look.
-        const std::vector<std::string> extras = app.remaining();
-        const std::string first = extras.empty() ? what : extras.front();
-        if (first.rfind("-", 0) == 0)
-            return "unknown option " + first + " (dreadmoor-sim --help lists them)";
-        return "unexpected argument '" + first + "' (dreadmoor-sim --help lists the options)";
-    }
-    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
-        const std::string option = what.substr(0, what.find(':'));
-        if (what.find("At Most") != std::string::npos)
-            return option + " is given more than once";
-        return option + " needs a value";
-    }
-    return "cannot read the command line: " + what;
-}
 
 // The checks that span options; the first problem, or an empty string.
 std::string crossCheck(const Options& options, bool seedGiven) {
@@ -316,7 +169,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         parsed.text = app.help();
         return parsed;
     } catch (const CLI::ParseError& error) {
-        parsed.text = describe(error, app, checks);
+        parsed.text = describeParseError(error, app, checks);
         return parsed;
     }
     options.seedFromClock = app.count("--seed") == 0;

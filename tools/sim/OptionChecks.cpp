@@ -1,0 +1,81 @@
+#include "tools/sim/OptionChecks.h"
+
+#include <cmath>
+
+#include "tools/sim/StepPlan.h"
+
+namespace {
+
+// Digits with an optional decimal point (at least one digit in all), then an optional
+// exponent: 600, 0.5, .5, 5., 2e-3, 1E+6.
+bool isDecimal(const std::string& text) {
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        return at - from;
+    };
+    std::size_t mantissa = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        if (digits() == 0)
+            return false;
+    }
+    return at == text.size();
+}
+
+}  // namespace
+
+bool readSeconds(const std::string& text, double& value) {
+    const std::string::size_type slash = text.find('/');
+    const std::string numerator = text.substr(0, slash);
+    const std::string denominator = slash == std::string::npos ? "1" : text.substr(slash + 1);
+    if (!isDecimal(numerator) || !isDecimal(denominator))
+        return false;
+    const double below = std::strtod(denominator.c_str(), nullptr);
+    value = std::strtod(numerator.c_str(), nullptr) / below;
+    return below > 0.0 && std::isfinite(value);
+}
+
+std::string dtBeyondSinglePrecision(double dt) {
+    const float step = simulationStep(dt);
+    if (step <= 0.0f) {
+        return "is too small for the simulation's single-precision step (at least 1.5e-45 s)";
+    }
+    if (!std::isfinite(step))
+        return "is too large for the simulation's single-precision step";
+    return "";
+}
+
+// What CLI11 found wrong with the command line, in the tool's words.
+std::string describeParseError(const CLI::ParseError& error, const CLI::App& app,
+                               const Checks& checks) {
+    if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr && !checks.problem.empty())
+        return checks.problem;
+    const std::string what = error.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+        // The first of what CLI11 could not place, which is where the reader should look.
+        const std::vector<std::string> extras = app.remaining();
+        const std::string first = extras.empty() ? what : extras.front();
+        if (first.rfind("-", 0) == 0)
+            return "unknown option " + first + " (" + app.get_name() + " --help lists them)";
+        return "unexpected argument '" + first + "' (" + app.get_name() +
+               " --help lists the options)";
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+        const std::string option = what.substr(0, what.find(':'));
+        if (what.find("At Most") != std::string::npos)
+            return option + " is given more than once";
+        return option + " needs a value";
+    }
+    return "cannot read the command line: " + what;
+}

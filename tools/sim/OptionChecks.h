@@ -1,0 +1,101 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The checks of the tools' command lines, over one grammar for numbers: counts and seeds in
+// plain decimal digits; times in seconds as decimals with an optional exponent, or fractions
+// a/b of two such. Anything else is refused.
+
+// A time as the grammar allows it; false for anything else, and for an infinite value.
+bool readSeconds(const std::string& text, double& value);
+
+// Builds the checks: each one refuses with the tool's own line, which it also keeps in
+// problem, since CLI11 puts the option's name in front of a validator's message.
+class Checks {
+public:
+    std::string problem;
+
+    // A time in seconds, above 0 or (with zeroAllowed) from 0, handed on to CLI11's
+    // conversion in a form that it reads back exactly.
+    CLI::Validator seconds(const std::string& option, bool zeroAllowed,
+                           std::function<std::string(double)> limit = nullptr) {
+        return refusing([=](std::string& text) -> std::string {
+            double value = 0.0;
+            if (!readSeconds(text, value) || (value <= 0.0 && !zeroAllowed)) {
+                return option + " must be a number of seconds " +
+                       (zeroAllowed ? "from 0" : "above 0") +
+                       ", as a decimal (0.5, 2e-3) or a fraction (1/60); not '" + text + "'";
+            }
+            const std::string beyond = limit ? limit(value) : "";
+            if (!beyond.empty())
+                return option + " " + text + " " + beyond;
+            char exact[32];
+            std::snprintf(exact, sizeof exact, "%.17g", value);
+            text = exact;
+            return "";
+        });
+    }
+
+    // A whole number from min to max in plain decimal digits, handed on without leading
+    // zeros (CLI11 would read those as octal).
+    CLI::Validator wholeNumber(const std::string& option, long long min, long long max,
+                               const std::string& range) {
+        return refusing([=](std::string& text) -> std::string {
+            const std::string refusal = option + " must be a whole number " + range +
+                                        " in plain digits; not '" + text + "'";
+            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+                return refusal;
+            errno = 0;
+            const long long value = std::strtoll(text.c_str(), nullptr, 10);
+            if (errno != 0 || value < min || value > max)
+                return refusal;
+            text = std::to_string(value);
+            return "";
+        });
+    }
+
+    CLI::Validator fileName(const std::string& option) {
+        return refusing([=](std::string& text) -> std::string {
+            return text.empty() ? option + " needs a file name, not an empty one" : "";
+        });
+    }
+
+    CLI::Validator oneOf(const std::string& option, const std::vector<std::string>& words) {
+        return refusing([=](std::string& text) -> std::string {
+            for (const std::string& word : words) {
+                if (text == word)
+                    return "";
+            }
+            std::string list;
+            for (const std::string& word : words)
+                list += (list.empty() ? "" : ", ") + word;
+            return option + " must be one of " + list + "; not '" + text + "'";
+        });
+    }
+
+private:
+    CLI::Validator refusing(std::function<std::string(std::string&)> check) {
+        return CLI::Validator(
+            [this, check](std::string& text) {
+                std::string why = check(text);
+                if (!why.empty())
+                    problem = why;
+                return why;
+            },
+            "");
+    }
+};
+
+// Why a time step cannot be the simulation's single-precision step, or an empty string.
+std::string dtBeyondSinglePrecision(double dt);
+
+// What CLI11 found wrong with a command line, in the tool's words (it names the program
+// for --help).
+std::string describeParseError(const CLI::ParseError& error, const CLI::App& app,
+                               const Checks& checks);

@@ -1,0 +1,61 @@
+#include "tools/view/Playback.h"
+
+#include <cstdio>
+
+#include "tools/sim/PopulationCounts.h"
+
+Playback::Playback(std::unique_ptr<SimulationRun> run) : run_(std::move(run)) {}
+
+bool Playback::atAgentLimit() const {
+    return run_->world().size() > run_->config().maxAgents;
+}
+
+void Playback::advanceFrame(const std::function<bool()>& outOfTime) {
+    if (paused_)
+        return;
+    if (level_ == fastestLevel) {
+        do {
+            if (atAgentLimit())
+                return;
+            run_->step();
+        } while (!outOfTime());
+        return;
+    }
+    for (long long i = 0; i < (1LL << level_) && !atAgentLimit(); ++i)
+        run_->step();
+}
+
+void Playback::stepWhilePaused() {
+    if (paused_ && !atAgentLimit())
+        run_->step();
+}
+
+void Playback::faster() {
+    if (level_ < fastestLevel)
+        ++level_;
+}
+
+void Playback::slower() {
+    if (level_ > 0)
+        --level_;
+}
+
+std::string Playback::statusLine() const {
+    const PopulationCounts c = countPopulation(run_->world(), run_->config().population);
+    std::string speed;
+    if (atAgentLimit()) {
+        speed = "stopped at the agent limit";
+    } else if (paused_) {
+        speed = "paused";
+    } else if (level_ == fastestLevel) {
+        speed = "fastest";
+    } else {
+        speed = std::to_string(1LL << level_) + (level_ == 0 ? " step a frame" : " steps a frame");
+    }
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%.2f s  step %lld  humans %lld + %lld  zombies %lld  dead %lld  agents %lld  %s",
+                  run_->time(), run_->steps(), c.livingHumans[0], c.livingHumans[1],
+                  c.livingZombies, c.deadAwaitingRising, c.agents, speed.c_str());
+    return line;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "tools/sim/SimulationRun.h"
+
+// What the viewer's keys do to a run, without a window: pause and resume, single steps while
+// paused, and the speed, from one step a frame up to as many as a frame's time allows.
+class Playback {
+public:
+    explicit Playback(std::unique_ptr<SimulationRun> run);
+
+    // Speeds are levels: 2^level steps a frame up to fastestLevel, where a frame steps until
+    // its time is up.
+    static constexpr int fastestLevel = 11;
+
+    // One frame's steps: none while paused or once the run has grown past its agent limit.
+    // `outOfTime` is asked after each step at the fastest speed.
+    void advanceFrame(const std::function<bool()>& outOfTime);
+    void togglePause() { paused_ = !paused_; }
+    // One step, while paused (and within the agent limit).
+    void stepWhilePaused();
+    void faster();
+    void slower();
+
+    bool paused() const { return paused_; }
+    bool atAgentLimit() const;
+    int level() const { return level_; }
+    SimulationRun& run() { return *run_; }
+    const SimulationRun& run() const { return *run_; }
+
+    // The status bar: simulated time, step, the counts and the speed.
+    std::string statusLine() const;
+
+private:
+    std::unique_ptr<SimulationRun> run_;
+    bool paused_ = false;
+    int level_ = 0;
+};

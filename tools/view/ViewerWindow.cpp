@@ -1,0 +1,100 @@
+#include "tools/view/ViewerWindow.h"
+
+#include <GL/freeglut.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "agents/Passes.h"
+#include "app/Frame.h"
+#include "app/Globals.h"
+#include "app/Input.h"
+#include "app/RendererLimit.h"
+#include "app/Startup.h"
+#include "app/StatusOverlay.h"
+#include "platform/Clock.h"
+#include "tools/state/StateFile.h"
+
+namespace {
+
+constexpr unsigned char escapeKey = 27;
+// At the fastest speed a frame steps for this long, so that the window still answers.
+constexpr std::uint32_t frameMilliseconds = 30;
+
+// Static, so that the exit on Escape releases the run.
+std::unique_ptr<Playback> playback;
+std::string saveDirectory;
+
+void save() {
+    const SimulationRun& run = playback->run();
+    const std::string path = saveDirectory + "/dreadmoor-view-seed" +
+                             std::to_string(run.config().seed) + "-step" +
+                             std::to_string(run.steps()) + ".state";
+    const std::string problem = saveStateFile(path, run.state());
+    if (problem.empty()) {
+        std::fprintf(stderr, "dreadmoor-view: saved step %lld to %s\n", run.steps(), path.c_str());
+    } else {
+        std::fprintf(stderr, "dreadmoor-view: %s\n", problem.c_str());
+    }
+}
+
+void viewerFrame() {
+    const std::uint32_t start = millisecondClock();
+    playback->advanceFrame([start] { return millisecondClock() - start >= frameMilliseconds; });
+    if (!clearWindowWithinLimit())
+        return;
+    glEnable(GL_BLEND);
+    drawPass(playback->run().world());
+    drawStatusOverlay();
+    glColor3f(0.8f, 0.8f, 0.8f);
+    drawText(10, windowHeight - 8, playback->statusLine());
+    glutSwapBuffers();
+}
+
+void viewerMouse(int button, int state, int x, int y) {
+    pickWithMouse(playback->run().world(), button, state, x, y);
+}
+
+void viewerKey(unsigned char key, int, int) {
+    switch (key) {
+        case escapeKey:
+            std::exit(0);
+        case ' ':
+            playback->togglePause();
+            break;
+        case '+':
+        case '=':
+            playback->faster();
+            break;
+        case '-':
+            playback->slower();
+            break;
+        case 's':
+            save();
+            break;
+        default:
+            break;
+    }
+}
+
+void viewerSpecialKey(int key, int, int) {
+    if (key == GLUT_KEY_RIGHT)
+        playback->stepWhilePaused();
+}
+
+}  // namespace
+
+void runViewerWindow(int argc, char** argv, std::unique_ptr<Playback> shown,
+                     const std::string& directory) {
+    playback = std::move(shown);
+    saveDirectory = directory;
+    openWindow(argc, argv, "Dreadmoor viewer");
+    glutDisplayFunc(viewerFrame);
+    glutIdleFunc(viewerFrame);
+    glutReshapeFunc(reshape);
+    glutMouseFunc(viewerMouse);
+    glutMotionFunc(motion);
+    glutKeyboardFunc(viewerKey);
+    glutSpecialFunc(viewerSpecialKey);
+    glutMainLoop();
+}

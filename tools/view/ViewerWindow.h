@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tools/view/Playback.h"
+
+// Opens the viewer's window over the playback and runs GLUT's loop until Escape, which ends
+// the program with status 0 (the playback is released on the way out). `s` saves the run's
+// state into saveDirectory.
+void runViewerWindow(int argc, char** argv, std::unique_ptr<Playback> playback,
+                     const std::string& saveDirectory);

@@ -1,0 +1,49 @@
+// dreadmoor-view: a window over a seeded run or a saved state.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/state/StateFile.h"
+#include "tools/view/ViewerCommandLine.h"
+#include "tools/view/ViewerWindow.h"
+
+namespace {
+
+int badInput(const std::string& line) {
+    std::fprintf(stderr, "dreadmoor-view: %s\n", line.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ParsedViewerCommandLine parsed =
+        parseViewerCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.action == ParsedViewerCommandLine::Action::help) {
+        std::fputs(parsed.text.c_str(), stdout);
+        return 0;
+    }
+    if (parsed.action == ParsedViewerCommandLine::Action::error)
+        return badInput(parsed.text);
+
+    const ViewerOptions& options = parsed.options;
+    std::unique_ptr<SimulationRun> run;
+    if (options.stateFile.empty()) {
+        run = std::make_unique<SimulationRun>(options.run);
+    } else {
+        std::vector<unsigned char> bytes;
+        std::string problem = loadStateFile(options.stateFile, bytes);
+        if (problem.empty())
+            run = SimulationRun::fromState(bytes, options.run, problem);
+        if (run == nullptr)
+            return badInput(options.stateFile + ": " + problem);
+    }
+    auto playback = std::make_unique<Playback>(std::move(run));
+    if (options.paused)
+        playback->togglePause();
+    // GLUT reads its own options (-display and the like) from what is left.
+    int glutArgc = 1;
+    runViewerWindow(glutArgc, argv, std::move(playback), options.saveDirectory);
+    return 0;
+}
