@@ -49,8 +49,9 @@ const char* const footer =
     "\n"
     "Exit status: 0 done (also when stopped by --max-agents, or when the reader of stdout\n"
     "goes away), 1 an output or the summary could not be written, 2 bad input (options,\n"
-    "output paths, gnuplot missing for --plot). Stopped by a signal, the program ends by\n"
-    "that signal once its outputs are finished.";
+    "output paths, gnuplot missing for --plot, a state --resume cannot go on from).\n"
+    "Stopped by a signal, the program writes its state (--save-state) and ends by that\n"
+    "signal once its outputs are finished.";
 
 // The checks that span options; the first problem, or an empty string.
 std::string crossCheck(const Options& options, bool seedGiven) {
