@@ -39,6 +39,18 @@ Human::Human(const int& gender, const float& courage, const float& hornyness,
     timer = 0.0f;
 }
 
+Human* Human::starting(int gender, const Vector3& position) {
+    return new Human(gender, startingValues::humanCourage, startingValues::humanHornyness, position,
+                     startingValues::heading(), startingValues::humanHealth,
+                     startingValues::humanSpeed, startingValues::humanStrength);
+}
+
+Human* Human::newborn(int gender, const Vector3& position) {
+    return new Human(gender, startingValues::humanCourage, startingValues::newbornHornyness,
+                     position, startingValues::heading(), startingValues::humanHealth,
+                     startingValues::humanSpeed, startingValues::humanStrength);
+}
+
 void Human::takeDamage(const float& dt, const float& strength) {
     health -= dt * strength;
     courage -= dt * strength;
@@ -80,7 +92,7 @@ void Human::riseWhenDue(const float& dt, World& world) {
         return;
     timer += dt;
     if (timer > risingDelay) {
-        world.push_back(newZombie(position));
+        world.push_back(Zombie::fresh(position));
         kind = zombieKind;
     }
 }

@@ -11,6 +11,10 @@ public:
     Human(const int& gender, const float& courage, const float& hornyness, const Vector3& position,
           const Vector3& heading, const float& health, const float& speed, const float& strength);
 
+    // A human of the starting population, and a newborn, which has no hornyness yet.
+    static Human* starting(int gender, const Vector3& position);
+    static Human* newborn(int gender, const Vector3& position);
+
     void update(const float& dt, World& world) override;
     void takeDamage(const float& dt, const float& strength) override;
 

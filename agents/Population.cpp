@@ -1,7 +1,6 @@
 #include "agents/Population.h"
 
 #include "agents/Human.h"
-#include "agents/StartingValues.h"
 #include "agents/World.h"
 #include "agents/Zombie.h"
 
@@ -18,7 +17,7 @@ Vector3 randomPosition(int width, int height, const RandomSource& draw) {
 void addStartingPopulation(World& world, int width, int height, const RandomSource& draw,
                            const PopulationSize& size) {
     for (int i = 0; i < size.zombies; ++i)
-        world.push_back(newZombie(randomPosition(width, height, draw)));
+        world.push_back(Zombie::fresh(randomPosition(width, height, draw)));
     for (int i = 0; i < size.humans; ++i)
-        world.push_back(newHuman(i % 2, randomPosition(width, height, draw)));
+        world.push_back(Human::starting(i % 2, randomPosition(width, height, draw)));
 }

@@ -2,9 +2,6 @@
 
 #include "math/Vector3.h"
 
-class Human;
-class Zombie;
-
 // The values agents come into the world with: the starting population, newborns and risen
 // zombies alike, all heading down the screen. Speeds and strengths never change afterwards.
 namespace startingValues {
@@ -26,10 +23,3 @@ inline Vector3 heading() {
 }
 
 }  // namespace startingValues
-
-// A zombie of the starting population, or one risen from the dead.
-Zombie* newZombie(const Vector3& position);
-// A human of the starting population.
-Human* newHuman(int gender, const Vector3& position);
-// A newborn: as a starting human, without hornyness.
-Human* newborn(int gender, const Vector3& position);

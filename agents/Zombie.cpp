@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "agents/StartingValues.h"
 #include "agents/Steering.h"
 #include "agents/World.h"
 #include "agents/search/Searches.h"
@@ -16,6 +17,12 @@ Zombie::Zombie(const float& hunger, const Vector3& position, const Vector3& head
     : Agent(position, heading, health, speed, strength, Vector3(0.0f, 1.0f, 0.0f)), hunger(hunger) {
     kind = zombieKind;
     timer = 0.0f;
+}
+
+Zombie* Zombie::fresh(const Vector3& position) {
+    return new Zombie(startingValues::zombieHunger, position, startingValues::heading(),
+                      startingValues::zombieHealth, startingValues::zombieSpeed,
+                      startingValues::zombieStrength);
 }
 
 void Zombie::takeDamage(const float& dt, const float& strength) {

@@ -6,7 +6,6 @@
 
 #include "agents/Human.h"
 #include "agents/Passes.h"
-#include "agents/StartingValues.h"
 #include "agents/search/SearchIndex.h"
 #include "tests/differential/TieStates.h"
 #include "tests/support/WorldCopy.h"
@@ -34,7 +33,7 @@ void meddle(World& world, int pass) {
         human->hornyness = std::round(mood(random));
     }
     some()->alive = false;
-    Human* arrival = newHuman(pass % 2, agents.front()->position);
+    Human* arrival = Human::starting(pass % 2, agents.front()->position);
     arrival->hornyness = 95.0f;
     world.push_back(arrival);
 }

@@ -72,8 +72,8 @@ inline void addTieState(World& world, const TieState& s) {
     }
     if (s.oddPositions) {
         const float nan = std::numeric_limits<float>::quiet_NaN();
-        world.push_back(newHuman(0, Vector3(nan, 10.0f, 0.0f)));
-        world.push_back(newZombie(Vector3(1e30f, -1e30f, 0.0f)));
+        world.push_back(Human::starting(0, Vector3(nan, 10.0f, 0.0f)));
+        world.push_back(Zombie::fresh(Vector3(1e30f, -1e30f, 0.0f)));
     }
 }
 
