@@ -40,22 +40,24 @@ void Playback::slower() {
         --level_;
 }
 
-std::string Playback::statusLine() const {
-    const PopulationCounts c = countPopulation(run_->world(), run_->config().population);
+std::string Playback::speedText() const {
+    if (atAgentLimit())
+        return "stopped at the agent limit";
     std::string speed;
-    if (atAgentLimit()) {
-        speed = "stopped at the agent limit";
-    } else if (paused_) {
-        speed = "paused";
-    } else if (level_ == fastestLevel) {
+    if (level_ == fastestLevel) {
         speed = "fastest";
     } else {
         speed = std::to_string(1LL << level_) + (level_ == 0 ? " step a frame" : " steps a frame");
     }
+    return paused_ ? speed + ", paused" : speed;
+}
+
+std::string Playback::statusLine() const {
+    const PopulationCounts c = countPopulation(run_->world(), run_->config().population);
     char line[256];
     std::snprintf(line, sizeof line,
-                  "%.2f s  step %lld  humans %lld + %lld  zombies %lld  dead %lld  agents %lld  %s",
-                  run_->time(), run_->steps(), c.livingHumans[0], c.livingHumans[1],
-                  c.livingZombies, c.deadAwaitingRising, c.agents, speed.c_str());
+                  "%s  %.2f s  step %lld  humans %lld + %lld  zombies %lld  dead %lld  agents %lld",
+                  speedText().c_str(), run_->time(), run_->steps(), c.livingHumans[0],
+                  c.livingHumans[1], c.livingZombies, c.deadAwaitingRising, c.agents);
     return line;
 }

@@ -31,10 +31,14 @@ public:
     SimulationRun& run() { return *run_; }
     const SimulationRun& run() const { return *run_; }
 
-    // The status bar: simulated time, step, the counts and the speed.
+    // The status bar: the speed (it leads, so that it stays in one place while the numbers
+    // after it change width), simulated time, step and the counts.
     std::string statusLine() const;
 
 private:
+    // "1 step a frame", "4 steps a frame", "fastest", with ", paused" while paused.
+    std::string speedText() const;
+
     std::unique_ptr<SimulationRun> run_;
     bool paused_ = false;
     int level_ = 0;
