@@ -8,6 +8,7 @@
 #include "agents/Passes.h"
 #include "agents/World.h"
 #include "tools/sim/Simulation.h"
+#include "tools/sim/SimulationRun.h"
 
 namespace {
 
@@ -27,9 +28,16 @@ RunConfig crowdedConfig(std::uint32_t seed, double seconds) {
     return config;
 }
 
+// A run from its start to its end.
+RunResult runFromStart(const RunConfig& config, const RowSink& sink,
+                       const RunControl& control = RunControl()) {
+    SimulationRun run(config);
+    return runSimulation(run, sink, control);
+}
+
 std::vector<Sample> rowsOf(const RunConfig& config, RunResult* result = nullptr) {
     std::vector<Sample> rows;
-    RunResult r = runSimulation(config, [&rows](const Sample& s) {
+    RunResult r = runFromStart(config, [&rows](const Sample& s) {
         rows.push_back(s);
         return true;
     });
@@ -54,12 +62,12 @@ TEST_P(StartingWorld, IsTheWindowProgramsForTheSameSeed) {
     std::srand(GetParam());
     addStartingPopulation(window, 1024, 768, [] { return std::rand(); });
 
-    World headless;
-    buildStartingWorld(headless, configFor(GetParam(), 0.0));
+    const SimulationRun run(configFor(GetParam(), 0.0));
+    const World& headless = run.world();
 
     ASSERT_EQ(headless.size(), 55u);
     ASSERT_EQ(headless.size(), window.size());
-    for (auto a = window.begin(), b = headless.begin(); a != window.end(); ++a, ++b) {
+    for (auto a = window.cbegin(), b = headless.cbegin(); a != window.cend(); ++a, ++b) {
         EXPECT_EQ((*a)->kind, (*b)->kind);
         EXPECT_EQ((*a)->position.x, (*b)->position.x);
         EXPECT_EQ((*a)->position.y, (*b)->position.y);
@@ -156,7 +164,7 @@ TEST(RunSimulation, StopsOnceTheListGrowsPastTheLimit) {
 TEST(RunSimulation, EndsWhenTheSinkRefusesARow) {
     int calls = 0;
     const RunResult result =
-        runSimulation(configFor(1, 600.0), [&calls](const Sample&) { return ++calls < 3; });
+        runFromStart(configFor(1, 600.0), [&calls](const Sample&) { return ++calls < 3; });
     EXPECT_TRUE(result.abortedBySink);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(result.stepsRun, 120);
@@ -164,8 +172,10 @@ TEST(RunSimulation, EndsWhenTheSinkRefusesARow) {
 
 TEST(RunSimulation, ReportsProgressInStepsAndAgentSteps) {
     RunProgress progress;
-    runSimulation(
-        configFor(1, 2.0), [](const Sample&) { return true; }, &progress);
+    RunControl control;
+    control.progress = &progress;
+    runFromStart(
+        configFor(1, 2.0), [](const Sample&) { return true; }, control);
     EXPECT_EQ(progress.stepsDone.load(), 120);
     EXPECT_GE(progress.agents.load(), 55);
     // The list never shrinks: every step counts at least the starting 55.
@@ -178,7 +188,9 @@ TEST(RunSimulation, ReportsProgressInStepsAndAgentSteps) {
 TEST(RunSimulation, StopsOnTheStopFlagKeepingTheRegularRows) {
     std::atomic<bool> stop{false};
     std::vector<Sample> rows;
-    const RunResult result = runSimulation(
+    RunControl control;
+    control.stop = &stop;
+    const RunResult result = runFromStart(
         configFor(1, 600.0),
         [&](const Sample& s) {
             rows.push_back(s);
@@ -186,7 +198,7 @@ TEST(RunSimulation, StopsOnTheStopFlagKeepingTheRegularRows) {
                 stop = true;
             return true;
         },
-        nullptr, &stop);
+        control);
     EXPECT_TRUE(result.interrupted);
     EXPECT_FALSE(result.abortedBySink);
     EXPECT_EQ(result.stepsRun, 120) << "the step under way was the third row's";

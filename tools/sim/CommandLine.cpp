@@ -14,6 +14,7 @@
 #include "tools/sim/OptionChecks.h"
 #include "tools/sim/OutputPaths.h"
 #include "tools/sim/Plot.h"
+#include "tools/sim/RunOutputs.h"
 #include "tools/sim/StepPlan.h"
 #include "tools/sim/StopSignals.h"
 
@@ -48,8 +49,9 @@ const char* const footer =
     "\n"
     "Exit status: 0 done (also when stopped by --max-agents, or when the reader of stdout\n"
     "goes away), 1 an output or the summary could not be written, 2 bad input (options,\n"
-    "output paths, gnuplot missing for --plot). Stopped by a signal, the program ends by\n"
-    "that signal once its outputs are finished.";
+    "output paths, gnuplot missing for --plot, a state --resume cannot go on from).\n"
+    "Stopped by a signal, the program writes its state (--save-state) and ends by that\n"
+    "signal once its outputs are finished.";
 
 // The checks that span options; the first problem, or an empty string.
 std::string crossCheck(const Options& options, bool seedGiven) {
@@ -68,6 +70,16 @@ std::string crossCheck(const Options& options, bool seedGiven) {
     }
     if (options.runs > 1 && !options.csvPattern.empty() && !hasSeedField(options.csvPattern)) {
         return "--csv needs {seed} in its name when --runs is more than 1";
+    }
+    if (options.checkpointEvery > 0.0 && options.statePattern.empty())
+        return "--checkpoint-every needs --save-state, the file it writes to";
+    if (options.runs > 1) {
+        if (!options.statePattern.empty() && !hasSeedField(options.statePattern))
+            return "--save-state needs {seed} in its name when --runs is more than 1";
+        if (!options.resumePattern.empty() && !hasSeedField(options.resumePattern))
+            return "--resume needs {seed} in its name when --runs is more than 1";
+        if (!options.resumePattern.empty() && !seedGiven)
+            return "--resume with --runs needs --seed, the first seed of the files' names";
     }
     if (!options.plotPattern.empty()) {
         if (plotFormatFor(options.plotPattern) == PlotFormat::unknown) {
@@ -154,6 +166,20 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         ->type_name("N")
         ->default_str("1")
         ->transform(checks.wholeNumber("--runs", 1, maxRuns, "from 1 to 100000"));
+    app.add_option("--save-state", options.statePattern,
+                   "The run's state at its end, also when stopped by Ctrl-C or SIGTERM, and at "
+                   "each checkpoint; {seed} stands for each run's seed")
+        ->type_name("FILE")
+        ->transform(checks.fileName("--save-state"));
+    app.add_option("--checkpoint-every", options.checkpointEvery,
+                   "Simulated seconds between states written to the --save-state file")
+        ->type_name("S")
+        ->transform(checks.seconds("--checkpoint-every", false));
+    app.add_option("--resume", options.resumePattern,
+                   "Go on with the run a state file holds, to --seconds in all; its seed, "
+                   "step, field, populations and agent limit are the file's")
+        ->type_name("FILE")
+        ->transform(checks.fileName("--resume"));
     app.add_option("--max-agents", run.maxAgents,
                    "Stop a run, with a message, once its list holds more agents")
         ->type_name("N")
@@ -173,6 +199,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         return parsed;
     }
     options.seedFromClock = app.count("--seed") == 0;
+    if (!options.resumePattern.empty()) {
+        for (const char* fromTheFile :
+             {"--dt", "--humans", "--zombies", "--width", "--height", "--max-agents"}) {
+            if (app.count(fromTheFile) != 0) {
+                parsed.text = std::string(fromTheFile) + " comes from the state that --resume " +
+                              "reads; it cannot be given with it";
+                return parsed;
+            }
+        }
+    }
     options.plotScale = scale == "linear" ? PlotScale::linear
                         : scale == "log"  ? PlotScale::log
                                           : PlotScale::automatic;
@@ -192,7 +228,11 @@ int runCommandLineTool(int argc, char** argv) {
         return badInput(parsed.text);
 
     Options& options = parsed.options;
-    if (options.seedFromClock) {
+    if (!options.resumePattern.empty()) {
+        const std::string problem = checkResumedStates(options);
+        if (!problem.empty())
+            return badInput(problem);
+    } else if (options.seedFromClock) {
         // The window program's seed source; kept low enough that every seed of --runs fits.
         const std::uint64_t room =
             std::uint64_t{std::numeric_limits<std::uint32_t>::max()} - (options.runs - 1) + 1;
@@ -204,7 +244,7 @@ int runCommandLineTool(int argc, char** argv) {
     const std::string problem = firstOutputProblem(options);
     if (!problem.empty())
         return badInput(problem);
-    if (options.seedFromClock) {
+    if (options.seedFromClock && options.resumePattern.empty()) {
         std::fprintf(stderr, "dreadmoor-sim: seed %u (from the clock; repeat with --seed %u)\n",
                      static_cast<unsigned>(options.run.seed),
                      static_cast<unsigned>(options.run.seed));

@@ -77,6 +77,14 @@ std::string plotPathFor(const Options& options, std::uint32_t seed) {
     return expandSeed(options.plotPattern, seed);
 }
 
+std::string statePathFor(const Options& options, std::uint32_t seed) {
+    return expandSeed(options.statePattern, seed);
+}
+
+std::string resumePathFor(const Options& options, std::uint32_t seed) {
+    return expandSeed(options.resumePattern, seed);
+}
+
 std::string whyNotWritable(const std::string& path) {
     if (path.empty())
         return "empty file name";
@@ -113,12 +121,19 @@ std::string firstOutputProblem(const Options& options) {
         const char* option;
         const std::string* pattern;
     };
-    const Output outputs[] = {{"--csv", &options.csvPattern}, {"--plot", &options.plotPattern}};
+    const Output outputs[] = {{"--csv", &options.csvPattern},
+                              {"--plot", &options.plotPattern},
+                              {"--save-state", &options.statePattern}};
     struct Claim {
         const char* option;
         std::string path;
     };
     std::unordered_map<std::string, Claim> claimed;
+    std::unordered_map<std::string, std::uint32_t> resumed;  // the seed whose input it is
+    for (long long i = 0; i < options.runs && !options.resumePattern.empty(); ++i) {
+        const auto seed = static_cast<std::uint32_t>(options.run.seed + i);
+        resumed.emplace(identityOf(resumePathFor(options, seed)), seed);
+    }
     for (long long i = 0; i < options.runs; ++i) {
         const auto seed = static_cast<std::uint32_t>(options.run.seed + i);
         for (const Output& output : outputs) {
@@ -128,8 +143,14 @@ std::string firstOutputProblem(const Options& options) {
             const std::string why = whyNotWritable(path);
             if (!why.empty())
                 return std::string(output.option) + ": cannot write " + path + ": " + why;
-            const auto [earlier, fresh] =
-                claimed.emplace(identityOf(path), Claim{output.option, path});
+            const std::string identity = identityOf(path);
+            const auto input = resumed.find(identity);
+            if (input != resumed.end() &&
+                (output.pattern != &options.statePattern || input->second != seed)) {
+                return std::string(output.option) + " " + path + " would replace the state " +
+                       "that --resume reads";
+            }
+            const auto [earlier, fresh] = claimed.emplace(identity, Claim{output.option, path});
             if (!fresh) {
                 return std::string(earlier->second.option) + " " + earlier->second.path + " and " +
                        output.option + " " + path + " are the same file";

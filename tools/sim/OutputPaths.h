@@ -22,13 +22,18 @@ std::string csvPathFor(const Options& options, std::uint32_t seed);
 // Where one run's plot goes; empty for none.
 std::string plotPathFor(const Options& options, std::uint32_t seed);
 
+// Where one run's state goes, and where the state it resumes comes from; empty for none.
+std::string statePathFor(const Options& options, std::uint32_t seed);
+std::string resumePathFor(const Options& options, std::uint32_t seed);
+
 // Whether a file could be written at path, checked before anything is written so that a
 // bad path stops the program before any output exists. Empty when it could, else a reason.
 std::string whyNotWritable(const std::string& path);
 
 // The first output of any run that could not be written, or two outputs that are one file
 // (however spelled: ./, .., symbolic and hard links, {seed}), as one line; empty when all
-// are fine. Checked before the first run starts, so that nothing is written at all.
+// are fine. Only a run's own state may replace the state it resumes. Checked before the
+// first run starts, so that nothing is written at all.
 std::string firstOutputProblem(const Options& options);
 
 // The file that writing to path replaces: the target of a symbolic link, else path itself.

@@ -25,10 +25,13 @@ enum class PlotScale { automatic, linear, log };
 
 // A batch of runs and where their outputs go, checked: every value is in range and usable.
 struct Options {
-    RunConfig run;  // run.seed is the first seed when seedFromClock is false
-    bool seedFromClock = true;
+    RunConfig run;              // run.seed is the first seed when seedFromClock is false
+    bool seedFromClock = true;  // no --seed given
     long long runs = 1;
     std::string csvPattern;   // empty: standard output for one run, no CSV for several
     std::string plotPattern;  // empty: no plot
     PlotScale plotScale = PlotScale::automatic;
+    std::string statePattern;    // empty: no state file
+    double checkpointEvery = 0;  // simulated seconds between checkpoints; 0: none
+    std::string resumePattern;   // empty: runs from their start
 };

@@ -6,17 +6,53 @@
 #include "tools/sim/Csv.h"
 #include "tools/sim/OutputPaths.h"
 #include "tools/sim/Plot.h"
+#include "tools/sim/SimulationRun.h"
+#include "tools/sim/StepPlan.h"
+#include "tools/state/StateFile.h"
 
 namespace {
 
-std::string plotTitle(const RunConfig& config) {
-    char title[200];
-    std::snprintf(title, sizeof title,
-                  "Dreadmoor outbreak, seed %u: %d humans and %d zombies on %d x %d, dt %g s",
-                  static_cast<unsigned>(config.seed), config.population.humans,
-                  config.population.zombies, config.width, config.height,
-                  static_cast<double>(static_cast<float>(config.dt)));
+std::string plotTitle(const RunConfig& config, const RunResult& result) {
+    char title[240];
+    const int length = std::snprintf(
+        title, sizeof title,
+        "Dreadmoor outbreak, seed %u: %d humans and %d zombies on %d x %d, dt %g s",
+        static_cast<unsigned>(config.seed), config.population.humans, config.population.zombies,
+        config.width, config.height, static_cast<double>(static_cast<float>(config.dt)));
+    if (result.interrupted && length > 0 && static_cast<std::size_t>(length) < sizeof title) {
+        std::snprintf(title + length, sizeof title - static_cast<std::size_t>(length),
+                      " (stopped at %.3f s)", result.last.time);
+    }
     return title;
+}
+
+// The run a seed's outputs follow: from its start, or from the state --resume names.
+std::unique_ptr<SimulationRun> startRun(const Options& options, std::uint32_t seed,
+                                        std::string& problem) {
+    RunConfig config = options.run;
+    config.seed = seed;
+    if (options.resumePattern.empty())
+        return std::make_unique<SimulationRun>(config);
+    const std::string path = resumePathFor(options, seed);
+    std::vector<unsigned char> bytes;
+    problem = loadStateFile(path, bytes);
+    std::unique_ptr<SimulationRun> run;
+    if (problem.empty())
+        run = SimulationRun::fromState(bytes, config, problem);
+    if (run == nullptr) {
+        problem = "--resume " + path + ": " + problem;
+    } else if (run->config().seed != seed) {
+        problem = "--resume " + path + " holds the run of seed " +
+                  std::to_string(run->config().seed) + ", not " + std::to_string(seed);
+        run = nullptr;
+    } else if (planSteps(config.seconds, run->config().dt, config.every).steps < run->steps()) {
+        char line[160];
+        std::snprintf(line, sizeof line, " is at %.3f s, beyond --seconds %g", run->time(),
+                      config.seconds);
+        problem = "--resume " + path + line;
+        run = nullptr;
+    }
+    return run;
 }
 
 const char* endedAt(const RunResult& result) {
@@ -50,20 +86,48 @@ std::string summaryLine(std::uint32_t seed, const RunResult& result) {
     return line;
 }
 
+std::string checkResumedStates(Options& options) {
+    for (long long i = 0; i < options.runs; ++i) {
+        auto seed = static_cast<std::uint32_t>(options.run.seed + i);
+        if (options.runs == 1 && options.seedFromClock) {
+            std::vector<unsigned char> bytes;
+            std::string problem = loadStateFile(options.resumePattern, bytes);
+            std::unique_ptr<SimulationRun> run;
+            if (problem.empty())
+                run = SimulationRun::fromState(bytes, options.run, problem);
+            if (run == nullptr)
+                return "--resume " + options.resumePattern + ": " + problem;
+            seed = options.run.seed = run->config().seed;
+        }
+        std::string problem;
+        if (startRun(options, seed, problem) == nullptr)
+            return problem;
+    }
+    return "";
+}
+
 RunReport runWithOutputs(const Options& options, std::uint32_t seed, RunProgress* progress,
                          const std::atomic<bool>* stop) {
     RunReport report;
     report.seed = seed;
-    RunConfig config = options.run;
-    config.seed = seed;
     const std::string prefix = "seed " + std::to_string(seed) + ": ";
-    auto fail = [&](const std::string& message) {
-        // A write cut short by a stop is the stop, not a failure of its own.
-        if (stop != nullptr && stop->load())
-            return;
+    auto failAnyway = [&](const std::string& message) {
         report.messages.push_back(prefix + message);
         report.failed = true;
     };
+    auto fail = [&](const std::string& message) {
+        // A write cut short by a stop is the stop, not a failure of its own.
+        if (stop == nullptr || !stop->load())
+            failAnyway(message);
+    };
+
+    std::string problem;
+    const std::unique_ptr<SimulationRun> run = startRun(options, seed, problem);
+    if (run == nullptr) {
+        failAnyway(problem);
+        return report;
+    }
+    const RunConfig& config = run->config();
 
     std::unique_ptr<CsvWriter> csv;
     if (wantsCsv(options)) {
@@ -80,12 +144,28 @@ RunReport runWithOutputs(const Options& options, std::uint32_t seed, RunProgress
     if (!plotPath.empty())
         plot = std::make_unique<PopulationPlot>(plotPath, options.plotScale);
 
+    const std::string statePath = statePathFor(options, seed);
+    auto keepState = [&](const SimulationRun& now) {
+        const std::string failure = saveStateFile(statePath, now.state());
+        if (!failure.empty())
+            failAnyway(failure);
+        return failure.empty();
+    };
+    RunControl control;
+    control.progress = progress;
+    control.stop = stop;
+    if (options.checkpointEvery > 0.0) {
+        control.checkpointSteps = planSteps(0.0, config.dt, options.checkpointEvery).rowInterval;
+        control.checkpoint = keepState;
+    }
     report.result = runSimulation(
-        config,
+        *run,
         [&](const Sample& sample) {
             return (!csv || csv->writeRow(sample)) && (!plot || plot->addRow(sample));
         },
-        progress, stop);
+        control);
+    if (!statePath.empty())
+        keepState(*run);
 
     if (csv && !csv->finish()) {
         report.readerGone = csv->readerGone();
@@ -100,9 +180,11 @@ RunReport runWithOutputs(const Options& options, std::uint32_t seed, RunProgress
                       report.result.last.time, report.result.last.counts.agents, config.maxAgents);
         report.messages.push_back(prefix + note);
     }
-    if (plot && !report.result.interrupted) {
+    if (plot) {
+        // A stop raised before the plot is drawn ends nothing more: the rows so far are drawn.
         const std::string failure =
-            plot->draw(plotTitle(config), report.result.outcome, report.result.last.time, stop);
+            plot->draw(plotTitle(config, report.result), report.result.outcome,
+                       report.result.last.time, report.result.interrupted ? nullptr : stop);
         if (!failure.empty())
             fail(failure);
     }

@@ -23,8 +23,13 @@ struct RunReport {
 // counts. Ends without a newline.
 std::string summaryLine(std::uint32_t seed, const RunResult& result);
 
-// One seed's run with its outputs: the CSV row by row, and the plot at the end. A run
-// stopped by the stop flag keeps its CSV rows and draws no plot: the picture of part of a
-// run would pass for the whole.
+// Reads every state that --resume names and checks that it can go on: a valid state, of the
+// seed its name stands for (a single run without --seed takes the file's), not beyond
+// --seconds. One line on what is wrong, or an empty string.
+std::string checkResumedStates(Options& options);
+
+// One seed's run with its outputs: the CSV row by row, the plot at the end and the state at
+// the end and at every checkpoint. A run stopped by the stop flag keeps its CSV rows, plots
+// them with the time it stopped in the title, and saves its state.
 RunReport runWithOutputs(const Options& options, std::uint32_t seed, RunProgress* progress,
                          const std::atomic<bool>* stop);

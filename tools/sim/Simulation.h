@@ -7,7 +7,7 @@
 #include "tools/sim/PopulationCounts.h"
 #include "tools/sim/RunConfig.h"
 
-class World;
+class SimulationRun;
 
 // One CSV row: the census at a simulated time.
 struct Sample {
@@ -35,13 +35,24 @@ struct RunProgress {
 // Receives each row as soon as it is taken; returning false ends the run.
 using RowSink = std::function<bool(const Sample&)>;
 
-// Fills an empty world with the starting population exactly as the window program does,
-// drawing from the seed's own rand() sequence.
-void buildStartingWorld(World& world, const RunConfig& config);
+// Receives the run at each checkpoint; returning false (the state could not be kept) ends it.
+using StateSink = std::function<bool(const SimulationRun&)>;
 
-// Runs one outbreak with a fixed step: the window program's update pass, step after step.
-// Rows go to the sink at step 0, every plan.rowInterval steps, and at the last step. When
-// given, progress is kept up to date, and a raised stop flag ends the run after the step
-// under way (its rows stay those of the regular times, so they match an uninterrupted run's).
-RunResult runSimulation(const RunConfig& config, const RowSink& sink,
-                        RunProgress* progress = nullptr, const std::atomic<bool>* stop = nullptr);
+// What watches and steers a run besides its rows, all optional: progress kept up to date for
+// a display on another thread or process; a stop flag that ends the run after the step under
+// way (its rows stay those of the regular times, so they match an uninterrupted run's); and a
+// state sink called every checkpointSteps steps.
+struct RunControl {
+    RunProgress* progress = nullptr;
+    const std::atomic<bool>* stop = nullptr;
+    long long checkpointSteps = 0;
+    StateSink checkpoint;
+};
+
+// Runs the outbreak on from where `run` stands to round(seconds / dt) steps of its fixed step:
+// the window program's update pass, step after step. Rows go to the sink at the regular times
+// (every plan.rowInterval steps and at the last step) after the run's present step, and at
+// step 0 when it starts there: a run resumed from its state writes the rows that the run that
+// saved it had not written yet.
+RunResult runSimulation(SimulationRun& run, const RowSink& sink,
+                        const RunControl& control = RunControl());
