@@ -8,7 +8,6 @@
 #include "tests/support/AgentBuilders.h"
 #include "tests/window/DreadmoorWindow.h"
 #include "tests/window/StatusBar.h"
-#include "tools/sim/SimulationRun.h"
 #include "tools/state/StateFile.h"
 #include "tools/state/StateFormat.h"
 
@@ -95,18 +94,6 @@ TEST_F(ViewerTest, SavedStateIsTheOneDreadmoorSimComputesForTheSameStep) {
     const std::vector<char> viewed = bytesOf(saved->path);
     ASSERT_FALSE(viewed.empty());
 
-    // The run object both programs advance, taken as far in this process...
-    RunConfig config;
-    config.seed = 7;
-    config.dt = 0.05;
-    SimulationRun run(config);
-    while (run.steps() < saved->step)
-        run.step();
-    const std::vector<unsigned char> computed = run.state();
-    EXPECT_TRUE(viewed == std::vector<char>(computed.begin(), computed.end()))
-        << "the viewer's step " << saved->step << " differs from the run's";
-
-    // ...and by dreadmoor-sim itself.
     ScratchDirectory simDir;
     const std::string simState = simDir.path() + "/sim.state";
     ChildProcess sim({{DREADMOOR_SIM_PROGRAM, "--seed", "7", "--dt", "0.05", "--seconds",
@@ -114,10 +101,7 @@ TEST_F(ViewerTest, SavedStateIsTheOneDreadmoorSimComputesForTheSameStep) {
                       {},
                       simDir.path() + "/sim.log"});
     const auto status = sim.waitForExit(120s);
-    ASSERT_TRUE(status);
-    if (sim.output().find("unknown option --save-state") != std::string::npos)
-        GTEST_SKIP() << "this dreadmoor-sim saves no state yet";
-    ASSERT_TRUE(status->cleanExit()) << sim.output();
+    ASSERT_TRUE(status && status->cleanExit()) << sim.output();
     EXPECT_TRUE(viewed == bytesOf(simState))
         << "the viewer's step " << saved->step << " differs from dreadmoor-sim's";
 }
