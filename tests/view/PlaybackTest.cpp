@@ -1,5 +1,5 @@
 // What the viewer's keys do to a run, without a window: how many steps a frame takes at each
-// speed, and a run that has outgrown its agent limit standing still.
+// speed and in the frame's time, and a run that has outgrown its agent limit standing still.
 #include <gtest/gtest.h>
 
 #include "tools/view/Playback.h"
@@ -27,13 +27,21 @@ TEST(Playback, EachSpeedTakesTwiceTheStepsOfTheOneBelow) {
     }
 }
 
-TEST(Playback, FastestStepsUntilTheFrameIsOutOfTime) {
-    Playback playback = playbackOf();
-    for (int level = 0; level < Playback::fastestLevel; ++level)
-        playback.faster();
-    int asked = 0;
-    playback.advanceFrame([&asked] { return ++asked == 5000; });
-    EXPECT_EQ(playback.run().steps(), 5000);
+TEST(Playback, AFrameEndsWhenItsTimeIsUp) {
+    const struct {
+        int level;
+        int stepsInTime;
+        long long steps;
+    } cases[] = {{0, 0, 1}, {3, 3, 3}, {3, 20, 8}, {Playback::fastestLevel, 5000, 5000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        Playback playback = playbackOf();
+        for (int level = 0; level < c.level; ++level)
+            playback.faster();
+        int asked = 0;
+        playback.advanceFrame([&] { return ++asked >= c.stepsInTime; });
+        EXPECT_EQ(playback.run().steps(), c.steps);
+    }
 }
 
 TEST(Playback, PausedFramesTakeNoStepAndTheRightArrowOne) {

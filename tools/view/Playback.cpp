@@ -1,6 +1,7 @@
 #include "tools/view/Playback.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "tools/sim/PopulationCounts.h"
 
@@ -13,16 +14,15 @@ bool Playback::atAgentLimit() const {
 void Playback::advanceFrame(const std::function<bool()>& outOfTime) {
     if (paused_)
         return;
-    if (level_ == fastestLevel) {
-        do {
-            if (atAgentLimit())
-                return;
-            run_->step();
-        } while (!outOfTime());
-        return;
-    }
-    for (long long i = 0; i < (1LL << level_) && !atAgentLimit(); ++i)
+    // Every speed ends a frame whose time is up, so that a run grown slow to step still
+    // answers its keys; the fastest has no other bound.
+    const long long most =
+        level_ == fastestLevel ? std::numeric_limits<long long>::max() : 1LL << level_;
+    for (long long i = 0; i < most && !atAgentLimit(); ++i) {
         run_->step();
+        if (outOfTime())
+            return;
+    }
 }
 
 void Playback::stepWhilePaused() {

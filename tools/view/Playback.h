@@ -16,8 +16,9 @@ public:
     // its time is up.
     static constexpr int fastestLevel = 11;
 
-    // One frame's steps: none while paused or once the run has grown past its agent limit.
-    // `outOfTime` is asked after each step at the fastest speed.
+    // One frame's steps: none while paused or once the run has grown past its agent limit;
+    // else 2^level, or fewer when `outOfTime`, asked after each step, says the frame's time is
+    // up (at least one).
     void advanceFrame(const std::function<bool()>& outOfTime);
     void togglePause() { paused_ = !paused_; }
     // One step, while paused (and within the agent limit).

@@ -19,7 +19,8 @@
 namespace {
 
 constexpr unsigned char escapeKey = 27;
-// At the fastest speed a frame steps for this long, so that the window still answers.
+// A frame steps for this long at most (the fastest speed for this long), so that the window
+// still answers.
 constexpr std::uint32_t frameMilliseconds = 30;
 
 // Static, so that the exit on Escape releases the run.
