@@ -19,7 +19,7 @@
 namespace {
 
 constexpr unsigned char escapeKey = 27;
-// A frame steps for this long at most (the fastest speed for this long), so that the window
+// A frame steps for at most this long (the fastest speed for all of it), so that the window
 // still answers.
 constexpr std::uint32_t frameMilliseconds = 30;
 
