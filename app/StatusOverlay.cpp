@@ -9,10 +9,10 @@ void drawStatusOverlay() {
     if (selectedAgent == nullptr)
         return;
     glColor3f(0.5f, 1.0f, 1.0f);
-    int y = 20;
+    int y = overlayFirstBaseline;
     for (const std::string& text : statusLines(*selectedAgent)) {
         drawText(10, y, text);
-        y += 12;
+        y += overlayLineSpacing;
     }
 }
 

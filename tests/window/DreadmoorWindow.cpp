@@ -33,37 +33,47 @@ const OverlayReader& overlayReader() {
     return reader;
 }
 
-void DreadmoorWindowTest::SetUp() {
+std::vector<std::string> programEnvironment() {
     std::vector<std::string> environment;
     if (std::string(PROGRAM_PRELOAD).size() > 0)
         environment.push_back("LD_PRELOAD=" PROGRAM_PRELOAD);
-    app_ = std::make_unique<AppSession>(DREADMOOR_PROGRAM, dreadmoorTitle, Lines{}, environment);
+    return environment;
 }
 
-void DreadmoorWindowTest::TearDown() {
-    if (!app_)
+void endSession(std::unique_ptr<AppSession>& app) {
+    if (!app)
         return;
-    if (HasFailure()) {
+    const bool failed = ::testing::Test::HasFailure();
+    if (failed) {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         const std::string directory = CAPTURE_DIRECTORY;
         std::filesystem::create_directories(directory);
         const std::string path =
             directory + "/" + test->test_suite_name() + "." + test->name() + ".png";
-        if (savePng(app_->lastCapture(), path))
+        if (savePng(app->lastCapture(), path))
             std::cerr << "last capture: " << path << "\n";
     }
-    if (app_->running()) {
-        app_->tapKey(XK_Escape);
-        const auto status = app_->waitForExit(20s);
+    if (app->running()) {
+        app->tapKey(XK_Escape);
+        const auto status = app->waitForExit(20s);
         EXPECT_TRUE(status && status->cleanExit())
             << "after Escape: " << (status ? status->describe() : "still running");
     }
-    const std::string output = app_->programOutput();
+    const std::string output = app->programOutput();
     EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
     EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
-    if (HasFailure())
-        std::cerr << "dreadmoor said:\n" << output << "\n";
-    app_.reset();
+    if (::testing::Test::HasFailure())
+        std::cerr << "the program said:\n" << output << "\n";
+    app.reset();
+}
+
+void DreadmoorWindowTest::SetUp() {
+    app_ = std::make_unique<AppSession>(DREADMOOR_PROGRAM, dreadmoorTitle, Lines{},
+                                        programEnvironment());
+}
+
+void DreadmoorWindowTest::TearDown() {
+    endSession(app_);
 }
 
 Point DreadmoorWindowTest::aimAt(const Image& image, const Square& agent,

@@ -22,6 +22,14 @@ inline const std::string dreadmoorTitle = "KLV905 Final Project - Dreadmoor";
 // 44 and 56, compared with the labels drawn by the same GLUT font in the reference program.
 const OverlayReader& overlayReader();
 
+// "NAME=value" settings every program under test needs: in the sanitizer build, the preloads
+// that keep leaks inside Mesa nameable for their suppressions.
+std::vector<std::string> programEnvironment();
+
+// Ends a test's session: keeps the last capture of a failed test, quits with Escape, and
+// expects a clean exit and no sanitizer report in what the program said.
+void endSession(std::unique_ptr<AppSession>& app);
+
 // An agent carried with the right button, as seen right after the release.
 struct Drag {
     Point from;        // where it was picked up

@@ -1,6 +1,7 @@
 #include "tools/view/Playback.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "tools/sim/PopulationCounts.h"
 
@@ -13,16 +14,15 @@ bool Playback::atAgentLimit() const {
 void Playback::advanceFrame(const std::function<bool()>& outOfTime) {
     if (paused_)
         return;
-    if (level_ == fastestLevel) {
-        do {
-            if (atAgentLimit())
-                return;
-            run_->step();
-        } while (!outOfTime());
-        return;
-    }
-    for (long long i = 0; i < (1LL << level_) && !atAgentLimit(); ++i)
+    // Every speed ends a frame whose time is up, so that a run grown slow to step still
+    // answers its keys; the fastest has no other bound.
+    const long long most =
+        level_ == fastestLevel ? std::numeric_limits<long long>::max() : 1LL << level_;
+    for (long long i = 0; i < most && !atAgentLimit(); ++i) {
         run_->step();
+        if (outOfTime())
+            return;
+    }
 }
 
 void Playback::stepWhilePaused() {
@@ -40,22 +40,24 @@ void Playback::slower() {
         --level_;
 }
 
-std::string Playback::statusLine() const {
-    const PopulationCounts c = countPopulation(run_->world(), run_->config().population);
+std::string Playback::speedText() const {
+    if (atAgentLimit())
+        return "stopped at the agent limit";
     std::string speed;
-    if (atAgentLimit()) {
-        speed = "stopped at the agent limit";
-    } else if (paused_) {
-        speed = "paused";
-    } else if (level_ == fastestLevel) {
+    if (level_ == fastestLevel) {
         speed = "fastest";
     } else {
         speed = std::to_string(1LL << level_) + (level_ == 0 ? " step a frame" : " steps a frame");
     }
+    return paused_ ? speed + ", paused" : speed;
+}
+
+std::string Playback::statusLine() const {
+    const PopulationCounts c = countPopulation(run_->world(), run_->config().population);
     char line[256];
     std::snprintf(line, sizeof line,
-                  "%.2f s  step %lld  humans %lld + %lld  zombies %lld  dead %lld  agents %lld  %s",
-                  run_->time(), run_->steps(), c.livingHumans[0], c.livingHumans[1],
-                  c.livingZombies, c.deadAwaitingRising, c.agents, speed.c_str());
+                  "%s  %.2f s  step %lld  humans %lld + %lld  zombies %lld  dead %lld  agents %lld",
+                  speedText().c_str(), run_->time(), run_->steps(), c.livingHumans[0],
+                  c.livingHumans[1], c.livingZombies, c.deadAwaitingRising, c.agents);
     return line;
 }

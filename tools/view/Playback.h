@@ -16,8 +16,9 @@ public:
     // its time is up.
     static constexpr int fastestLevel = 11;
 
-    // One frame's steps: none while paused or once the run has grown past its agent limit.
-    // `outOfTime` is asked after each step at the fastest speed.
+    // One frame's steps: none while paused or once the run has grown past its agent limit;
+    // else 2^level, or fewer when `outOfTime`, asked after each step, says the frame's time is
+    // up (at least one).
     void advanceFrame(const std::function<bool()>& outOfTime);
     void togglePause() { paused_ = !paused_; }
     // One step, while paused (and within the agent limit).
@@ -31,10 +32,14 @@ public:
     SimulationRun& run() { return *run_; }
     const SimulationRun& run() const { return *run_; }
 
-    // The status bar: simulated time, step, the counts and the speed.
+    // The status bar: the speed (it leads, so that it stays in one place while the numbers
+    // after it change width), simulated time, step and the counts.
     std::string statusLine() const;
 
 private:
+    // "1 step a frame", "4 steps a frame", "fastest", with ", paused" while paused.
+    std::string speedText() const;
+
     std::unique_ptr<SimulationRun> run_;
     bool paused_ = false;
     int level_ = 0;

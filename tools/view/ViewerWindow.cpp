@@ -2,6 +2,7 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,7 +19,8 @@
 namespace {
 
 constexpr unsigned char escapeKey = 27;
-// At the fastest speed a frame steps for this long, so that the window still answers.
+// A frame steps for at most this long (the fastest speed for all of it), so that the window
+// still answers.
 constexpr std::uint32_t frameMilliseconds = 30;
 
 // Static, so that the exit on Escape releases the run.
@@ -46,8 +48,11 @@ void viewerFrame() {
     glEnable(GL_BLEND);
     drawPass(playback->run().world());
     drawStatusOverlay();
+    // The bar sits on the bottom edge, but never closer than a blank line below the overlay: a
+    // window too low for both shows the overlay whole and the bar cut off.
     glColor3f(0.8f, 0.8f, 0.8f);
-    drawText(10, windowHeight - 8, playback->statusLine());
+    drawText(10, std::max(windowHeight - 8, overlayLastBaseline + 2 * overlayLineSpacing),
+             playback->statusLine());
     glutSwapBuffers();
 }
 

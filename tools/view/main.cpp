@@ -1,5 +1,6 @@
 // dreadmoor-view: a window over a seeded run or a saved state.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,14 +29,19 @@ int main(int argc, char** argv) {
         return badInput(parsed.text);
 
     const ViewerOptions& options = parsed.options;
+    // Found out now rather than at the first s, when the run on the screen could not be kept.
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.saveDirectory, error))
+        return badInput("--save-dir " + options.saveDirectory + " is not a folder");
     std::unique_ptr<SimulationRun> run;
     if (options.stateFile.empty()) {
         run = std::make_unique<SimulationRun>(options.run);
     } else {
         std::vector<unsigned char> bytes;
         std::string problem = loadStateFile(options.stateFile, bytes);
-        if (problem.empty())
-            run = SimulationRun::fromState(bytes, options.run, problem);
+        if (!problem.empty())
+            return badInput(problem);  // which names the file
+        run = SimulationRun::fromState(bytes, options.run, problem);
         if (run == nullptr)
             return badInput(options.stateFile + ": " + problem);
     }

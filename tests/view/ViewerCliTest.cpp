@@ -1,0 +1,125 @@
+// dreadmoor-view refuses what it cannot show with one line and status 2, before it opens a
+// window: these runs have no X display at all.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/window/harness/ChildProcess.h"
+#include "tests/window/harness/ScratchDirectory.h"
+#include "tools/sim/SimulationRun.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Args = std::vector<std::string>;
+using Bytes = std::vector<unsigned char>;
+
+// A real state: seed 7 after 30 steps of 0.05 s.
+Bytes goodState() {
+    RunConfig config;
+    config.seed = 7;
+    config.dt = 0.05;
+    SimulationRun run(config);
+    for (int i = 0; i < 30; ++i)
+        run.step();
+    return run.state();
+}
+
+struct BadInput {
+    std::string name;
+    Args args;  // {dir} stands for the test's scratch folder, {state} for a file made from
+    std::function<Bytes(Bytes)> damage;  // a good state, if given
+    std::string says;                    // part of the line, with {dir} and {state} too
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string withPaths(std::string text, const std::string& dir) {
+    const std::pair<std::string, std::string> names[] = {{"{dir}", dir},
+                                                         {"{state}", dir + "/run.state"}};
+    for (const auto& [name, path] : names) {
+        for (auto at = text.find(name); at != std::string::npos; at = text.find(name))
+            text.replace(at, name.size(), path);
+    }
+    return text;
+}
+
+class BadInputs : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputs, GetOneLineAndStatus2) {
+    const BadInput& c = GetParam();
+    ScratchDirectory dir;
+    if (c.damage) {
+        const Bytes bytes = c.damage(goodState());
+        std::ofstream(dir.path() + "/run.state", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    Args argv = {DREADMOOR_VIEW};
+    for (const std::string& arg : c.args)
+        argv.push_back(withPaths(arg, dir.path()));
+    ChildProcess view({argv, {"DISPLAY="}, dir.path() + "/view.log"});
+    const auto status = view.waitForExit(30s);
+    ASSERT_TRUE(status) << "still running";
+    const std::string output = view.output();
+    EXPECT_EQ(status->describe(), "exit status 2") << output;
+    EXPECT_EQ(output.rfind("dreadmoor-view: ", 0), 0u) << output;
+    EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
+    EXPECT_NE(output.find(withPaths(c.says, dir.path())), std::string::npos) << output;
+}
+
+Bytes unchanged(Bytes b) {
+    return b;
+}
+
+Bytes truncated(Bytes b) {
+    b.resize(b.size() / 2);
+    return b;
+}
+
+Bytes bitFlipped(Bytes b) {
+    b[b.size() / 2] ^= 0x10;
+    return b;
+}
+
+Bytes otherVersion(Bytes b) {
+    b[8] = 2;
+    return b;
+}
+
+Bytes text(Bytes) {
+    const std::string words = "time_s,agents\n0,100\n";
+    return Bytes(words.begin(), words.end());
+}
+
+Bytes empty(Bytes) {
+    return {};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, BadInputs,
+    ::testing::Values(
+        BadInput{"UnknownOption", {"--seed", "1", "--speed", "2"}, {}, "--speed"},
+        BadInput{"SeedNotANumber", {"--seed", "seven"}, {}, "--seed"},
+        BadInput{"ZeroStep", {"--seed", "1", "--dt", "0"}, {}, "--dt"},
+        BadInput{"NeitherSeedNorFile", {}, {}, "--seed"},
+        BadInput{"BothSeedAndFile", {"--seed", "1", "{state}"}, unchanged, "either"},
+        BadInput{"StepWithAFile", {"{state}", "--dt", "0.1"}, unchanged, "--dt"},
+        BadInput{
+            "MissingFile", {"{dir}/missing.state"}, {}, "view: cannot open {dir}/missing.state"},
+        BadInput{"AFolder", {"{dir}"}, {}, "view: {dir} is not a file"},
+        BadInput{
+            "MissingSaveFolder", {"--seed", "1", "--save-dir", "{dir}/nowhere"}, {}, "nowhere"},
+        BadInput{"Truncated", {"{state}"}, truncated, "cut short"},
+        BadInput{"FlippedBit", {"{state}"}, bitFlipped, "checksum"},
+        BadInput{"AnotherVersion", {"{state}"}, otherVersion, "version 2"},
+        BadInput{"NotAStateFile", {"{state}"}, text, "not a dreadmoor state file"},
+        BadInput{"EmptyFile", {"{state}"}, empty, "not a dreadmoor state file"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
