@@ -16,6 +16,15 @@ namespace {
 
 constexpr std::size_t sizes[] = {100000, 1000000};
 
+// The run's fields matter little to the cost; these make a state that decodes.
+SavedRun someRun() {
+    SavedRun run;
+    run.dt = 0.05;
+    run.width = 1024;
+    run.height = 768;
+    return run;
+}
+
 void report(benchmark::State& state, const World& world, std::size_t bytes) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["agents"] = static_cast<double>(world.size());
@@ -27,7 +36,7 @@ void encode(benchmark::State& state, std::size_t agents) {
     const World& world = ExplosionSnapshots::atLeast(agents);
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::vector<unsigned char> encoded = encodeState(SavedRun(), world);
+        const std::vector<unsigned char> encoded = encodeState(someRun(), world);
         bytes = encoded.size();
         benchmark::DoNotOptimize(encoded.data());
     }
@@ -36,11 +45,7 @@ void encode(benchmark::State& state, std::size_t agents) {
 
 void decode(benchmark::State& state, std::size_t agents) {
     const World& world = ExplosionSnapshots::atLeast(agents);
-    SavedRun run;
-    run.dt = 0.05;
-    run.width = 1024;
-    run.height = 768;
-    const std::vector<unsigned char> encoded = encodeState(run, world);
+    const std::vector<unsigned char> encoded = encodeState(someRun(), world);
     for (auto _ : state) {
         World loaded;
         SavedRun read;
@@ -52,10 +57,7 @@ void decode(benchmark::State& state, std::size_t agents) {
 
 void saveAndLoad(benchmark::State& state, std::size_t agents) {
     const World& world = ExplosionSnapshots::atLeast(agents);
-    SavedRun run;
-    run.dt = 0.05;
-    run.width = 1024;
-    run.height = 768;
+    const SavedRun run = someRun();
     const std::string path = "bench-state-" + std::to_string(::getpid()) + ".state";
     std::size_t bytes = 0;
     for (auto _ : state) {

@@ -58,11 +58,26 @@ const Straight& straightRun() {
     return *straight;
 }
 
+// Resumes the state "s" in dir to the end, and expects the summary, the state and, after the
+// rows written before it stopped, the rows of the run that never stopped.
+void expectResumedToTheEnd(const ScratchDir& dir, std::vector<std::string> rowsBefore) {
+    const Straight& straight = straightRun();
+    const ToolRun rest = runTool({"--resume", "s", "--seconds", end, "--every", "10", "--csv",
+                                  "rest.csv", "--save-state", "s"},
+                                 dir.path());
+    ASSERT_EQ(rest.exitStatus, 0) << rest.err;
+    EXPECT_EQ(rest.out, straight.summary);
+    EXPECT_EQ(readFile(dir / "s"), straight.state);
+    // The resumed CSV holds the rows after the saved point.
+    const std::vector<std::string> later = rowsOf(readFile(dir / "rest.csv"));
+    rowsBefore.insert(rowsBefore.end(), later.begin(), later.end());
+    EXPECT_EQ(rowsBefore, straight.rows);
+}
+
 // A run saved at the end of a shorter run goes on, with --resume, to exactly the rows, summary
 // and state of the run that never stopped: in the quiet after the humans' win and in the
 // middle of the explosion.
 TEST(StateFiles, ResumedRunsEndAsTheRunThatNeverStopped) {
-    const Straight& straight = straightRun();
     for (const std::string savedAt : {"0.05", "300", "1250"}) {
         SCOPED_TRACE(savedAt);
         ScratchDir dir;
@@ -70,19 +85,10 @@ TEST(StateFiles, ResumedRunsEndAsTheRunThatNeverStopped) {
             explosion + Args{"--seconds", savedAt, "--csv", "first.csv", "--save-state", "s"},
             dir.path());
         ASSERT_EQ(first.exitStatus, 0) << first.err;
-        const ToolRun rest = runTool({"--resume", "s", "--seconds", end, "--every", "10", "--csv",
-                                      "rest.csv", "--save-state", "s"},
-                                     dir.path());
-        ASSERT_EQ(rest.exitStatus, 0) << rest.err;
-        EXPECT_EQ(rest.out, straight.summary);
-        EXPECT_EQ(readFile(dir / "s"), straight.state);
-        // The resumed CSV holds the rows after the saved point.
         std::vector<std::string> rows = rowsOf(readFile(dir / "first.csv"));
-        const std::vector<std::string> later = rowsOf(readFile(dir / "rest.csv"));
         if (!onTheTenSecondGrid(rows.back()))
             rows.pop_back();  // the shorter run's own last row
-        rows.insert(rows.end(), later.begin(), later.end());
-        EXPECT_EQ(rows, straight.rows);
+        expectResumedToTheEnd(dir, rows);
     }
 }
 
@@ -90,7 +96,6 @@ TEST(StateFiles, ResumedRunsEndAsTheRunThatNeverStopped) {
 // written, and the tool ends by the signal (status 130 or 143 in a shell). The checkpoint
 // file is replaced as the run goes on.
 TEST(StateFiles, AStopSavesTheStateAndTheRunGoesOnFromIt) {
-    const Straight& straight = straightRun();
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         ScratchDir dir;
@@ -104,20 +109,10 @@ TEST(StateFiles, AStopSavesTheStateAndTheRunGoesOnFromIt) {
         EXPECT_EQ(stopped.signal, signal);
         EXPECT_TRUE(fileExists(dir / "part.svg"));
         EXPECT_NE(readFile(dir / "part.svg").find("stopped at"), std::string::npos);
-
-        const ToolRun rest = runTool({"--resume", "s", "--seconds", end, "--every", "10", "--csv",
-                                      "rest.csv", "--save-state", "s"},
-                                     dir.path());
-        ASSERT_EQ(rest.exitStatus, 0) << rest.err;
-        EXPECT_EQ(rest.out, straight.summary);
-        EXPECT_EQ(readFile(dir / "s"), straight.state);
-        std::vector<std::string> rows = rowsOf(readFile(dir / "part.csv"));
-        const std::vector<std::string> later = rowsOf(readFile(dir / "rest.csv"));
-        rows.insert(rows.end(), later.begin(), later.end());
-        EXPECT_EQ(rows, straight.rows);
-        // Nothing half-written is left beside the files.
+        // Nothing half-written is left beside the files: temporary names start with a dot.
         for (const std::string& name : filesIn(dir.path()))
-            EXPECT_EQ(name.find(".XXXX"), std::string::npos) << name;
+            EXPECT_NE(name.front(), '.') << name;
+        expectResumedToTheEnd(dir, rowsOf(readFile(dir / "part.csv")));
     }
 }
 
