@@ -18,6 +18,7 @@
 #include "tools/sim/ProgressBar.h"
 #include "tools/sim/RunConfig.h"
 #include "tools/sim/RunOutputs.h"
+#include "tools/sim/RunPlan.h"
 #include "tools/sim/StepPlan.h"
 #include "tools/sim/StopSignals.h"
 
@@ -88,7 +89,7 @@ void finish(Slot& slot, const std::string& summary, const std::vector<std::strin
 }
 
 // Takes runs off the shared counter until none is left.
-void work(const Options& options, Shared& shared, std::size_t runs) {
+void work(const Options& options, const RunPlan& plan, Shared& shared, std::size_t runs) {
     for (std::size_t i = shared.nextRun()++; i < runs; i = shared.nextRun()++) {
         Slot& slot = shared.slot(i);
         // Once stopped, the runs not yet begun are left out without a word.
@@ -98,14 +99,19 @@ void work(const Options& options, Shared& shared, std::size_t runs) {
         }
         slot.owner = static_cast<int>(::getpid());
         slot.state = running;
-        const auto seed = static_cast<std::uint32_t>(options.run.seed + i);
-        const RunReport report = runWithOutputs(options, seed, &slot.progress, &stopFlag());
+        const auto run = static_cast<long long>(i);
+        RunReport report =
+            runWithOutputs(options, plan.configOf(run, options.run), &slot.progress, &stopFlag());
+        // Several settings share each seed: the run's number and setting tell them apart.
+        if (plan.settings() > 1 && !report.summary.empty())
+            report.summary = "run " + std::to_string(run) + " (" +
+                             describeSetting(plan, plan.settingOf(run)) + "), " + report.summary;
         finish(slot, report.summary, report.messages, report.failed, report.readerGone);
     }
 }
 
-std::vector<pid_t> startWorkerProcesses(const Options& options, Shared& shared, std::size_t runs,
-                                        std::size_t count) {
+std::vector<pid_t> startWorkerProcesses(const Options& options, const RunPlan& plan, Shared& shared,
+                                        std::size_t runs, std::size_t count) {
     std::fflush(nullptr);  // nothing buffered may be written twice
     const pid_t parent = ::getpid();
     std::vector<pid_t> workers;
@@ -116,7 +122,7 @@ std::vector<pid_t> startWorkerProcesses(const Options& options, Shared& shared, 
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (::getppid() != parent)
                 ::_exit(1);
-            work(options, shared, runs);
+            work(options, plan, shared, runs);
             std::fflush(nullptr);
             ::_exit(0);
         }
@@ -126,10 +132,17 @@ std::vector<pid_t> startWorkerProcesses(const Options& options, Shared& shared, 
     return workers;
 }
 
+// How messages name a run: by its seed, and by its number too when settings share seeds.
+std::string runName(const Options& options, const RunPlan& plan, std::size_t i) {
+    const auto run = static_cast<long long>(i);
+    const std::string seed = "seed " + std::to_string(plan.configOf(run, options.run).seed);
+    return plan.settings() > 1 ? "run " + std::to_string(run) + ", " + seed : seed;
+}
+
 // Forgets the workers that have ended; the runs of one that ended abnormally fail, and
 // once no worker is left, so do the runs that none took.
-void reapWorkers(std::vector<pid_t>& workers, const Options& options, Shared& shared,
-                 std::size_t runs) {
+void reapWorkers(std::vector<pid_t>& workers, const Options& options, const RunPlan& plan,
+                 Shared& shared, std::size_t runs) {
     for (auto it = workers.begin(); it != workers.end();) {
         int status = 0;
         const pid_t pid = ::waitpid(*it, &status, WNOHANG);
@@ -144,8 +157,8 @@ void reapWorkers(std::vector<pid_t>& workers, const Options& options, Shared& sh
             for (std::size_t i = 0; i < runs; ++i) {
                 Slot& slot = shared.slot(i);
                 if (slot.owner == *it && slot.state != finished) {
-                    const std::string seed = std::to_string(options.run.seed + i);
-                    finish(slot, "", {"seed " + seed + ": the run's worker process " + how}, true);
+                    finish(slot, "",
+                           {runName(options, plan, i) + ": the run's worker process " + how}, true);
                 }
             }
         }
@@ -158,8 +171,8 @@ void reapWorkers(std::vector<pid_t>& workers, const Options& options, Shared& sh
         if (slot.state != finished && stopRequested()) {
             finish(slot, "", {}, false);
         } else if (slot.state != finished) {
-            const std::string seed = std::to_string(options.run.seed + i);
-            finish(slot, "", {"seed " + seed + ": no worker process could run it"}, true);
+            finish(slot, "", {runName(options, plan, i) + ": no worker process could run it"},
+                   true);
         }
     }
 }
@@ -174,22 +187,30 @@ std::string progressNote(const ProgressEstimate& estimate, std::size_t finishedR
     return note;
 }
 
+// Each run's work before it starts: its steps, and its starting population as its list.
+std::vector<RunWork> plannedWork(const Options& options, const RunPlan& plan) {
+    std::vector<RunWork> work(static_cast<std::size_t>(plan.runs()));
+    for (std::size_t i = 0; i < work.size(); ++i) {
+        const RunConfig config = plan.configOf(static_cast<long long>(i), options.run);
+        work[i].steps = planSteps(config.seconds, config.dt, config.every).steps;
+        work[i].agents =
+            static_cast<long long>(config.population.humans) + config.population.zombies;
+    }
+    return work;
+}
+
 // Draws where the batch stands: each run's work as its worker last published it.
-void showProgress(ProgressBar& bar, Shared& shared, std::size_t runs, const Options& options,
+void showProgress(ProgressBar& bar, Shared& shared, std::vector<RunWork> work,
                   double elapsedSeconds) {
-    const long long steps = planSteps(options.run.seconds, options.run.dt, options.run.every).steps;
-    const long long startingAgents =
-        static_cast<long long>(options.run.population.humans) + options.run.population.zombies;
-    std::vector<RunWork> work(runs);
+    const std::size_t runs = work.size();
     std::size_t finishedRuns = 0;
     for (std::size_t i = 0; i < runs; ++i) {
         Slot& slot = shared.slot(i);
         RunWork& run = work[i];
-        run.steps = steps;
         run.finished = slot.state.load(std::memory_order_acquire) == finished;
         run.stepsDone = slot.progress.stepsDone.load(std::memory_order_relaxed);
-        run.agents = slot.state == waiting ? startingAgents
-                                           : slot.progress.agents.load(std::memory_order_relaxed);
+        if (slot.state != waiting)
+            run.agents = slot.progress.agents.load(std::memory_order_relaxed);
         run.agentSteps = slot.progress.agentSteps.load(std::memory_order_relaxed);
         finishedRuns += run.finished ? 1 : 0;
     }
@@ -244,7 +265,8 @@ private:
 }  // namespace
 
 int runBatch(const Options& options, std::FILE* summaryOut) {
-    const auto runs = static_cast<std::size_t>(options.runs);
+    const RunPlan plan = runPlanOf(options);
+    const auto runs = static_cast<std::size_t>(plan.runs());
     Shared shared(runs);
     if (!shared.ok()) {
         std::fprintf(stderr, "dreadmoor-sim: cannot share memory with the worker processes\n");
@@ -254,10 +276,10 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
     std::thread thread;
     std::vector<pid_t> workers;
     if (runs == 1) {
-        thread = std::thread([&] { work(options, shared, runs); });
+        thread = std::thread([&] { work(options, plan, shared, runs); });
     } else {
         const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-        workers = startWorkerProcesses(options, shared, runs, std::min(runs, cores));
+        workers = startWorkerProcesses(options, plan, shared, runs, std::min(runs, cores));
     }
 
     const auto start = std::chrono::steady_clock::now();
@@ -266,6 +288,7 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
     };
     ProgressBar bar(stderr, ::isatty(STDERR_FILENO) != 0, elapsed);
 
+    const std::vector<RunWork> planned = plannedWork(options, plan);
     Reporter reporter(summaryOut);
     bool stopForwarded = false;
     for (std::size_t reported = 0; reported < runs;) {
@@ -277,7 +300,7 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
             stopForwarded = true;
         }
         if (runs > 1)
-            reapWorkers(workers, options, shared, runs);
+            reapWorkers(workers, options, plan, shared, runs);
         // Report every finished run whose predecessors are all reported.
         for (; reported < runs &&
                shared.slot(reported).state.load(std::memory_order_acquire) == finished;
@@ -286,7 +309,7 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
             reporter.report(shared.slot(reported));
         }
         if (reported < runs && bar.wanted())
-            showProgress(bar, shared, runs, options, elapsed());
+            showProgress(bar, shared, planned, elapsed());
     }
     const int status = reporter.status();
     bar.clear();

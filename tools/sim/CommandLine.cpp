@@ -8,13 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "tools/sim/BatchRunner.h"
+#include "tools/sim/GridOptions.h"
 #include "tools/sim/OptionChecks.h"
 #include "tools/sim/OutputPaths.h"
 #include "tools/sim/Plot.h"
 #include "tools/sim/RunOutputs.h"
+#include "tools/sim/RunPlan.h"
 #include "tools/sim/StepPlan.h"
 #include "tools/sim/StopSignals.h"
 
@@ -54,8 +57,8 @@ const char* const footer =
     "signal once its outputs are finished.";
 
 // The checks that span options; the first problem, or an empty string.
-std::string crossCheck(const Options& options, bool seedGiven) {
-    const RunConfig& run = options.run;
+// A setting's own checks; the first problem, or an empty string.
+std::string checkSetting(const RunConfig& run) {
     if (run.seconds / run.dt > maxSteps)
         return "--seconds at that --dt takes too many steps (more than 1e15)";
     const long long starting =
@@ -63,6 +66,31 @@ std::string crossCheck(const Options& options, bool seedGiven) {
     if (starting > static_cast<long long>(run.maxAgents)) {
         return "--max-agents " + std::to_string(run.maxAgents) +
                " is less than the starting population of " + std::to_string(starting);
+    }
+    return "";
+}
+
+// The checks that span options; the first problem, or an empty string.
+std::string crossCheck(const Options& options, bool seedGiven) {
+    const RunConfig& run = options.run;
+    const RunPlan plan = runPlanOf(options);
+    for (long long setting = 0; setting < plan.settings(); ++setting) {
+        const std::string problem =
+            checkSetting(plan.configOf(setting * plan.repetitions(), options.run));
+        if (!problem.empty())
+            return plan.settings() == 1 ? problem
+                                        : problem + " (" + describeSetting(plan, setting) + ")";
+    }
+    if (plan.settings() > 1) {
+        for (const auto& [option, pattern] :
+             {std::pair<const char*, const std::string&>{"--csv", options.csvPattern},
+              {"--plot", options.plotPattern},
+              {"--save-state", options.statePattern},
+              {"--resume", options.resumePattern}}) {
+            if (!pattern.empty())
+                return std::string(option) + " names a file per seed, which several settings " +
+                       "of a grid would share; give one value to each grid option";
+        }
     }
     if (seedGiven && run.seed + (options.runs - 1) > std::numeric_limits<std::uint32_t>::max()) {
         return "--seed " + std::to_string(run.seed) + " with --runs " +
@@ -104,6 +132,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     Options& options = parsed.options;
     RunConfig& run = options.run;
     Checks checks;
+    GridOptions grid;
     const long long intMax = std::numeric_limits<int>::max();
     const long long countMax = std::numeric_limits<long long>::max();
     std::string scale = "auto";
@@ -122,10 +151,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         ->type_name("S")
         ->default_str("600")
         ->transform(checks.seconds("--seconds", true));
-    app.add_option("--dt", run.dt, "Fixed time step in seconds, more than 0")
-        ->type_name("S")
-        ->default_str("1/60")
-        ->transform(checks.seconds("--dt", false, dtBeyondSinglePrecision));
+    GridOption& dtGrid = grid.add(GridParameter::dt, "1/60", [](std::string& text) {
+        return checkSecondsText("--dt", false, dtBeyondSinglePrecision, text);
+    });
+    dtGrid.cli =
+        app.add_option("--dt", dtGrid.text,
+                       "Fixed time step in seconds, more than 0; a list or range for a grid")
+            ->type_name("S")
+            ->default_str("1/60");
     app.add_option("--every", run.every, "Simulated seconds between CSV rows, more than 0")
         ->type_name("S")
         ->default_str("1")
@@ -144,28 +177,31 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         ->type_name("WORD")
         ->default_str(scale)
         ->transform(checks.oneOf("--plot-scale", {"auto", "linear", "log"}));
-    app.add_option("--humans", run.population.humans, "Humans at the start")
-        ->type_name("N")
-        ->default_str("35")
-        ->transform(checks.wholeNumber("--humans", 0, intMax, "from 0"));
-    app.add_option("--zombies", run.population.zombies, "Zombies at the start")
-        ->type_name("N")
-        ->default_str("20")
-        ->transform(checks.wholeNumber("--zombies", 0, intMax, "from 0"));
-    app.add_option("--width", run.width, "Width of the field in pixels")
-        ->type_name("N")
-        ->default_str("1024")
-        ->transform(checks.wholeNumber("--width", 1, intMax, "of pixels from 1"));
-    app.add_option("--height", run.height, "Height of the field in pixels")
-        ->type_name("N")
-        ->default_str("768")
-        ->transform(checks.wholeNumber("--height", 1, intMax, "of pixels from 1"));
+    const auto counted = [&](GridParameter parameter, const char* option, const char* fallback,
+                             long long min, const char* range, const char* help) {
+        GridOption& values = grid.add(parameter, fallback, [=](std::string& text) {
+            return checkWholeNumberText(option, min, intMax, range, text);
+        });
+        values.cli =
+            app.add_option(option, values.text, help)->type_name("N")->default_str(fallback);
+    };
+    counted(GridParameter::humans, "--humans", "35", 0, "from 0", "Humans at the start");
+    counted(GridParameter::zombies, "--zombies", "20", 0, "from 0", "Zombies at the start");
+    counted(GridParameter::width, "--width", "1024", 1, "of pixels from 1",
+            "Width of the field in pixels");
+    counted(GridParameter::height, "--height", "768", 1, "of pixels from 1",
+            "Height of the field in pixels");
     app.add_option("--runs", options.runs,
                    "Runs with the seeds S, S+1, ... on all cores; {seed} in a --csv or --plot "
                    "name stands for each run's seed")
         ->type_name("N")
         ->default_str("1")
         ->transform(checks.wholeNumber("--runs", 1, maxRuns, "from 1 to 100000"));
+    app.add_option("--max-runs", options.maxRuns,
+                   "Refuse an experiment of more runs (settings times --runs)")
+        ->type_name("N")
+        ->default_str("100000")
+        ->transform(checks.wholeNumber("--max-runs", 1, maxRuns * 100, "from 1 to 10000000"));
     app.add_option("--save-state", options.statePattern,
                    "The run's state at its end, also when stopped by Ctrl-C or SIGTERM, and at "
                    "each checkpoint; {seed} stands for each run's seed")
@@ -198,6 +234,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         parsed.text = describeParseError(error, app, checks);
         return parsed;
     }
+    parsed.text = grid.read(app, options);
+    if (!parsed.text.empty())
+        return parsed;
     options.seedFromClock = app.count("--seed") == 0;
     if (!options.resumePattern.empty()) {
         for (const char* fromTheFile :
@@ -256,7 +295,7 @@ int runCommandLineTool(int argc, char** argv) {
     installStopHandlers();
 
     // With the CSV on standard output the summary must not mix into it.
-    const bool csvOnStdout = options.runs == 1 && options.csvPattern.empty();
+    const bool csvOnStdout = wantsCsv(options) && options.csvPattern.empty();
     const int status = runBatch(options, csvOnStdout ? stderr : stdout);
     if (stopSignal() != 0)
         endByStopSignal();

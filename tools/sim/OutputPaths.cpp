@@ -14,6 +14,7 @@
 
 #include "platform/Files.h"
 #include "tools/sim/RunConfig.h"
+#include "tools/sim/RunPlan.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ std::string expandSeed(const std::string& pattern, std::uint32_t seed) {
 }
 
 bool wantsCsv(const Options& options) {
-    return options.runs == 1 || !options.csvPattern.empty();
+    return runPlanOf(options).runs() == 1 || !options.csvPattern.empty();
 }
 
 std::string csvPathFor(const Options& options, std::uint32_t seed) {
