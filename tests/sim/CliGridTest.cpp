@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,97 @@ TEST(CliGrid, RunsAreNumberedAndEachIsItsSingleRun) {
         }
     }
     EXPECT_TRUE(filesIn(dir.path()).empty()) << "a grid without --out writes no file";
+}
+
+// The text after the first n fields of a row.
+std::string afterFields(const std::string& row, int n) {
+    std::string::size_type at = 0;
+    for (int i = 0; i < n; ++i)
+        at = row.find(',', at) + 1;
+    return row.substr(at);
+}
+
+// The run's number, seed and parameters that lead a row of either table.
+std::string keyOf(const std::string& row) {
+    return row.substr(0, row.size() - afterFields(row, 7).size());
+}
+
+// The folder's tables hold every run: series.csv is each single run's CSV, row for row, led
+// by the run's key, and runs.csv says how each ended, as its summary line does.
+TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
+    ScratchDir dir;
+    // Within 300 s these runs end every way: won by either side, undecided, at the limit.
+    const Args common{"--seconds", "300", "--every", "5", "--max-agents", "95"};
+    const ToolRun grid = runTool(common + Args{"--seed", "1", "--dt", "1/60,0.05", "--zombies",
+                                               "20:30:10", "--runs", "2", "--out", "exp"},
+                                 dir.path());
+    ASSERT_EQ(grid.exitStatus, 0) << grid.err;
+    EXPECT_EQ(filesIn(dir / "exp"), (std::vector<std::string>{"runs.csv", "series.csv"}));
+    const std::vector<std::string> runs = linesOf(readFile(dir / "exp/runs.csv"));
+    const std::vector<std::string> series = linesOf(readFile(dir / "exp/series.csv"));
+    ASSERT_EQ(runs.size(), 9u);
+    EXPECT_EQ(runs[0],
+              "run,seed,dt,humans,zombies,width,height,winner,decided_at_s,end_reason,time_s,"
+              "agents,living_humans_gender0,living_humans_gender1,living_zombies,"
+              "dead_awaiting_rising,births,risings,human_deaths,zombie_deaths,largest_list,wall_s");
+    ASSERT_FALSE(series.empty());
+    EXPECT_EQ(series[0],
+              "run,seed,dt,humans,zombies,width,height,time_s,agents,living_humans_gender0,"
+              "living_humans_gender1,living_zombies,dead_awaiting_rising,births,risings,"
+              "human_deaths,zombie_deaths");
+    std::size_t next = 1;
+    int run = 0;
+    std::vector<std::string> reasons, winners;
+    for (const char* dt : {"1/60", "0.05"}) {
+        for (const char* zombies : {"20", "30"}) {
+            for (const char* seed : {"1", "2"}) {
+                const std::string csv = "single-" + std::to_string(run) + ".csv";
+                const ToolRun alone = runTool(
+                    common + Args{"--seed", seed, "--dt", dt, "--zombies", zombies, "--csv", csv},
+                    dir.path());
+                ASSERT_EQ(alone.exitStatus, 0) << alone.err;
+                const std::vector<std::string> fields = fieldsOf(runs[std::size_t(run) + 1]);
+                ASSERT_EQ(fields.size(), 22u) << runs[std::size_t(run) + 1];
+                EXPECT_EQ(fields[0], std::to_string(run));
+                EXPECT_EQ(fields[1], seed);
+                EXPECT_EQ(fields[4], zombies);
+                // The winner and its time, and the final row, as the single run says them.
+                const std::vector<std::string> rows = linesOf(readFile(dir / csv));
+                EXPECT_NE(
+                    alone.out.find(fields[7] == "undecided" ? "undecided" : fields[7] + " won at"),
+                    std::string::npos)
+                    << alone.out;
+                EXPECT_EQ(afterFields(runs[std::size_t(run) + 1], 10).rfind(rows.back(), 0), 0u);
+                EXPECT_EQ(fields[20], fieldsOf(rows.back())[1]) << "the list never shrinks";
+                reasons.push_back(fields[9]);
+                winners.push_back(fields[7]);
+                for (std::size_t row = 1; row < rows.size(); ++row, ++next) {
+                    ASSERT_LT(next, series.size());
+                    EXPECT_EQ(afterFields(series[next], 7), rows[row]) << "run " << run;
+                    EXPECT_EQ(keyOf(series[next]), keyOf(runs[std::size_t(run) + 1]));
+                }
+                ++run;
+            }
+        }
+    }
+    EXPECT_EQ(next, series.size()) << "no other rows";
+    EXPECT_NE(std::find(reasons.begin(), reasons.end(), "agent-limit"), reasons.end())
+        << "the small --max-agents stops some runs";
+    EXPECT_NE(std::find(reasons.begin(), reasons.end(), "seconds"), reasons.end());
+    for (const char* winner : {"humans", "zombies", "undecided"})
+        EXPECT_NE(std::find(winners.begin(), winners.end(), winner), winners.end()) << winner;
+}
+
+TEST(CliGrid, OutMustBeAFolderThatCanBeMade) {
+    ScratchDir dir;
+    writeFile(dir / "file", "x");
+    for (const std::string& out : {dir / "file", dir / "no/such/folder"}) {
+        const ToolRun run = runTool({"--seed", "1", "--seconds", "1", "--out", out}, dir.path());
+        EXPECT_EQ(run.exitStatus, 2) << out;
+        EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+        EXPECT_NE(run.err.find("--out"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"file"}));
 }
 
 }  // namespace

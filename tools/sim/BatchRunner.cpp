@@ -10,11 +10,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tools/sim/ExperimentTables.h"
 #include "tools/sim/ProgressBar.h"
 #include "tools/sim/RunConfig.h"
 #include "tools/sim/RunOutputs.h"
@@ -34,6 +36,8 @@ struct Slot {
     std::atomic<int> owner{0};        // the process running it
     int failed = 0;
     int readerGone = 0;
+    RunResult result;  // for an experiment's tables
+    double wallSeconds = 0.0;
     // The summary line, then one line per message. Left as the zero-filled mapping gave it,
     // so that only the pages of the counters above are touched before a run starts.
     char report[1024];
@@ -100,8 +104,15 @@ void work(const Options& options, const RunPlan& plan, Shared& shared, std::size
         slot.owner = static_cast<int>(::getpid());
         slot.state = running;
         const auto run = static_cast<long long>(i);
-        RunReport report =
-            runWithOutputs(options, plan.configOf(run, options.run), &slot.progress, &stopFlag());
+        SeriesRows series;
+        if (!options.outDir.empty())
+            series = {seriesRowsPath(options.outDir, run), experimentKey(plan, run, options.run)};
+        const auto start = std::chrono::steady_clock::now();
+        RunReport report = runWithOutputs(options, plan.configOf(run, options.run), &slot.progress,
+                                          &stopFlag(), options.outDir.empty() ? nullptr : &series);
+        slot.wallSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        slot.result = report.result;
         // Several settings share each seed: the run's number and setting tell them apart.
         if (plan.settings() > 1 && !report.summary.empty())
             report.summary = "run " + std::to_string(run) + " (" +
@@ -290,6 +301,16 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
 
     const std::vector<RunWork> planned = plannedWork(options, plan);
     Reporter reporter(summaryOut);
+    std::unique_ptr<ExperimentTables> tables;
+    if (!options.outDir.empty())
+        tables = std::make_unique<ExperimentTables>(options.outDir, plan, options.run, &stopFlag());
+    const auto tablesFailed = [&] {
+        std::fprintf(stderr, "dreadmoor-sim: %s\n", tables->error().c_str());
+        tables = nullptr;
+        requestQuietStop();
+        return 1;
+    };
+    int tablesStatus = tables && !tables->start() ? tablesFailed() : 0;
     bool stopForwarded = false;
     for (std::size_t reported = 0; reported < runs;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -306,12 +327,20 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
                shared.slot(reported).state.load(std::memory_order_acquire) == finished;
              ++reported) {
             bar.clear();
-            reporter.report(shared.slot(reported));
+            const Slot& slot = shared.slot(reported);
+            reporter.report(slot);
+            // A run that ended without its summary left no rows for the tables.
+            const bool summarised = slot.report[0] != '\n' && slot.report[0] != '\0';
+            if (tables && summarised &&
+                !tables->add(static_cast<long long>(reported), slot.result, slot.wallSeconds))
+                tablesStatus = tablesFailed();
         }
         if (reported < runs && bar.wanted())
             showProgress(bar, shared, planned, elapsed());
     }
-    const int status = reporter.status();
+    if (tables && !tables->finish())
+        tablesStatus = tablesFailed();
+    const int status = std::max(reporter.status(), tablesStatus);
     bar.clear();
     if (thread.joinable())
         thread.join();

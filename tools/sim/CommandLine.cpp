@@ -1,5 +1,7 @@
 #include "tools/sim/CommandLine.h"
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -197,6 +200,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         ->type_name("N")
         ->default_str("1")
         ->transform(checks.wholeNumber("--runs", 1, maxRuns, "from 1 to 100000"));
+    app.add_option("--out", options.outDir,
+                   "Folder of the experiment's tables: runs.csv and series.csv (made if missing)")
+        ->type_name("DIR")
+        ->transform(checks.fileName("--out"));
     app.add_option("--max-runs", options.maxRuns,
                    "Refuse an experiment of more runs (settings times --runs)")
         ->type_name("N")
@@ -293,6 +300,12 @@ int runCommandLineTool(int argc, char** argv) {
     // which ends the work quietly or is reported, rather than a silent end of the program.
     std::signal(SIGPIPE, SIG_IGN);
     installStopHandlers();
+
+    if (!options.outDir.empty() && ::mkdir(options.outDir.c_str(), 0777) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "dreadmoor-sim: --out: cannot make %s: %s\n", options.outDir.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
 
     // With the CSV on standard output the summary must not mix into it.
     const bool csvOnStdout = wantsCsv(options) && options.csvPattern.empty();

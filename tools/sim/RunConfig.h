@@ -40,4 +40,5 @@ struct Options {
     std::string statePattern;    // empty: no state file
     double checkpointEvery = 0;  // simulated seconds between checkpoints; 0: none
     std::string resumePattern;   // empty: runs from their start
+    std::string outDir;          // the experiment's folder; empty: none
 };

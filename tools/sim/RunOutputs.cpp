@@ -108,7 +108,7 @@ std::string checkResumedStates(Options& options) {
 }
 
 RunReport runWithOutputs(const Options& options, const RunConfig& setting, RunProgress* progress,
-                         const std::atomic<bool>* stop) {
+                         const std::atomic<bool>* stop, const SeriesRows* series) {
     const std::uint32_t seed = setting.seed;
     RunReport report;
     report.seed = seed;
@@ -141,6 +141,9 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting, RunPr
             return report;
         }
     }
+    std::unique_ptr<CsvWriter> seriesRows;
+    if (series != nullptr)
+        seriesRows = std::make_unique<CsvWriter>(series->path, stop);
     const std::string plotPath = plotPathFor(options, seed);
     std::unique_ptr<PopulationPlot> plot;
     if (!plotPath.empty())
@@ -163,12 +166,17 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting, RunPr
     report.result = runSimulation(
         *run,
         [&](const Sample& sample) {
-            return (!csv || csv->writeRow(sample)) && (!plot || plot->addRow(sample));
+            return (!csv || csv->writeRow(sample)) && (!plot || plot->addRow(sample)) &&
+                   (!seriesRows || seriesRows->writeLine(series->key + csvRow(sample)));
         },
         control);
     if (!statePath.empty())
         keepState(*run);
 
+    if (seriesRows && !seriesRows->finish()) {
+        fail(seriesRows->error());
+        return report;
+    }
     if (csv && !csv->finish()) {
         report.readerGone = csv->readerGone();
         if (!report.readerGone)

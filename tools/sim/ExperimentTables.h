@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "tools/sim/Csv.h"
+#include "tools/sim/RunPlan.h"
+#include "tools/sim/Simulation.h"
+
+// An experiment's folder (--out DIR): runs.csv, one row per run, and series.csv, the rows
+// of every run in long format, each led by the run's number, seed and parameters. A run's
+// rows are written by its worker into a file of their own in the folder and moved into
+// series.csv, in run order, once the run is reported, so that both tables only ever hold
+// whole rows of whole runs. Both are written under NAME.partial and renamed when done.
+class ExperimentTables {
+public:
+    ExperimentTables(const std::string& dir, const RunPlan& plan, const RunConfig& base,
+                     const std::atomic<bool>* stop);
+
+    // Writes both headers; false, with error() set, when it cannot.
+    bool start();
+    // Adds a reported run: its row, and the rows its worker left in its series file.
+    bool add(long long run, const RunResult& result, double wallSeconds);
+    bool finish();
+
+    const std::string& error() const { return error_; }
+
+private:
+    std::string dir_;
+    const RunPlan& plan_;
+    RunConfig base_;
+    std::unique_ptr<CsvWriter> runs_;
+    std::unique_ptr<CsvWriter> series_;
+    std::string error_;
+};
+
+// The columns that lead each row of both tables, and their values for one run.
+std::string experimentKeyHeader();
+std::string experimentKey(const RunPlan& plan, long long run, const RunConfig& base);
+
+// Where a run's worker writes its rows of series.csv, each led by experimentKey.
+std::string seriesRowsPath(const std::string& dir, long long run);
+
+// The row of runs.csv for a run (without its leading key), and the header of those columns.
+std::string runsColumnsHeader();
+std::string runsColumns(const RunResult& result, double wallSeconds);
+
+// A number in the fewest digits that read back exactly: 0.05, 0.016666666666666666.
+std::string exactNumber(double value);
