@@ -67,7 +67,12 @@ TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
                                                "20:30:10", "--runs", "2", "--out", "exp"},
                                  dir.path());
     ASSERT_EQ(grid.exitStatus, 0) << grid.err;
-    EXPECT_EQ(filesIn(dir / "exp"), (std::vector<std::string>{"runs.csv", "series.csv"}));
+    EXPECT_EQ(filesIn(dir / "exp"),
+              (std::vector<std::string>{"runs.csv", "series.csv", "summary.csv"}));
+    const std::vector<std::string> summary = linesOf(readFile(dir / "exp/summary.csv"));
+    ASSERT_EQ(summary.size(), 5u) << "a row per setting";
+    EXPECT_EQ(summary[1].rfind("0.016666666666666666,35,20,1024,768,2,", 0), 0u) << summary[1];
+    EXPECT_EQ(summary[4].rfind("0.05,35,30,1024,768,2,", 0), 0u) << summary[4];
     const std::vector<std::string> runs = linesOf(readFile(dir / "exp/runs.csv"));
     const std::vector<std::string> series = linesOf(readFile(dir / "exp/series.csv"));
     ASSERT_EQ(runs.size(), 9u);

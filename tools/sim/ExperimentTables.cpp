@@ -64,7 +64,8 @@ ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
       plan_(plan),
       base_(base),
       runs_(std::make_unique<CsvWriter>(dir + "/runs.csv", stop)),
-      series_(std::make_unique<CsvWriter>(dir + "/series.csv", stop)) {}
+      series_(std::make_unique<CsvWriter>(dir + "/series.csv", stop)),
+      stop_(stop) {}
 
 bool ExperimentTables::start() {
     const std::string key = experimentKeyHeader();
@@ -97,15 +98,21 @@ bool ExperimentTables::add(long long run, const RunResult& result, double wallSe
         return false;
     }
     ::unlink(path.c_str());
+    const PopulationCounts& last = result.last.counts;
+    outcomes_.push_back({run, result.outcome.winner, result.outcome.time,
+                         last.livingHumansTotal() + last.livingZombies});
     return true;
 }
 
 bool ExperimentTables::finish() {
-    const bool runsDone = runs_->finish();
-    const bool seriesDone = series_->finish();
-    if (error_.empty() && !runsDone)
-        error_ = runs_->error();
-    if (error_.empty() && !seriesDone)
-        error_ = series_->error();
+    for (CsvWriter* table : {runs_.get(), series_.get()}) {
+        if (!table->finish() && error_.empty())
+            error_ = table->error();
+    }
+    if (!error_.empty())
+        return false;
+    CsvWriter summary(dir_ + "/summary.csv", stop_);
+    if (!summary.writeLine(summaryTable(plan_, base_, outcomes_)) || !summary.finish())
+        error_ = summary.error();
     return error_.empty();
 }

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "tools/sim/Csv.h"
+#include "tools/sim/ExperimentSummary.h"
 #include "tools/sim/RunPlan.h"
 #include "tools/sim/Simulation.h"
 
-// An experiment's folder (--out DIR): runs.csv, one row per run, and series.csv, the rows
-// of every run in long format, each led by the run's number, seed and parameters. A run's
+// An experiment's folder (--out DIR): runs.csv, one row per run; series.csv, the rows of
+// every run in long format, each led by the run's number, seed and parameters; and, once
+// the runs are done, summary.csv, one row per setting (ExperimentSummary.h). A run's
 // rows are written by its worker into a file of their own in the folder and moved into
 // series.csv, in run order, once the run is reported, so that both tables only ever hold
 // whole rows of whole runs. Both are written under NAME.partial and renamed when done.
@@ -32,6 +34,8 @@ private:
     RunConfig base_;
     std::unique_ptr<CsvWriter> runs_;
     std::unique_ptr<CsvWriter> series_;
+    const std::atomic<bool>* stop_;
+    std::vector<RunOutcome> outcomes_;
     std::string error_;
 };
 
