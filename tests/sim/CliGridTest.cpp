@@ -67,8 +67,16 @@ TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
                                                "20:30:10", "--runs", "2", "--out", "exp"},
                                  dir.path());
     ASSERT_EQ(grid.exitStatus, 0) << grid.err;
-    EXPECT_EQ(filesIn(dir / "exp"),
-              (std::vector<std::string>{"runs.csv", "series.csv", "summary.csv"}));
+    EXPECT_EQ(
+        filesIn(dir / "exp"),
+        (std::vector<std::string>{"outcomes.png", "outcomes.svg", "populations.png",
+                                  "populations.svg", "runs.csv", "series.csv", "summary.csv"}))
+        << "the tables and the pictures, and no file of the runs' own rows any more";
+    for (const char* picture : {"outcomes.png", "populations.png"})
+        EXPECT_EQ(readFile(dir / ("exp/" + std::string(picture))).substr(1, 3), "PNG") << picture;
+    for (const char* picture : {"outcomes.svg", "populations.svg"})
+        EXPECT_NE(readFile(dir / ("exp/" + std::string(picture))).find("</svg>"), std::string::npos)
+            << picture;
     const std::vector<std::string> summary = linesOf(readFile(dir / "exp/summary.csv"));
     ASSERT_EQ(summary.size(), 5u) << "a row per setting";
     EXPECT_EQ(summary[1].rfind("0.016666666666666666,35,20,1024,768,2,", 0), 0u) << summary[1];
@@ -126,6 +134,21 @@ TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
     EXPECT_NE(std::find(reasons.begin(), reasons.end(), "seconds"), reasons.end());
     for (const char* winner : {"humans", "zombies", "undecided"})
         EXPECT_NE(std::find(winners.begin(), winners.end(), winner), winners.end()) << winner;
+}
+
+// Without gnuplot the tables are still written; the pictures are left out with a note.
+TEST(CliGrid, OutWithoutGnuplotWritesTheTablesAndSaysSo) {
+    ScratchDir dir;
+    ToolSetup setup;
+    const std::string emptyPath = dir / "no-programs-here";
+    setup.path = &emptyPath;
+    const ToolRun run = runTool(
+        {"--seed", "1", "--seconds", "5", "--humans", "10,20", "--out", "exp"}, dir.path(), setup);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("gnuplot"), std::string::npos) << run.err;
+    EXPECT_EQ(filesIn(dir / "exp"),
+              (std::vector<std::string>{"runs.csv", "series.csv", "summary.csv"}));
 }
 
 TEST(CliGrid, OutMustBeAFolderThatCanBeMade) {

@@ -303,7 +303,8 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
     Reporter reporter(summaryOut);
     std::unique_ptr<ExperimentTables> tables;
     if (!options.outDir.empty())
-        tables = std::make_unique<ExperimentTables>(options.outDir, plan, options.run, &stopFlag());
+        tables = std::make_unique<ExperimentTables>(options.outDir, plan, options.run,
+                                                    options.plotScale, &stopFlag());
     const auto tablesFailed = [&] {
         std::fprintf(stderr, "dreadmoor-sim: %s\n", tables->error().c_str());
         tables = nullptr;
@@ -338,8 +339,11 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
         if (reported < runs && bar.wanted())
             showProgress(bar, shared, planned, elapsed());
     }
+    bar.clear();
     if (tables && !tables->finish())
         tablesStatus = tablesFailed();
+    if (tables && !tables->note().empty())
+        std::fprintf(stderr, "dreadmoor-sim: %s\n", tables->note().c_str());
     const int status = std::max(reporter.status(), tablesStatus);
     bar.clear();
     if (thread.joinable())

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/sim/EnsemblePlots.h"
+#include "tools/sim/Plot.h"
+
 std::string exactNumber(double value) {
     char text[32];
     for (int digits = 1; digits <= 17; ++digits) {
@@ -59,10 +62,12 @@ std::string runsColumns(const RunResult& result, double wallSeconds) {
 }
 
 ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
-                                   const RunConfig& base, const std::atomic<bool>* stop)
+                                   const RunConfig& base, PlotScale scale,
+                                   const std::atomic<bool>* stop)
     : dir_(dir),
       plan_(plan),
       base_(base),
+      scale_(scale),
       runs_(std::make_unique<CsvWriter>(dir + "/runs.csv", stop)),
       series_(std::make_unique<CsvWriter>(dir + "/series.csv", stop)),
       stop_(stop) {}
@@ -112,7 +117,18 @@ bool ExperimentTables::finish() {
     if (!error_.empty())
         return false;
     CsvWriter summary(dir_ + "/summary.csv", stop_);
-    if (!summary.writeLine(summaryTable(plan_, base_, outcomes_)) || !summary.finish())
+    if (!summary.writeLine(summaryTable(plan_, base_, outcomes_)) || !summary.finish()) {
         error_ = summary.error();
+        return false;
+    }
+    if (!gnuplotOnPath()) {
+        note_ = "the pictures of " + dir_ + " need gnuplot (Debian package gnuplot-nox), " +
+                "which is not on the PATH";
+        return true;
+    }
+    // Drawn also after a stop, from the runs that finished, as a stopped run plots its rows.
+    error_ = drawOutcomes(dir_, plan_, outcomes_, nullptr);
+    if (error_.empty())
+        error_ = drawPopulations(dir_, plan_, scale_, nullptr);
     return error_.empty();
 }

@@ -11,20 +11,24 @@
 
 // An experiment's folder (--out DIR): runs.csv, one row per run; series.csv, the rows of
 // every run in long format, each led by the run's number, seed and parameters; and, once
-// the runs are done, summary.csv, one row per setting (ExperimentSummary.h). A run's
+// the runs are done, summary.csv, one row per setting (ExperimentSummary.h), and the
+// pictures outcomes and populations (EnsemblePlots.h). A run's
 // rows are written by its worker into a file of their own in the folder and moved into
 // series.csv, in run order, once the run is reported, so that both tables only ever hold
 // whole rows of whole runs. Both are written under NAME.partial and renamed when done.
 class ExperimentTables {
 public:
     ExperimentTables(const std::string& dir, const RunPlan& plan, const RunConfig& base,
-                     const std::atomic<bool>* stop);
+                     PlotScale scale, const std::atomic<bool>* stop);
 
     // Writes both headers; false, with error() set, when it cannot.
     bool start();
     // Adds a reported run: its row, and the rows its worker left in its series file.
     bool add(long long run, const RunResult& result, double wallSeconds);
+    // Closes the tables, then writes summary.csv and draws the pictures (EnsemblePlots.h);
+    // without gnuplot on the PATH the pictures are left out, with a note.
     bool finish();
+    const std::string& note() const { return note_; }
 
     const std::string& error() const { return error_; }
 
@@ -32,11 +36,13 @@ private:
     std::string dir_;
     const RunPlan& plan_;
     RunConfig base_;
+    PlotScale scale_;
     std::unique_ptr<CsvWriter> runs_;
     std::unique_ptr<CsvWriter> series_;
     const std::atomic<bool>* stop_;
     std::vector<RunOutcome> outcomes_;
     std::string error_;
+    std::string note_;
 };
 
 // The columns that lead each row of both tables, and their values for one run.

@@ -8,6 +8,8 @@ namespace {
 // The standard normal quantile of 0.975.
 constexpr double z95 = 1.959963984540054;
 
+}  // namespace
+
 double quantileOfSorted(const std::vector<double>& sorted, double p) {
     const double position = p * static_cast<double>(sorted.size() - 1);
     const auto below = static_cast<std::size_t>(std::floor(position));
@@ -15,8 +17,6 @@ double quantileOfSorted(const std::vector<double>& sorted, double p) {
     const double fraction = position - static_cast<double>(below);
     return sorted[below] + fraction * (sorted[above] - sorted[below]);
 }
-
-}  // namespace
 
 Interval wilsonInterval(long long successes, long long trials) {
     const auto n = static_cast<double>(trials);

@@ -24,3 +24,6 @@ struct Quartiles {
 // the positions p * (n - 1): the default of R (type 7) and of numpy, so that a reader who
 // checks them there finds the same numbers.
 Quartiles quartilesOf(std::vector<double> values);
+
+// The quantile p (0..1) of sorted values (not empty), interpolated in the same way.
+double quantileOfSorted(const std::vector<double>& sorted, double p);
