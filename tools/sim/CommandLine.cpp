@@ -34,6 +34,25 @@ const char* const footer =
     "seconds as decimals with an optional exponent (600, 0.5, 2e-3) or fractions of two\n"
     "such (1/60). Anything else is refused.\n"
     "\n"
+    "Experiments: --dt, --humans, --zombies, --width and --height each take one value, a\n"
+    "comma list (1/60,0.05) or an inclusive range start:stop:step of plain decimals\n"
+    "(0.01:0.1:0.01, counted in exact decimal steps). Every setting runs with the seeds\n"
+    "S ... S+runs-1. Runs are numbered 0, 1, ...: settings in the order the options are\n"
+    "given, the last varying fastest, the seeds inside. Empty items, backwards ranges,\n"
+    "zero steps, a value named twice and more than --max-runs runs are refused.\n"
+    "--out DIR writes:\n"
+    "  runs.csv       a row per run: run, seed, dt, humans, zombies, width, height,\n"
+    "                 winner (humans, zombies, nobody, undecided), decided_at_s,\n"
+    "                 end_reason (seconds, agent-limit, interrupted), the final counts\n"
+    "                 (the CSV columns below), largest_list, wall_s\n"
+    "  series.csv     every run's CSV rows, led by run, seed and the five parameters\n"
+    "  summary.csv    a row per setting: runs; humans_won, humans_share, humans_low,\n"
+    "                 humans_high and the same for zombies (95% Wilson interval);\n"
+    "                 neither_won; quartiles (q1, median, q3) of decided_at and of the\n"
+    "                 final living population\n"
+    "  outcomes.png/.svg     share won by each side against the first option varied\n"
+    "  populations.png/.svg  median and 10-90% band of the living over time\n"
+    "\n"
     "CSV columns, one row per sample:\n"
     "  time_s                 simulated seconds (steps taken x dt)\n"
     "  agents                 records in the world's list, the dead included\n"
@@ -201,7 +220,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         ->default_str("1")
         ->transform(checks.wholeNumber("--runs", 1, maxRuns, "from 1 to 100000"));
     app.add_option("--out", options.outDir,
-                   "Folder of the experiment's tables: runs.csv and series.csv (made if missing)")
+                   "Folder of the experiment: its tables and pictures (made if missing)")
         ->type_name("DIR")
         ->transform(checks.fileName("--out"));
     app.add_option("--max-runs", options.maxRuns,
