@@ -67,10 +67,10 @@ TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
                                                "20:30:10", "--runs", "2", "--out", "exp"},
                                  dir.path());
     ASSERT_EQ(grid.exitStatus, 0) << grid.err;
-    EXPECT_EQ(
-        filesIn(dir / "exp"),
-        (std::vector<std::string>{"outcomes.png", "outcomes.svg", "populations.png",
-                                  "populations.svg", "runs.csv", "series.csv", "summary.csv"}))
+    EXPECT_EQ(filesIn(dir / "exp"),
+              (std::vector<std::string>{"experiment.txt", "outcomes.png", "outcomes.svg",
+                                        "populations.png", "populations.svg", "runs.csv",
+                                        "series.csv", "summary.csv"}))
         << "the tables and the pictures, and no file of the runs' own rows any more";
     for (const char* picture : {"outcomes.png", "populations.png"})
         EXPECT_EQ(readFile(dir / ("exp/" + std::string(picture))).substr(1, 3), "PNG") << picture;
@@ -147,8 +147,8 @@ TEST(CliGrid, OutWithoutGnuplotWritesTheTablesAndSaysSo) {
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
     EXPECT_NE(run.err.find("gnuplot"), std::string::npos) << run.err;
-    EXPECT_EQ(filesIn(dir / "exp"),
-              (std::vector<std::string>{"runs.csv", "series.csv", "summary.csv"}));
+    EXPECT_EQ(filesIn(dir / "exp"), (std::vector<std::string>{"experiment.txt", "runs.csv",
+                                                              "series.csv", "summary.csv"}));
 }
 
 TEST(CliGrid, OutMustBeAFolderThatCanBeMade) {

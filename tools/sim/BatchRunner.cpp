@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/sim/ExperimentResume.h"
 #include "tools/sim/ExperimentTables.h"
 #include "tools/sim/ProgressBar.h"
 #include "tools/sim/RunConfig.h"
@@ -36,6 +37,7 @@ struct Slot {
     std::atomic<int> owner{0};        // the process running it
     int failed = 0;
     int readerGone = 0;
+    int done = 0;      // done by the experiment that this one goes on with
     RunResult result;  // for an experiment's tables
     double wallSeconds = 0.0;
     // The summary line, then one line per message. Left as the zero-filled mapping gave it,
@@ -96,6 +98,8 @@ void finish(Slot& slot, const std::string& summary, const std::vector<std::strin
 void work(const Options& options, const RunPlan& plan, Shared& shared, std::size_t runs) {
     for (std::size_t i = shared.nextRun()++; i < runs; i = shared.nextRun()++) {
         Slot& slot = shared.slot(i);
+        if (slot.done != 0)
+            continue;
         // Once stopped, the runs not yet begun are left out without a word.
         if (stopRequested()) {
             finish(slot, "", {}, false);
@@ -275,13 +279,19 @@ private:
 
 }  // namespace
 
-int runBatch(const Options& options, std::FILE* summaryOut) {
+int runBatch(const Options& options, std::FILE* summaryOut, const ResumePoint& resume) {
     const RunPlan plan = runPlanOf(options);
     const auto runs = static_cast<std::size_t>(plan.runs());
     Shared shared(runs);
     if (!shared.ok()) {
         std::fprintf(stderr, "dreadmoor-sim: cannot share memory with the worker processes\n");
         return 1;
+    }
+    for (std::size_t i = 0; i < resume.done.size() && i < runs; ++i) {
+        if (resume.done[i]) {
+            shared.slot(i).done = 1;
+            finish(shared.slot(i), "", {}, false);
+        }
     }
 
     std::thread thread;
@@ -304,14 +314,14 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
     std::unique_ptr<ExperimentTables> tables;
     if (!options.outDir.empty())
         tables = std::make_unique<ExperimentTables>(options.outDir, plan, options.run,
-                                                    options.plotScale, &stopFlag());
+                                                    options.plotScale, &stopFlag(), resume);
     const auto tablesFailed = [&] {
         std::fprintf(stderr, "dreadmoor-sim: %s\n", tables->error().c_str());
         tables = nullptr;
         requestQuietStop();
         return 1;
     };
-    int tablesStatus = tables && !tables->start() ? tablesFailed() : 0;
+    int tablesStatus = tables && !tables->start(experimentRecord(options)) ? tablesFailed() : 0;
     bool stopForwarded = false;
     for (std::size_t reported = 0; reported < runs;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -332,8 +342,10 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
             reporter.report(slot);
             // A run that ended without its summary left no rows for the tables.
             const bool summarised = slot.report[0] != '\n' && slot.report[0] != '\0';
-            if (tables && summarised &&
-                !tables->add(static_cast<long long>(reported), slot.result, slot.wallSeconds))
+            const auto run = static_cast<long long>(reported);
+            if (tables && slot.done != 0 && !tables->addDone(run))
+                tablesStatus = tablesFailed();
+            else if (tables && summarised && !tables->add(run, slot.result, slot.wallSeconds))
                 tablesStatus = tablesFailed();
         }
         if (reported < runs && bar.wanted())

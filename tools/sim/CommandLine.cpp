@@ -15,6 +15,7 @@
 
 #include "platform/Clock.h"
 #include "tools/sim/BatchRunner.h"
+#include "tools/sim/ExperimentResume.h"
 #include "tools/sim/GridOptions.h"
 #include "tools/sim/OptionChecks.h"
 #include "tools/sim/OutputPaths.h"
@@ -52,6 +53,9 @@ const char* const footer =
     "                 final living population\n"
     "  outcomes.png/.svg     share won by each side against the first option varied\n"
     "  populations.png/.svg  median and 10-90% band of the living over time\n"
+    "  experiment.txt        the values of the experiment, which the folder must match\n"
+    "Stopped (Ctrl-C, SIGTERM, kill -9), the same command with --resume runs only the\n"
+    "runs missing and ends with the same files (all but runs.csv's wall_s).\n"
     "\n"
     "CSV columns, one row per sample:\n"
     "  time_s                 simulated seconds (steps taken x dt)\n"
@@ -237,11 +241,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
                    "Simulated seconds between states written to the --save-state file")
         ->type_name("S")
         ->transform(checks.seconds("--checkpoint-every", false));
-    app.add_option("--resume", options.resumePattern,
-                   "Go on with the run a state file holds, to --seconds in all; its seed, "
-                   "step, field, populations and agent limit are the file's")
-        ->type_name("FILE")
-        ->transform(checks.fileName("--resume"));
+    CLI::Option* resume =
+        app.add_option("--resume", options.resumePattern,
+                       "Go on with the run a state file holds, to --seconds in all; its seed, "
+                       "step, field, populations and agent limit are the file's. Alone, with "
+                       "--out: go on with the experiment there, running only what is missing")
+            ->type_name("[FILE]")
+            ->expected(0, 1);
     app.add_option("--max-agents", run.maxAgents,
                    "Stop a run, with a message, once its list holds more agents")
         ->type_name("N")
@@ -263,6 +269,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     parsed.text = grid.read(app, options);
     if (!parsed.text.empty())
         return parsed;
+    options.resumeExperiment = resume->count() != 0 && options.resumePattern.empty();
+    if (options.resumeExperiment && options.outDir.empty()) {
+        parsed.text = "--resume needs a state file, or --out with the experiment to go on with";
+        return parsed;
+    }
+    if (!options.resumePattern.empty() && !options.outDir.empty()) {
+        parsed.text = "--resume " + options.resumePattern + " goes on from state files; " +
+                      "--resume alone goes on with the experiment in --out";
+        return parsed;
+    }
     options.seedFromClock = app.count("--seed") == 0;
     if (!options.resumePattern.empty()) {
         for (const char* fromTheFile :
@@ -309,6 +325,13 @@ int runCommandLineTool(int argc, char** argv) {
     const std::string problem = firstOutputProblem(options);
     if (!problem.empty())
         return badInput(problem);
+    ResumePoint resumePoint;
+    if (!options.outDir.empty()) {
+        const std::string folder = findResumePoint(options, runPlanOf(options).runs(),
+                                                   options.resumeExperiment, resumePoint);
+        if (!folder.empty())
+            return badInput(folder);
+    }
     if (options.seedFromClock && options.resumePattern.empty()) {
         std::fprintf(stderr, "dreadmoor-sim: seed %u (from the clock; repeat with --seed %u)\n",
                      static_cast<unsigned>(options.run.seed),
@@ -328,7 +351,7 @@ int runCommandLineTool(int argc, char** argv) {
 
     // With the CSV on standard output the summary must not mix into it.
     const bool csvOnStdout = wantsCsv(options) && options.csvPattern.empty();
-    const int status = runBatch(options, csvOnStdout ? stderr : stdout);
+    const int status = runBatch(options, csvOnStdout ? stderr : stdout, resumePoint);
     if (stopSignal() != 0)
         endByStopSignal();
     return status;

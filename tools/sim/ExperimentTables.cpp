@@ -61,18 +61,70 @@ std::string runsColumns(const RunResult& result, double wallSeconds) {
            "," + wall + "\n";
 }
 
+namespace {
+
+// What the summary takes from a row of runs.csv. Read back from the row, so that a run
+// copied over by a resumed experiment counts exactly as one run in it.
+RunOutcome outcomeOfRow(long long run, const std::string& row) {
+    std::vector<std::string> fields;
+    std::stringstream in(row);
+    for (std::string field; std::getline(in, field, ',');)
+        fields.push_back(field);
+    // run, seed, five parameters, winner, decided_at_s, end_reason, time_s, agents, the
+    // humans of each gender, the zombies, ...
+    RunOutcome outcome;
+    outcome.run = run;
+    for (Winner winner : {Winner::humans, Winner::zombies, Winner::nobody}) {
+        if (fields.size() > 7 && fields[7] == winnerName(winner))
+            outcome.winner = winner;
+    }
+    if (fields.size() > 14) {
+        outcome.decidedAt = std::strtod(fields[8].c_str(), nullptr);
+        for (int living : {12, 13, 14})
+            outcome.finalLiving += std::strtoll(fields[living].c_str(), nullptr, 10);
+    }
+    return outcome;
+}
+
+}  // namespace
+
 ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
                                    const RunConfig& base, PlotScale scale,
-                                   const std::atomic<bool>* stop)
-    : dir_(dir),
-      plan_(plan),
-      base_(base),
-      scale_(scale),
-      runs_(std::make_unique<CsvWriter>(dir + "/runs.csv", stop)),
-      series_(std::make_unique<CsvWriter>(dir + "/series.csv", stop)),
-      stop_(stop) {}
+                                   const std::atomic<bool>* stop, const ResumePoint& resume)
+    : dir_(dir), plan_(plan), base_(base), scale_(scale), stop_(stop) {
+    // Set aside, since the new tables are written under the names a kill leaves them.
+    const std::string sources[2] = {resume.runsTable, resume.seriesTable};
+    for (int i = 0; i < 2; ++i) {
+        if (sources[i].empty())
+            continue;
+        setAside_[i] = dir + "/.resumed-" + std::to_string(i) + ".csv";
+        if (std::rename(sources[i].c_str(), setAside_[i].c_str()) != 0)
+            setAside_[i].clear();
+    }
+    if (!setAside_[0].empty() && !setAside_[1].empty()) {
+        doneRuns_.open(setAside_[0], std::ios::binary);
+        doneSeries_.open(setAside_[1], std::ios::binary);
+        std::string header;
+        std::getline(doneRuns_, header);
+        std::getline(doneSeries_, header);
+    }
+}
 
-bool ExperimentTables::start() {
+ExperimentTables::~ExperimentTables() {
+    for (const std::string& path : setAside_) {
+        if (!path.empty())
+            ::unlink(path.c_str());
+    }
+}
+
+bool ExperimentTables::start(const std::string& record) {
+    CsvWriter recorded(dir_ + "/experiment.txt", stop_);
+    if (!recorded.writeLine(record) || !recorded.finish()) {
+        error_ = recorded.error();
+        return false;
+    }
+    runs_ = std::make_unique<CsvWriter>(dir_ + "/runs.csv", stop_);
+    series_ = std::make_unique<CsvWriter>(dir_ + "/series.csv", stop_);
     const std::string key = experimentKeyHeader();
     if (!runs_->writeLine(key + runsColumnsHeader())) {
         error_ = runs_->error();
@@ -98,20 +150,54 @@ bool ExperimentTables::add(long long run, const RunResult& result, double wallSe
         error_ = series_->error();
         return false;
     }
-    if (!runs_->writeLine(experimentKey(plan_, run, base_) + runsColumns(result, wallSeconds))) {
+    const std::string row = experimentKey(plan_, run, base_) + runsColumns(result, wallSeconds);
+    if (!runs_->writeLine(row)) {
         error_ = runs_->error();
         return false;
     }
     ::unlink(path.c_str());
-    const PopulationCounts& last = result.last.counts;
-    outcomes_.push_back({run, result.outcome.winner, result.outcome.time,
-                         last.livingHumansTotal() + last.livingZombies});
+    outcomes_.push_back(outcomeOfRow(run, row));
+    return true;
+}
+
+bool ExperimentTables::addDone(long long run) {
+    // Both tables are in run order; rows of runs not kept (interrupted) are passed over.
+    std::string line, row;
+    while (row.empty() && std::getline(doneRuns_, line) && !doneRuns_.eof()) {
+        if (std::strtoll(line.c_str(), nullptr, 10) == run)
+            row = line + "\n";
+    }
+    std::string rows;
+    for (;;) {
+        if (pendingSeries_.empty() &&
+            (!std::getline(doneSeries_, pendingSeries_) || doneSeries_.eof()))
+            break;
+        const long long of = std::strtoll(pendingSeries_.c_str(), nullptr, 10);
+        if (of > run)
+            break;
+        if (of == run)
+            rows += pendingSeries_ + "\n";
+        pendingSeries_.clear();
+    }
+    if (row.empty()) {
+        error_ = "cannot find run " + std::to_string(run) + " in the tables to go on from";
+        return false;
+    }
+    if (!series_->writeLine(rows)) {
+        error_ = series_->error();
+        return false;
+    }
+    if (!runs_->writeLine(row)) {
+        error_ = runs_->error();
+        return false;
+    }
+    outcomes_.push_back(outcomeOfRow(run, row));
     return true;
 }
 
 bool ExperimentTables::finish() {
     for (CsvWriter* table : {runs_.get(), series_.get()}) {
-        if (!table->finish() && error_.empty())
+        if (table != nullptr && !table->finish() && error_.empty())
             error_ = table->error();
     }
     if (!error_.empty())

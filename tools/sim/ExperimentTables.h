@@ -1,10 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "tools/sim/Csv.h"
+#include "tools/sim/ExperimentResume.h"
 #include "tools/sim/ExperimentSummary.h"
 #include "tools/sim/RunPlan.h"
 #include "tools/sim/Simulation.h"
@@ -18,11 +20,19 @@
 // whole rows of whole runs. Both are written under NAME.partial and renamed when done.
 class ExperimentTables {
 public:
+    // Going on from an interrupted experiment, its tables are set aside and the rows of the
+    // runs it has are copied over from them, in run order, by addDone().
     ExperimentTables(const std::string& dir, const RunPlan& plan, const RunConfig& base,
-                     PlotScale scale, const std::atomic<bool>* stop);
+                     PlotScale scale, const std::atomic<bool>* stop,
+                     const ResumePoint& resume = ResumePoint());
+    ~ExperimentTables();
+    ExperimentTables(const ExperimentTables&) = delete;
+    ExperimentTables& operator=(const ExperimentTables&) = delete;
 
-    // Writes both headers; false, with error() set, when it cannot.
-    bool start();
+    // Records the experiment and writes both headers; false, with error() set, when it cannot.
+    bool start(const std::string& record);
+    // Adds a run that the interrupted experiment had finished, as it had it.
+    bool addDone(long long run);
     // Adds a reported run: its row, and the rows its worker left in its series file.
     bool add(long long run, const RunResult& result, double wallSeconds);
     // Closes the tables, then writes summary.csv and draws the pictures (EnsemblePlots.h);
@@ -43,6 +53,9 @@ private:
     std::vector<RunOutcome> outcomes_;
     std::string error_;
     std::string note_;
+    std::string setAside_[2];  // the interrupted experiment's runs and series tables
+    std::ifstream doneRuns_, doneSeries_;
+    std::string pendingSeries_;  // a row read ahead, of a later run
 };
 
 // The columns that lead each row of both tables, and their values for one run.

@@ -37,8 +37,9 @@ struct Options {
     std::string csvPattern;      // empty: standard output for one run, no CSV for several
     std::string plotPattern;     // empty: no plot
     PlotScale plotScale = PlotScale::automatic;
-    std::string statePattern;    // empty: no state file
-    double checkpointEvery = 0;  // simulated seconds between checkpoints; 0: none
-    std::string resumePattern;   // empty: runs from their start
-    std::string outDir;          // the experiment's folder; empty: none
+    std::string statePattern;       // empty: no state file
+    double checkpointEvery = 0;     // simulated seconds between checkpoints; 0: none
+    std::string resumePattern;      // empty: runs from their start
+    std::string outDir;             // the experiment's folder; empty: none
+    bool resumeExperiment = false;  // go on with the experiment in outDir
 };
