@@ -67,6 +67,8 @@ TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
                                                "20:30:10", "--runs", "2", "--out", "exp"},
                                  dir.path());
     ASSERT_EQ(grid.exitStatus, 0) << grid.err;
+    EXPECT_NE(grid.err.find("dreadmoor-sim: run 2, seed 1: stopped at"), std::string::npos)
+        << "a note names the run, since settings share seeds: " << grid.err;
     EXPECT_EQ(filesIn(dir / "exp"),
               (std::vector<std::string>{"experiment.txt", "outcomes.png", "outcomes.svg",
                                         "populations.png", "populations.svg", "runs.csv",

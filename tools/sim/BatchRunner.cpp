@@ -118,9 +118,14 @@ void work(const Options& options, const RunPlan& plan, Shared& shared, std::size
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         slot.result = report.result;
         // Several settings share each seed: the run's number and setting tell them apart.
-        if (plan.settings() > 1 && !report.summary.empty())
-            report.summary = "run " + std::to_string(run) + " (" +
-                             describeSetting(plan, plan.settingOf(run)) + "), " + report.summary;
+        if (plan.settings() > 1) {
+            const std::string label = "run " + std::to_string(run);
+            if (!report.summary.empty())
+                report.summary = label + " (" + describeSetting(plan, plan.settingOf(run)) + "), " +
+                                 report.summary;
+            for (std::string& message : report.messages)
+                message = label + ", " + message;
+        }
         finish(slot, report.summary, report.messages, report.failed, report.readerGone);
     }
 }
