@@ -44,30 +44,30 @@ TEST_P(StoppedExperiment, ResumesToTheFilesOfOneNeverStopped) {
     ASSERT_EQ(whole.exitStatus, 0) << whole.err;
 
     {
-        RunningTool tool = startTool(experiment + Args{"--out", "part"}, dir.path());
+        RunningTool tool = startTool(experiment + Args{"--out", "stopped"}, dir.path());
         ASSERT_TRUE(eventually([&] {
-            return linesOf(readFile(dir / "part/runs.csv.partial")).size() >= 4;
+            return linesOf(readFile(dir / "stopped/runs.csv.partial")).size() >= 4;
         })) << "runs are in the table as soon as they are reported";
         ::kill(GetParam().wholeGroup ? -tool.pid() : tool.pid(), GetParam().signal);
         EXPECT_EQ(tool.wait().signal, GetParam().signal);
     }
     // Every row there is whole, under the real name or, after a kill, under NAME.partial.
     for (const char* table : {"runs.csv", "series.csv"}) {
-        const std::string path = dir / ("part/" + std::string(table));
+        const std::string path = dir / ("stopped/" + std::string(table));
         const std::string kept = readFile(fileExists(path) ? path : path + ".partial");
         ASSERT_FALSE(kept.empty()) << table;
         EXPECT_EQ(kept.back(), '\n') << table << ": no half row";
     }
 
-    const ToolRun resumed = runTool(experiment + Args{"--out", "part", "--resume"}, dir.path());
+    const ToolRun resumed = runTool(experiment + Args{"--out", "stopped", "--resume"}, dir.path());
     ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
     EXPECT_LT(linesOf(resumed.out).size(), 12u) << "only the missing runs run again";
-    EXPECT_EQ(filesIn(dir / "part"), filesIn(dir / "whole")) << "and no file besides";
+    EXPECT_EQ(filesIn(dir / "stopped"), filesIn(dir / "whole")) << "and no file besides";
     for (const char* same : {"series.csv", "summary.csv", "experiment.txt"})
-        EXPECT_EQ(readFile(dir / ("part/" + std::string(same))),
+        EXPECT_EQ(readFile(dir / ("stopped/" + std::string(same))),
                   readFile(dir / ("whole/" + std::string(same))))
             << same;
-    EXPECT_EQ(withoutWallSeconds(readFile(dir / "part/runs.csv")),
+    EXPECT_EQ(withoutWallSeconds(readFile(dir / "stopped/runs.csv")),
               withoutWallSeconds(readFile(dir / "whole/runs.csv")));
 }
 

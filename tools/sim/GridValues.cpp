@@ -54,26 +54,26 @@ std::string decimalText(long long units, int decimals) {
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
+    std::vector<std::string> pieces;
     std::string::size_type from = 0;
     for (std::string::size_type at; (at = text.find(separator, from)) != std::string::npos;
          from = at + 1)
-        parts.push_back(text.substr(from, at - from));
-    parts.push_back(text.substr(from));
-    return parts;
+        pieces.push_back(text.substr(from, at - from));
+    pieces.push_back(text.substr(from));
+    return pieces;
 }
 
 // The texts of a range's values, or a refusal.
 std::string expandRange(const std::string& option, const std::string& range, long long maxValues,
                         std::vector<std::string>& texts) {
-    const std::vector<std::string> parts = split(range, ':');
+    const std::vector<std::string> pieces = split(range, ':');
     ScaledDecimal ends[3];
-    for (std::size_t i = 0; i < parts.size() && parts.size() == 3; ++i) {
-        if (!readPlainDecimal(parts[i], ends[i]))
-            return option + " range '" + range + "': '" + parts[i] +
+    for (std::size_t i = 0; i < pieces.size() && pieces.size() == 3; ++i) {
+        if (!readPlainDecimal(pieces[i], ends[i]))
+            return option + " range '" + range + "': '" + pieces[i] +
                    "' is not a plain decimal (digits with at most one point)";
     }
-    if (parts.size() != 3)
+    if (pieces.size() != 3)
         return option + " range '" + range + "' must be start:stop:step";
     int decimals = 0;
     for (const ScaledDecimal& end : ends)
