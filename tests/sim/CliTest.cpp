@@ -30,17 +30,6 @@ Args operator+(Args a, const Args& b) {
     return a;
 }
 
-std::vector<std::string> fieldsOf(const std::string& row) {
-    std::vector<std::string> fields;
-    std::string::size_type from = 0;
-    for (auto at = row.find(','); at != std::string::npos; at = row.find(',', from)) {
-        fields.push_back(row.substr(from, at - from));
-        from = at + 1;
-    }
-    fields.push_back(row.substr(from));
-    return fields;
-}
-
 void expectClean(const ToolRun& run) {
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.err, "") << "nothing on standard error off a terminal";

@@ -77,6 +77,26 @@ TEST(CommandLine, PlotScaleIsAutomaticUnlessForced) {
     EXPECT_EQ(parseCommandLine({"--plot-scale", "linear"}).options.plotScale, PlotScale::linear);
 }
 
+// The options given first, in their order on the line, the last varying fastest; the others
+// follow with their one value, and the run holds the first setting.
+TEST(CommandLine, GridOptionsKeepTheirOrderAndTheFirstSettingIsTheRun) {
+    const ParsedCommandLine parsed = parseCommandLine(
+        {"--zombies", "5,10", "--seed", "3", "--dt", "0.05:0.1:0.05", "--runs", "2"});
+    ASSERT_EQ(parsed.action, Action::run) << parsed.text;
+    const Options& o = parsed.options;
+    ASSERT_EQ(o.grid.size(), 5u);
+    EXPECT_EQ(o.grid[0].parameter, GridParameter::zombies);
+    EXPECT_EQ(o.grid[1].parameter, GridParameter::dt);
+    EXPECT_EQ(o.grid[1].values.size(), 2u);
+    EXPECT_EQ(o.grid[2].parameter, GridParameter::humans);
+    EXPECT_EQ(o.grid[2].values.front().text, "35");
+    EXPECT_EQ(o.run.population.zombies, 5);
+    EXPECT_EQ(o.run.dt, 0.05);
+    EXPECT_EQ(o.run.seed, 3u);
+    EXPECT_EQ(o.grid[4].values.front().text, "768");
+    EXPECT_EQ(parseCommandLine({}).options.grid[0].values.front().text, "1/60");
+}
+
 struct Rejected {
     std::vector<std::string> args;
     std::string says;  // part of the line
@@ -129,6 +149,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Across options.
         Rejected{{"--seed", "4294967295", "--runs", "2"}, "passes seed 4294967295"},
         Rejected{{"--runs", "2", "--plot", "run.png"}, "--plot needs {seed}"},
-        Rejected{{"--humans", "150000", "--zombies", "60000"}, "less than the starting"}));
+        Rejected{{"--humans", "150000", "--zombies", "60000"}, "less than the starting"},
+        // Grids.
+        Rejected{{"--humans", "10:20:0"}, "--humans range '10:20:0' has a zero step"},
+        Rejected{{"--width", "200:100:10"}, "runs backwards"},
+        Rejected{{"--zombies", "5,6,5"}, "--zombies names the value 5 twice"},
+        Rejected{{"--height", "1,,2"}, "empty item"}, Rejected{{"--dt", "0.1,1/0"}, "not '1/0'"},
+        Rejected{{"--humans", "0,1", "--zombies", "0:2:1", "--runs", "4", "--max-runs", "23"},
+                 "more than --max-runs 23"},
+        Rejected{{"--humans", "1:1000000000000:1"}, "more runs than --max-runs 100000"},
+        Rejected{{"--max-runs", "0"}, "--max-runs must be a whole number"},
+        Rejected{{"--humans", "10,150000", "--zombies", "60000"},
+                 "less than the starting population of 210000 (humans 150000"},
+        Rejected{{"--dt", "0.1,0.2", "--csv", "r-{seed}.csv"}, "--csv names a file per seed"},
+        Rejected{{"--humans", "1,2", "--plot", "r-{seed}.png"}, "--plot names a file per seed"},
+        Rejected{{"--humans", "1,2", "--resume", "r.state"}, "--humans comes from the state"}));
 
 }  // namespace

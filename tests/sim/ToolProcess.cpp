@@ -186,6 +186,17 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+std::vector<std::string> fieldsOf(const std::string& row) {
+    std::vector<std::string> fields;
+    std::string::size_type from = 0;
+    for (auto at = row.find(','); at != std::string::npos; at = row.find(',', from)) {
+        fields.push_back(row.substr(from, at - from));
+        from = at + 1;
+    }
+    fields.push_back(row.substr(from));
+    return fields;
+}
+
 ScratchDir::ScratchDir() {
     std::string pattern = ::testing::TempDir() + "/dreadmoor-sim-XXXXXX";
     if (::mkdtemp(&pattern[0]) == nullptr)

@@ -72,6 +72,8 @@ std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 std::vector<std::string> filesIn(const std::string& dir);
 std::vector<std::string> linesOf(const std::string& text);
+// The comma-separated fields of a CSV row.
+std::vector<std::string> fieldsOf(const std::string& row);
 void writeFile(const std::string& path, const std::string& text, int mode = 0644);
 
 // Polls until the condition holds or about ten seconds have passed; returns the condition.

@@ -10,14 +10,18 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tools/sim/ExperimentResume.h"
+#include "tools/sim/ExperimentTables.h"
 #include "tools/sim/ProgressBar.h"
 #include "tools/sim/RunConfig.h"
 #include "tools/sim/RunOutputs.h"
+#include "tools/sim/RunPlan.h"
 #include "tools/sim/StepPlan.h"
 #include "tools/sim/StopSignals.h"
 
@@ -33,6 +37,9 @@ struct Slot {
     std::atomic<int> owner{0};        // the process running it
     int failed = 0;
     int readerGone = 0;
+    int done = 0;      // done by the experiment that this one goes on with
+    RunResult result;  // for an experiment's tables
+    double wallSeconds = 0.0;
     // The summary line, then one line per message. Left as the zero-filled mapping gave it,
     // so that only the pages of the counters above are touched before a run starts.
     char report[1024];
@@ -88,9 +95,11 @@ void finish(Slot& slot, const std::string& summary, const std::vector<std::strin
 }
 
 // Takes runs off the shared counter until none is left.
-void work(const Options& options, Shared& shared, std::size_t runs) {
+void work(const Options& options, const RunPlan& plan, Shared& shared, std::size_t runs) {
     for (std::size_t i = shared.nextRun()++; i < runs; i = shared.nextRun()++) {
         Slot& slot = shared.slot(i);
+        if (slot.done != 0)
+            continue;
         // Once stopped, the runs not yet begun are left out without a word.
         if (stopRequested()) {
             finish(slot, "", {}, false);
@@ -98,14 +107,31 @@ void work(const Options& options, Shared& shared, std::size_t runs) {
         }
         slot.owner = static_cast<int>(::getpid());
         slot.state = running;
-        const auto seed = static_cast<std::uint32_t>(options.run.seed + i);
-        const RunReport report = runWithOutputs(options, seed, &slot.progress, &stopFlag());
+        const auto run = static_cast<long long>(i);
+        SeriesRows series;
+        if (!options.outDir.empty())
+            series = {seriesRowsPath(options.outDir, run), experimentKey(plan, run, options.run)};
+        const auto start = std::chrono::steady_clock::now();
+        RunReport report = runWithOutputs(options, plan.configOf(run, options.run), &slot.progress,
+                                          &stopFlag(), options.outDir.empty() ? nullptr : &series);
+        slot.wallSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        slot.result = report.result;
+        // Several settings share each seed: the run's number and setting tell them apart.
+        if (plan.settings() > 1) {
+            const std::string label = "run " + std::to_string(run);
+            if (!report.summary.empty())
+                report.summary = label + " (" + describeSetting(plan, plan.settingOf(run)) + "), " +
+                                 report.summary;
+            for (std::string& message : report.messages)
+                message = label + ", " + message;
+        }
         finish(slot, report.summary, report.messages, report.failed, report.readerGone);
     }
 }
 
-std::vector<pid_t> startWorkerProcesses(const Options& options, Shared& shared, std::size_t runs,
-                                        std::size_t count) {
+std::vector<pid_t> startWorkerProcesses(const Options& options, const RunPlan& plan, Shared& shared,
+                                        std::size_t runs, std::size_t count) {
     std::fflush(nullptr);  // nothing buffered may be written twice
     const pid_t parent = ::getpid();
     std::vector<pid_t> workers;
@@ -116,7 +142,7 @@ std::vector<pid_t> startWorkerProcesses(const Options& options, Shared& shared, 
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (::getppid() != parent)
                 ::_exit(1);
-            work(options, shared, runs);
+            work(options, plan, shared, runs);
             std::fflush(nullptr);
             ::_exit(0);
         }
@@ -126,10 +152,17 @@ std::vector<pid_t> startWorkerProcesses(const Options& options, Shared& shared, 
     return workers;
 }
 
+// How messages name a run: by its seed, and by its number too when settings share seeds.
+std::string runName(const Options& options, const RunPlan& plan, std::size_t i) {
+    const auto run = static_cast<long long>(i);
+    const std::string seed = "seed " + std::to_string(plan.configOf(run, options.run).seed);
+    return plan.settings() > 1 ? "run " + std::to_string(run) + ", " + seed : seed;
+}
+
 // Forgets the workers that have ended; the runs of one that ended abnormally fail, and
 // once no worker is left, so do the runs that none took.
-void reapWorkers(std::vector<pid_t>& workers, const Options& options, Shared& shared,
-                 std::size_t runs) {
+void reapWorkers(std::vector<pid_t>& workers, const Options& options, const RunPlan& plan,
+                 Shared& shared, std::size_t runs) {
     for (auto it = workers.begin(); it != workers.end();) {
         int status = 0;
         const pid_t pid = ::waitpid(*it, &status, WNOHANG);
@@ -144,8 +177,8 @@ void reapWorkers(std::vector<pid_t>& workers, const Options& options, Shared& sh
             for (std::size_t i = 0; i < runs; ++i) {
                 Slot& slot = shared.slot(i);
                 if (slot.owner == *it && slot.state != finished) {
-                    const std::string seed = std::to_string(options.run.seed + i);
-                    finish(slot, "", {"seed " + seed + ": the run's worker process " + how}, true);
+                    finish(slot, "",
+                           {runName(options, plan, i) + ": the run's worker process " + how}, true);
                 }
             }
         }
@@ -158,8 +191,8 @@ void reapWorkers(std::vector<pid_t>& workers, const Options& options, Shared& sh
         if (slot.state != finished && stopRequested()) {
             finish(slot, "", {}, false);
         } else if (slot.state != finished) {
-            const std::string seed = std::to_string(options.run.seed + i);
-            finish(slot, "", {"seed " + seed + ": no worker process could run it"}, true);
+            finish(slot, "", {runName(options, plan, i) + ": no worker process could run it"},
+                   true);
         }
     }
 }
@@ -174,22 +207,30 @@ std::string progressNote(const ProgressEstimate& estimate, std::size_t finishedR
     return note;
 }
 
+// Each run's work before it starts: its steps, and its starting population as its list.
+std::vector<RunWork> plannedWork(const Options& options, const RunPlan& plan) {
+    std::vector<RunWork> work(static_cast<std::size_t>(plan.runs()));
+    for (std::size_t i = 0; i < work.size(); ++i) {
+        const RunConfig config = plan.configOf(static_cast<long long>(i), options.run);
+        work[i].steps = planSteps(config.seconds, config.dt, config.every).steps;
+        work[i].agents =
+            static_cast<long long>(config.population.humans) + config.population.zombies;
+    }
+    return work;
+}
+
 // Draws where the batch stands: each run's work as its worker last published it.
-void showProgress(ProgressBar& bar, Shared& shared, std::size_t runs, const Options& options,
+void showProgress(ProgressBar& bar, Shared& shared, std::vector<RunWork> work,
                   double elapsedSeconds) {
-    const long long steps = planSteps(options.run.seconds, options.run.dt, options.run.every).steps;
-    const long long startingAgents =
-        static_cast<long long>(options.run.population.humans) + options.run.population.zombies;
-    std::vector<RunWork> work(runs);
+    const std::size_t runs = work.size();
     std::size_t finishedRuns = 0;
     for (std::size_t i = 0; i < runs; ++i) {
         Slot& slot = shared.slot(i);
         RunWork& run = work[i];
-        run.steps = steps;
         run.finished = slot.state.load(std::memory_order_acquire) == finished;
         run.stepsDone = slot.progress.stepsDone.load(std::memory_order_relaxed);
-        run.agents = slot.state == waiting ? startingAgents
-                                           : slot.progress.agents.load(std::memory_order_relaxed);
+        if (slot.state != waiting)
+            run.agents = slot.progress.agents.load(std::memory_order_relaxed);
         run.agentSteps = slot.progress.agentSteps.load(std::memory_order_relaxed);
         finishedRuns += run.finished ? 1 : 0;
     }
@@ -243,21 +284,28 @@ private:
 
 }  // namespace
 
-int runBatch(const Options& options, std::FILE* summaryOut) {
-    const auto runs = static_cast<std::size_t>(options.runs);
+int runBatch(const Options& options, std::FILE* summaryOut, const ResumePoint& resume) {
+    const RunPlan plan = runPlanOf(options);
+    const auto runs = static_cast<std::size_t>(plan.runs());
     Shared shared(runs);
     if (!shared.ok()) {
         std::fprintf(stderr, "dreadmoor-sim: cannot share memory with the worker processes\n");
         return 1;
     }
+    for (std::size_t i = 0; i < resume.done.size() && i < runs; ++i) {
+        if (resume.done[i]) {
+            shared.slot(i).done = 1;
+            finish(shared.slot(i), "", {}, false);
+        }
+    }
 
     std::thread thread;
     std::vector<pid_t> workers;
     if (runs == 1) {
-        thread = std::thread([&] { work(options, shared, runs); });
+        thread = std::thread([&] { work(options, plan, shared, runs); });
     } else {
         const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-        workers = startWorkerProcesses(options, shared, runs, std::min(runs, cores));
+        workers = startWorkerProcesses(options, plan, shared, runs, std::min(runs, cores));
     }
 
     const auto start = std::chrono::steady_clock::now();
@@ -266,7 +314,19 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
     };
     ProgressBar bar(stderr, ::isatty(STDERR_FILENO) != 0, elapsed);
 
+    const std::vector<RunWork> planned = plannedWork(options, plan);
     Reporter reporter(summaryOut);
+    std::unique_ptr<ExperimentTables> tables;
+    if (!options.outDir.empty())
+        tables = std::make_unique<ExperimentTables>(options.outDir, plan, options.run,
+                                                    options.plotScale, &stopFlag(), resume);
+    const auto tablesFailed = [&] {
+        std::fprintf(stderr, "dreadmoor-sim: %s\n", tables->error().c_str());
+        tables = nullptr;
+        requestQuietStop();
+        return 1;
+    };
+    int tablesStatus = tables && !tables->start(experimentRecord(options)) ? tablesFailed() : 0;
     bool stopForwarded = false;
     for (std::size_t reported = 0; reported < runs;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -277,18 +337,31 @@ int runBatch(const Options& options, std::FILE* summaryOut) {
             stopForwarded = true;
         }
         if (runs > 1)
-            reapWorkers(workers, options, shared, runs);
+            reapWorkers(workers, options, plan, shared, runs);
         // Report every finished run whose predecessors are all reported.
         for (; reported < runs &&
                shared.slot(reported).state.load(std::memory_order_acquire) == finished;
              ++reported) {
             bar.clear();
-            reporter.report(shared.slot(reported));
+            const Slot& slot = shared.slot(reported);
+            reporter.report(slot);
+            // A run that ended without its summary left no rows for the tables.
+            const bool summarised = slot.report[0] != '\n' && slot.report[0] != '\0';
+            const auto run = static_cast<long long>(reported);
+            if (tables && slot.done != 0 && !tables->addDone(run))
+                tablesStatus = tablesFailed();
+            else if (tables && summarised && !tables->add(run, slot.result, slot.wallSeconds))
+                tablesStatus = tablesFailed();
         }
         if (reported < runs && bar.wanted())
-            showProgress(bar, shared, runs, options, elapsed());
+            showProgress(bar, shared, planned, elapsed());
     }
-    const int status = reporter.status();
+    bar.clear();
+    if (tables && !tables->finish())
+        tablesStatus = tablesFailed();
+    if (tables && !tables->note().empty())
+        std::fprintf(stderr, "dreadmoor-sim: %s\n", tables->note().c_str());
+    const int status = std::max(reporter.status(), tablesStatus);
     bar.clear();
     if (thread.joinable())
         thread.join();

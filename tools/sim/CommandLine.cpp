@@ -1,5 +1,7 @@
 #include "tools/sim/CommandLine.h"
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cmath>
@@ -7,14 +9,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "tools/sim/BatchRunner.h"
+#include "tools/sim/ExperimentResume.h"
+#include "tools/sim/GridOptions.h"
 #include "tools/sim/OptionChecks.h"
 #include "tools/sim/OutputPaths.h"
 #include "tools/sim/Plot.h"
 #include "tools/sim/RunOutputs.h"
+#include "tools/sim/RunPlan.h"
 #include "tools/sim/StepPlan.h"
 #include "tools/sim/StopSignals.h"
 
@@ -27,6 +34,28 @@ const char* const footer =
     "Numbers: counts and seeds in plain decimal digits (no sign, no spaces); times in\n"
     "seconds as decimals with an optional exponent (600, 0.5, 2e-3) or fractions of two\n"
     "such (1/60). Anything else is refused.\n"
+    "\n"
+    "Experiments: --dt, --humans, --zombies, --width and --height each take one value, a\n"
+    "comma list (1/60,0.05) or an inclusive range start:stop:step of plain decimals\n"
+    "(0.01:0.1:0.01, counted in exact decimal steps). Every setting runs with the seeds\n"
+    "S ... S+runs-1. Runs are numbered 0, 1, ...: settings in the order the options are\n"
+    "given, the last varying fastest, the seeds inside. Empty items, backwards ranges,\n"
+    "zero steps, a value named twice and more than --max-runs runs are refused.\n"
+    "--out DIR writes:\n"
+    "  runs.csv       a row per run: run, seed, dt, humans, zombies, width, height,\n"
+    "                 winner (humans, zombies, nobody, undecided), decided_at_s,\n"
+    "                 end_reason (seconds, agent-limit, interrupted), the final counts\n"
+    "                 (the CSV columns below), largest_list, wall_s\n"
+    "  series.csv     every run's CSV rows, led by run, seed and the five parameters\n"
+    "  summary.csv    a row per setting: runs; humans_won, humans_share, humans_low,\n"
+    "                 humans_high and the same for zombies (95% Wilson interval);\n"
+    "                 neither_won; quartiles (q1, median, q3) of decided_at and of the\n"
+    "                 final living population\n"
+    "  outcomes.png/.svg     share won by each side against the first option varied\n"
+    "  populations.png/.svg  median and 10-90% band of the living over time\n"
+    "  experiment.txt        the values of the experiment, which the folder must match\n"
+    "Stopped (Ctrl-C, SIGTERM, kill -9), the same command with --resume runs only the\n"
+    "runs missing and ends with the same files (all but runs.csv's wall_s).\n"
     "\n"
     "CSV columns, one row per sample:\n"
     "  time_s                 simulated seconds (steps taken x dt)\n"
@@ -54,8 +83,8 @@ const char* const footer =
     "signal once its outputs are finished.";
 
 // The checks that span options; the first problem, or an empty string.
-std::string crossCheck(const Options& options, bool seedGiven) {
-    const RunConfig& run = options.run;
+// A setting's own checks; the first problem, or an empty string.
+std::string checkSetting(const RunConfig& run) {
     if (run.seconds / run.dt > maxSteps)
         return "--seconds at that --dt takes too many steps (more than 1e15)";
     const long long starting =
@@ -63,6 +92,31 @@ std::string crossCheck(const Options& options, bool seedGiven) {
     if (starting > static_cast<long long>(run.maxAgents)) {
         return "--max-agents " + std::to_string(run.maxAgents) +
                " is less than the starting population of " + std::to_string(starting);
+    }
+    return "";
+}
+
+// The checks that span options; the first problem, or an empty string.
+std::string crossCheck(const Options& options, bool seedGiven) {
+    const RunConfig& run = options.run;
+    const RunPlan plan = runPlanOf(options);
+    for (long long setting = 0; setting < plan.settings(); ++setting) {
+        const std::string problem =
+            checkSetting(plan.configOf(setting * plan.repetitions(), options.run));
+        if (!problem.empty())
+            return plan.settings() == 1 ? problem
+                                        : problem + " (" + describeSetting(plan, setting) + ")";
+    }
+    if (plan.settings() > 1) {
+        for (const auto& [option, pattern] :
+             {std::pair<const char*, const std::string&>{"--csv", options.csvPattern},
+              {"--plot", options.plotPattern},
+              {"--save-state", options.statePattern},
+              {"--resume", options.resumePattern}}) {
+            if (!pattern.empty())
+                return std::string(option) + " names a file per seed, which several settings " +
+                       "of a grid would share; give one value to each grid option";
+        }
     }
     if (seedGiven && run.seed + (options.runs - 1) > std::numeric_limits<std::uint32_t>::max()) {
         return "--seed " + std::to_string(run.seed) + " with --runs " +
@@ -104,6 +158,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     Options& options = parsed.options;
     RunConfig& run = options.run;
     Checks checks;
+    GridOptions grid;
     const long long intMax = std::numeric_limits<int>::max();
     const long long countMax = std::numeric_limits<long long>::max();
     std::string scale = "auto";
@@ -122,10 +177,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         ->type_name("S")
         ->default_str("600")
         ->transform(checks.seconds("--seconds", true));
-    app.add_option("--dt", run.dt, "Fixed time step in seconds, more than 0")
-        ->type_name("S")
-        ->default_str("1/60")
-        ->transform(checks.seconds("--dt", false, dtBeyondSinglePrecision));
+    GridOption& dtGrid = grid.add(GridParameter::dt, "1/60", [](std::string& text) {
+        return checkSecondsText("--dt", false, dtBeyondSinglePrecision, text);
+    });
+    dtGrid.cli =
+        app.add_option("--dt", dtGrid.text,
+                       "Fixed time step in seconds, more than 0; a list or range for a grid")
+            ->type_name("S")
+            ->default_str("1/60");
     app.add_option("--every", run.every, "Simulated seconds between CSV rows, more than 0")
         ->type_name("S")
         ->default_str("1")
@@ -144,28 +203,35 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         ->type_name("WORD")
         ->default_str(scale)
         ->transform(checks.oneOf("--plot-scale", {"auto", "linear", "log"}));
-    app.add_option("--humans", run.population.humans, "Humans at the start")
-        ->type_name("N")
-        ->default_str("35")
-        ->transform(checks.wholeNumber("--humans", 0, intMax, "from 0"));
-    app.add_option("--zombies", run.population.zombies, "Zombies at the start")
-        ->type_name("N")
-        ->default_str("20")
-        ->transform(checks.wholeNumber("--zombies", 0, intMax, "from 0"));
-    app.add_option("--width", run.width, "Width of the field in pixels")
-        ->type_name("N")
-        ->default_str("1024")
-        ->transform(checks.wholeNumber("--width", 1, intMax, "of pixels from 1"));
-    app.add_option("--height", run.height, "Height of the field in pixels")
-        ->type_name("N")
-        ->default_str("768")
-        ->transform(checks.wholeNumber("--height", 1, intMax, "of pixels from 1"));
+    const auto counted = [&](GridParameter parameter, const char* option, const char* fallback,
+                             long long min, const char* range, const char* help) {
+        GridOption& values = grid.add(parameter, fallback, [=](std::string& text) {
+            return checkWholeNumberText(option, min, intMax, range, text);
+        });
+        values.cli =
+            app.add_option(option, values.text, help)->type_name("N")->default_str(fallback);
+    };
+    counted(GridParameter::humans, "--humans", "35", 0, "from 0", "Humans at the start");
+    counted(GridParameter::zombies, "--zombies", "20", 0, "from 0", "Zombies at the start");
+    counted(GridParameter::width, "--width", "1024", 1, "of pixels from 1",
+            "Width of the field in pixels");
+    counted(GridParameter::height, "--height", "768", 1, "of pixels from 1",
+            "Height of the field in pixels");
     app.add_option("--runs", options.runs,
                    "Runs with the seeds S, S+1, ... on all cores; {seed} in a --csv or --plot "
                    "name stands for each run's seed")
         ->type_name("N")
         ->default_str("1")
         ->transform(checks.wholeNumber("--runs", 1, maxRuns, "from 1 to 100000"));
+    app.add_option("--out", options.outDir,
+                   "Folder of the experiment: its tables and pictures (made if missing)")
+        ->type_name("DIR")
+        ->transform(checks.fileName("--out"));
+    app.add_option("--max-runs", options.maxRuns,
+                   "Refuse an experiment of more runs (settings times --runs)")
+        ->type_name("N")
+        ->default_str("100000")
+        ->transform(checks.wholeNumber("--max-runs", 1, maxRuns * 100, "from 1 to 10000000"));
     app.add_option("--save-state", options.statePattern,
                    "The run's state at its end, also when stopped by Ctrl-C or SIGTERM, and at "
                    "each checkpoint; {seed} stands for each run's seed")
@@ -175,11 +241,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
                    "Simulated seconds between states written to the --save-state file")
         ->type_name("S")
         ->transform(checks.seconds("--checkpoint-every", false));
-    app.add_option("--resume", options.resumePattern,
-                   "Go on with the run a state file holds, to --seconds in all; its seed, "
-                   "step, field, populations and agent limit are the file's")
-        ->type_name("FILE")
-        ->transform(checks.fileName("--resume"));
+    CLI::Option* resume =
+        app.add_option("--resume", options.resumePattern,
+                       "Go on with the run a state file holds, to --seconds in all; its seed, "
+                       "step, field, populations and agent limit are the file's. Alone, with "
+                       "--out: go on with the experiment there, running only what is missing")
+            ->type_name("[FILE]")
+            ->expected(0, 1);
     app.add_option("--max-agents", run.maxAgents,
                    "Stop a run, with a message, once its list holds more agents")
         ->type_name("N")
@@ -196,6 +264,19 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         return parsed;
     } catch (const CLI::ParseError& error) {
         parsed.text = describeParseError(error, app, checks);
+        return parsed;
+    }
+    parsed.text = grid.read(app, options);
+    if (!parsed.text.empty())
+        return parsed;
+    options.resumeExperiment = resume->count() != 0 && options.resumePattern.empty();
+    if (options.resumeExperiment && options.outDir.empty()) {
+        parsed.text = "--resume needs a state file, or --out with the experiment to go on with";
+        return parsed;
+    }
+    if (!options.resumePattern.empty() && !options.outDir.empty()) {
+        parsed.text = "--resume " + options.resumePattern + " goes on from state files; " +
+                      "--resume alone goes on with the experiment in --out";
         return parsed;
     }
     options.seedFromClock = app.count("--seed") == 0;
@@ -244,6 +325,13 @@ int runCommandLineTool(int argc, char** argv) {
     const std::string problem = firstOutputProblem(options);
     if (!problem.empty())
         return badInput(problem);
+    ResumePoint resumePoint;
+    if (!options.outDir.empty()) {
+        const std::string folder = findResumePoint(options, runPlanOf(options).runs(),
+                                                   options.resumeExperiment, resumePoint);
+        if (!folder.empty())
+            return badInput(folder);
+    }
     if (options.seedFromClock && options.resumePattern.empty()) {
         std::fprintf(stderr, "dreadmoor-sim: seed %u (from the clock; repeat with --seed %u)\n",
                      static_cast<unsigned>(options.run.seed),
@@ -255,9 +343,15 @@ int runCommandLineTool(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     installStopHandlers();
 
+    if (!options.outDir.empty() && ::mkdir(options.outDir.c_str(), 0777) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "dreadmoor-sim: --out: cannot make %s: %s\n", options.outDir.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+
     // With the CSV on standard output the summary must not mix into it.
-    const bool csvOnStdout = options.runs == 1 && options.csvPattern.empty();
-    const int status = runBatch(options, csvOnStdout ? stderr : stdout);
+    const bool csvOnStdout = wantsCsv(options) && options.csvPattern.empty();
+    const int status = runBatch(options, csvOnStdout ? stderr : stdout, resumePoint);
     if (stopSignal() != 0)
         endByStopSignal();
     return status;

@@ -30,6 +30,8 @@ public:
     // the file; finish() then has nothing to do.
     bool writeHeader();
     bool writeRow(const Sample& sample);
+    // Whole lines at once, each ending in a newline.
+    bool writeLine(const std::string& line);
 
     // Closes the file and gives it its real name; false, with error() set, when it cannot.
     bool finish();
@@ -39,7 +41,6 @@ public:
     bool readerGone() const { return readerGone_; }
 
 private:
-    bool writeLine(const std::string& line);
     void fail(int error);
 
     std::string name_;     // as the user gave it, for messages

@@ -46,6 +46,36 @@ bool readSeconds(const std::string& text, double& value) {
     return below > 0.0 && std::isfinite(value);
 }
 
+std::string checkSecondsText(const std::string& option, bool zeroAllowed,
+                             const std::function<std::string(double)>& limit, std::string& text) {
+    double value = 0.0;
+    if (!readSeconds(text, value) || (value <= 0.0 && !zeroAllowed)) {
+        return option + " must be a number of seconds " + (zeroAllowed ? "from 0" : "above 0") +
+               ", as a decimal (0.5, 2e-3) or a fraction (1/60); not '" + text + "'";
+    }
+    const std::string beyond = limit ? limit(value) : "";
+    if (!beyond.empty())
+        return option + " " + text + " " + beyond;
+    char exact[32];
+    std::snprintf(exact, sizeof exact, "%.17g", value);
+    text = exact;
+    return "";
+}
+
+std::string checkWholeNumberText(const std::string& option, long long min, long long max,
+                                 const std::string& range, std::string& text) {
+    const std::string refusal =
+        option + " must be a whole number " + range + " in plain digits; not '" + text + "'";
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return refusal;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno != 0 || value < min || value > max)
+        return refusal;
+    text = std::to_string(value);
+    return "";
+}
+
 std::string dtBeyondSinglePrecision(double dt) {
     const float step = simulationStep(dt);
     if (step <= 0.0f) {

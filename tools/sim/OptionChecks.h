@@ -15,6 +15,17 @@
 // A time as the grammar allows it; false for anything else, and for an infinite value.
 bool readSeconds(const std::string& text, double& value);
 
+// One time in seconds, above 0 or (with zeroAllowed) from 0 and within limit: the refusal
+// naming the option, or an empty string with text rewritten in a form that strtod and CLI11
+// read back exactly.
+std::string checkSecondsText(const std::string& option, bool zeroAllowed,
+                             const std::function<std::string(double)>& limit, std::string& text);
+
+// One whole number from min to max in plain decimal digits: the refusal naming the option
+// and the range, or an empty string with text rewritten without leading zeros.
+std::string checkWholeNumberText(const std::string& option, long long min, long long max,
+                                 const std::string& range, std::string& text);
+
 // Builds the checks: each one refuses with the tool's own line, which it also keeps in
 // problem, since CLI11 puts the option's name in front of a validator's message.
 class Checks {
@@ -25,39 +36,16 @@ public:
     // conversion in a form that it reads back exactly.
     CLI::Validator seconds(const std::string& option, bool zeroAllowed,
                            std::function<std::string(double)> limit = nullptr) {
-        return refusing([=](std::string& text) -> std::string {
-            double value = 0.0;
-            if (!readSeconds(text, value) || (value <= 0.0 && !zeroAllowed)) {
-                return option + " must be a number of seconds " +
-                       (zeroAllowed ? "from 0" : "above 0") +
-                       ", as a decimal (0.5, 2e-3) or a fraction (1/60); not '" + text + "'";
-            }
-            const std::string beyond = limit ? limit(value) : "";
-            if (!beyond.empty())
-                return option + " " + text + " " + beyond;
-            char exact[32];
-            std::snprintf(exact, sizeof exact, "%.17g", value);
-            text = exact;
-            return "";
-        });
+        return refusing(
+            [=](std::string& text) { return checkSecondsText(option, zeroAllowed, limit, text); });
     }
 
     // A whole number from min to max in plain decimal digits, handed on without leading
     // zeros (CLI11 would read those as octal).
     CLI::Validator wholeNumber(const std::string& option, long long min, long long max,
                                const std::string& range) {
-        return refusing([=](std::string& text) -> std::string {
-            const std::string refusal = option + " must be a whole number " + range +
-                                        " in plain digits; not '" + text + "'";
-            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-                return refusal;
-            errno = 0;
-            const long long value = std::strtoll(text.c_str(), nullptr, 10);
-            if (errno != 0 || value < min || value > max)
-                return refusal;
-            text = std::to_string(value);
-            return "";
-        });
+        return refusing(
+            [=](std::string& text) { return checkWholeNumberText(option, min, max, range, text); });
     }
 
     CLI::Validator fileName(const std::string& option) {

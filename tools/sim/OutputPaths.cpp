@@ -14,6 +14,7 @@
 
 #include "platform/Files.h"
 #include "tools/sim/RunConfig.h"
+#include "tools/sim/RunPlan.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ std::string expandSeed(const std::string& pattern, std::uint32_t seed) {
 }
 
 bool wantsCsv(const Options& options) {
-    return options.runs == 1 || !options.csvPattern.empty();
+    return (runPlanOf(options).runs() == 1 && options.outDir.empty()) ||
+           !options.csvPattern.empty();
 }
 
 std::string csvPathFor(const Options& options, std::uint32_t seed) {
@@ -116,7 +118,25 @@ std::string whyNotWritable(const std::string& path) {
     return "";
 }
 
+std::string experimentFolderProblem(const std::string& dir) {
+    if (dir.empty())
+        return "";
+    struct stat info;
+    if (::stat(dir.c_str(), &info) != 0) {
+        const std::string why = whyNotWritable(dir);
+        return why.empty() ? "" : "--out: cannot make " + dir + ": " + why;
+    }
+    if (!S_ISDIR(info.st_mode))
+        return "--out " + dir + " is not a directory";
+    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+        return "--out: cannot write in " + dir + ": " + std::strerror(errno);
+    return "";
+}
+
 std::string firstOutputProblem(const Options& options) {
+    const std::string folder = experimentFolderProblem(options.outDir);
+    if (!folder.empty())
+        return folder;
     struct Output {
         const char* option;
         const std::string* pattern;

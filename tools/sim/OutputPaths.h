@@ -30,10 +30,14 @@ std::string resumePathFor(const Options& options, std::uint32_t seed);
 // bad path stops the program before any output exists. Empty when it could, else a reason.
 std::string whyNotWritable(const std::string& path);
 
+// Why an experiment's folder (--out) could not be used: not a directory, or not one that
+// can be made or written in; empty when it can, and for no folder.
+std::string experimentFolderProblem(const std::string& dir);
+
 // The first output of any run that could not be written, or two outputs that are one file
 // (however spelled: ./, .., symbolic and hard links, {seed}), as one line; empty when all
-// are fine. Only a run's own state may replace the state it resumes. Checked before the
-// first run starts, so that nothing is written at all.
+// are fine. The experiment's folder is checked first. Only a run's own state may replace the state
+// it resumes. Checked before the first run starts, so that nothing is written at all.
 std::string firstOutputProblem(const Options& options);
 
 // The file that writing to path replaces: the target of a symbolic link, else path itself.

@@ -39,7 +39,9 @@ bool endsWithIgnoringCase(const std::string& text, const std::string& suffix) {
     });
 }
 
-std::string terminalLine(PlotFormat format) {
+}  // namespace
+
+std::string plotTerminal(PlotFormat format) {
     if (format == PlotFormat::svg) {
         return "set terminal svg size 1000,600 dynamic font 'sans,12' background '#ffffff'\n";
     }
@@ -50,6 +52,8 @@ std::string terminalLine(PlotFormat format) {
            "  set terminal png size 1000,600 background '#ffffff'\n"
            "}\n";
 }
+
+namespace {
 
 // The line at the time a side won, labelled on the side of it where there is room.
 std::string outcomeMarker(const Outcome& outcome, double lastTime) {
@@ -241,7 +245,7 @@ bool useLogScale(PlotScale scale, long long smallestPositive, long long largest)
 }
 
 std::string plotScript(PlotFormat format, bool logScale, const Outcome& outcome, double lastTime) {
-    std::string script = terminalLine(format);
+    std::string script = plotTerminal(format);
     script +=
         "set output ARG1\n"
         "set title ARG3 noenhanced\n"
@@ -318,11 +322,9 @@ PopulationPlot::~PopulationPlot() {
 }
 
 void PopulationPlot::removeTemporaryFiles() {
-    for (std::string* temp : {&dataPath_, &pictures_[0], &pictures_[1]}) {
-        if (!temp->empty())
-            ::unlink(temp->c_str());
-        temp->clear();
-    }
+    if (!dataPath_.empty())
+        ::unlink(dataPath_.c_str());
+    dataPath_.clear();
 }
 
 bool PopulationPlot::addRow(const Sample& sample) {
@@ -353,39 +355,55 @@ std::string PopulationPlot::draw(const std::string& title, const Outcome& outcom
         data_ = nullptr;
         if (closed != 0)
             return "cannot write the data of " + path_ + ": " + std::strerror(errno);
-
-        const PlotFormat format = plotFormatFor(path_);
-        const std::string extension = format == PlotFormat::svg ? ".svg" : ".png";
-        const std::string target = finalTarget(path_);
-        const int drawn = createTempBeside(target, extension, pictures_[0]);
-        if (drawn < 0)
-            return "cannot write " + path_ + ": " + std::strerror(errno);
-        ::close(drawn);
         const std::string script =
-            plotScript(format, useLogScale(scale_, smallestPositive_, largest_), outcome, lastTime);
-        const std::string gnuplot = runGnuplot(script, {pictures_[0], dataPath_, title}, stop);
+            plotScript(plotFormatFor(path_), useLogScale(scale_, smallestPositive_, largest_),
+                       outcome, lastTime);
+        return drawWithGnuplot(path_, script, {dataPath_, title}, title, stop);
+    }();
+    removeTemporaryFiles();
+    return failure;
+}
+
+std::string drawWithGnuplot(const std::string& path, const std::string& script,
+                            const std::vector<std::string>& args, const std::string& title,
+                            const std::atomic<bool>* stop) {
+    std::string pictures[2];  // gnuplot's picture, and the SVG's with its title
+    const std::string failure = [&]() -> std::string {
+        const PlotFormat format = plotFormatFor(path);
+        const std::string extension = format == PlotFormat::svg ? ".svg" : ".png";
+        const std::string target = finalTarget(path);
+        const int drawn = createTempBeside(target, extension, pictures[0]);
+        if (drawn < 0)
+            return "cannot write " + path + ": " + std::strerror(errno);
+        ::close(drawn);
+        std::vector<std::string> arguments{pictures[0]};
+        arguments.insert(arguments.end(), args.begin(), args.end());
+        const std::string gnuplot = runGnuplot(script, arguments, stop);
         if (!gnuplot.empty())
-            return "cannot draw " + path_ + ": " + gnuplot;
+            return "cannot draw " + path + ": " + gnuplot;
 
         // The SVG is finished in a copy that carries the title; a PNG is final as drawn.
-        std::string& complete = pictures_[format == PlotFormat::svg ? 1 : 0];
+        std::string& complete = pictures[format == PlotFormat::svg ? 1 : 0];
         if (format == PlotFormat::svg) {
-            const int copy = createTempBeside(target, extension, pictures_[1]);
+            const int copy = createTempBeside(target, extension, pictures[1]);
             if (copy < 0)
-                return "cannot write " + path_ + ": " + std::strerror(errno);
-            std::string why = copySvgWithTitle(pictures_[0], title, copy);
+                return "cannot write " + path + ": " + std::strerror(errno);
+            std::string why = copySvgWithTitle(pictures[0], title, copy);
             if (::close(copy) != 0 && why.empty())
                 why = std::strerror(errno);
             if (!why.empty())
-                return "cannot write " + path_ + ": " + why;
+                return "cannot write " + path + ": " + why;
         } else if (!isCompletePng(complete)) {
-            return "cannot write " + path_ + ": gnuplot left the picture incomplete";
+            return "cannot write " + path + ": gnuplot left the picture incomplete";
         }
         if (std::rename(complete.c_str(), target.c_str()) != 0)
-            return "cannot write " + path_ + ": " + std::strerror(errno);
+            return "cannot write " + path + ": " + std::strerror(errno);
         complete.clear();  // no temporary file any more: the picture itself
         return "";
     }();
-    removeTemporaryFiles();
+    for (const std::string& temp : pictures) {
+        if (!temp.empty())
+            ::unlink(temp.c_str());
+    }
     return failure;
 }

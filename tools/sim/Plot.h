@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tools/sim/Outcome.h"
 #include "tools/sim/RunConfig.h"
@@ -19,6 +20,9 @@ PlotFormat plotFormatFor(const std::string& path);
 // out of it; without any count above zero the axis stays linear.
 bool useLogScale(PlotScale scale, long long smallestPositive, long long largest);
 
+// The lines of a gnuplot script that choose the terminal: 1000x600 on white.
+std::string plotTerminal(PlotFormat format);
+
 // The gnuplot script of the population plot: living humans, living zombies, dead humans
 // awaiting rising and the size of the list over time, with a title, axes, a legend and,
 // when a side won, a line at that time. It names no file and holds no text from outside:
@@ -28,6 +32,14 @@ std::string plotScript(PlotFormat format, bool logScale, const Outcome& outcome,
 
 // The gnuplot program, found on PATH as a shell would find it.
 bool gnuplotOnPath();
+
+// Has gnuplot draw a picture by script (`gnuplot -c script picture args...`, so ARG1 is the
+// picture and ARG2... are args) into a temporary file beside path, checks that it is
+// complete (a PNG ends with its IEND chunk, an SVG with </svg>, which also gets the title)
+// and renames it onto path. Empty on success, else one line; no temporary file is left.
+std::string drawWithGnuplot(const std::string& path, const std::string& script,
+                            const std::vector<std::string>& args, const std::string& title,
+                            const std::atomic<bool>* stop);
 
 // One run's population plot. The rows go to a data file beside the picture as they come,
 // so memory does not grow with their number; draw() has gnuplot draw the picture into a
@@ -59,5 +71,4 @@ private:
     std::string error_;
     long long smallestPositive_ = 0;
     long long largest_ = 0;
-    std::string pictures_[2];  // gnuplot's picture, and the SVG's with its title
 };

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "agents/Population.h"
+#include "tools/sim/GridValues.h"
 
 // Everything that decides the course of one headless run. The defaults are those of the
 // window program: its field, its starting population and a 60 Hz frame.
@@ -27,11 +29,17 @@ enum class PlotScale { automatic, linear, log };
 struct Options {
     RunConfig run;              // run.seed is the first seed when seedFromClock is false
     bool seedFromClock = true;  // no --seed given
-    long long runs = 1;
-    std::string csvPattern;   // empty: standard output for one run, no CSV for several
-    std::string plotPattern;  // empty: no plot
+    long long runs = 1;         // seeds of every setting
+    // The values of --dt, --humans, --zombies, --width and --height, those given first in
+    // the order given; run holds the first setting.
+    std::vector<GridAxis> grid;
+    long long maxRuns = 100000;  // settings times runs at most
+    std::string csvPattern;      // empty: standard output for one run, no CSV for several
+    std::string plotPattern;     // empty: no plot
     PlotScale plotScale = PlotScale::automatic;
-    std::string statePattern;    // empty: no state file
-    double checkpointEvery = 0;  // simulated seconds between checkpoints; 0: none
-    std::string resumePattern;   // empty: runs from their start
+    std::string statePattern;       // empty: no state file
+    double checkpointEvery = 0;     // simulated seconds between checkpoints; 0: none
+    std::string resumePattern;      // empty: runs from their start
+    std::string outDir;             // the experiment's folder; empty: none
+    bool resumeExperiment = false;  // go on with the experiment in outDir
 };

@@ -27,10 +27,9 @@ std::string plotTitle(const RunConfig& config, const RunResult& result) {
 }
 
 // The run a seed's outputs follow: from its start, or from the state --resume names.
-std::unique_ptr<SimulationRun> startRun(const Options& options, std::uint32_t seed,
+std::unique_ptr<SimulationRun> startRun(const Options& options, const RunConfig& config,
                                         std::string& problem) {
-    RunConfig config = options.run;
-    config.seed = seed;
+    const std::uint32_t seed = config.seed;
     if (options.resumePattern.empty())
         return std::make_unique<SimulationRun>(config);
     const std::string path = resumePathFor(options, seed);
@@ -99,15 +98,18 @@ std::string checkResumedStates(Options& options) {
                 return "--resume " + options.resumePattern + ": " + problem;
             seed = options.run.seed = run->config().seed;
         }
+        RunConfig config = options.run;
+        config.seed = seed;
         std::string problem;
-        if (startRun(options, seed, problem) == nullptr)
+        if (startRun(options, config, problem) == nullptr)
             return problem;
     }
     return "";
 }
 
-RunReport runWithOutputs(const Options& options, std::uint32_t seed, RunProgress* progress,
-                         const std::atomic<bool>* stop) {
+RunReport runWithOutputs(const Options& options, const RunConfig& setting, RunProgress* progress,
+                         const std::atomic<bool>* stop, const SeriesRows* series) {
+    const std::uint32_t seed = setting.seed;
     RunReport report;
     report.seed = seed;
     const std::string prefix = "seed " + std::to_string(seed) + ": ";
@@ -122,7 +124,7 @@ RunReport runWithOutputs(const Options& options, std::uint32_t seed, RunProgress
     };
 
     std::string problem;
-    const std::unique_ptr<SimulationRun> run = startRun(options, seed, problem);
+    const std::unique_ptr<SimulationRun> run = startRun(options, setting, problem);
     if (run == nullptr) {
         failAnyway(problem);
         return report;
@@ -139,6 +141,9 @@ RunReport runWithOutputs(const Options& options, std::uint32_t seed, RunProgress
             return report;
         }
     }
+    std::unique_ptr<CsvWriter> seriesRows;
+    if (series != nullptr)
+        seriesRows = std::make_unique<CsvWriter>(series->path, stop);
     const std::string plotPath = plotPathFor(options, seed);
     std::unique_ptr<PopulationPlot> plot;
     if (!plotPath.empty())
@@ -161,12 +166,17 @@ RunReport runWithOutputs(const Options& options, std::uint32_t seed, RunProgress
     report.result = runSimulation(
         *run,
         [&](const Sample& sample) {
-            return (!csv || csv->writeRow(sample)) && (!plot || plot->addRow(sample));
+            return (!csv || csv->writeRow(sample)) && (!plot || plot->addRow(sample)) &&
+                   (!seriesRows || seriesRows->writeLine(series->key + csvRow(sample)));
         },
         control);
     if (!statePath.empty())
         keepState(*run);
 
+    if (seriesRows && !seriesRows->finish()) {
+        fail(seriesRows->error());
+        return report;
+    }
     if (csv && !csv->finish()) {
         report.readerGone = csv->readerGone();
         if (!report.readerGone)

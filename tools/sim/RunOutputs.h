@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/sim/RunConfig.h"
 #include "tools/sim/Simulation.h"
 
 struct Options;
@@ -28,8 +29,15 @@ std::string summaryLine(std::uint32_t seed, const RunResult& result);
 // --seconds. One line on what is wrong, or an empty string.
 std::string checkResumedStates(Options& options);
 
-// One seed's run with its outputs: the CSV row by row, the plot at the end and the state at
-// the end and at every checkpoint. A run stopped by the stop flag keeps its CSV rows, plots
-// them with the time it stopped in the title, and saves its state.
-RunReport runWithOutputs(const Options& options, std::uint32_t seed, RunProgress* progress,
-                         const std::atomic<bool>* stop);
+// A run's rows of an experiment's series table: the file its worker writes them to, and the
+// key that leads each.
+struct SeriesRows {
+    std::string path;
+    std::string key;
+};
+
+// One run with its outputs, of the setting and seed that its config holds: the CSV row by row, the
+// plot at the end and the state at the end and at every checkpoint. A run stopped by the stop flag
+// keeps its CSV rows, plots them with the time it stopped in the title, and saves its state.
+RunReport runWithOutputs(const Options& options, const RunConfig& setting, RunProgress* progress,
+                         const std::atomic<bool>* stop, const SeriesRows* series = nullptr);

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/sim/ToolProcess.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+Args operator+(Args a, const Args& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A grid's runs come numbered setting by setting, the last option fastest and the seeds
+// inside, and each is the run that the single-run command gives with its values.
+TEST(CliGrid, RunsAreNumberedAndEachIsItsSingleRun) {
+    ScratchDir dir;
+    const Args common{"--seconds", "40", "--width", "400", "--height", "300", "--seed", "8"};
+    const ToolRun grid = runTool(
+        common + Args{"--humans", "40,60", "--dt", "0.05:0.1:0.05", "--runs", "2"}, dir.path());
+    EXPECT_EQ(grid.exitStatus, 0) << grid.err;
+    EXPECT_EQ(grid.err, "");
+    const std::vector<std::string> lines = linesOf(grid.out);
+    ASSERT_EQ(lines.size(), 8u) << grid.out;
+    int run = 0;
+    for (const char* humans : {"40", "60"}) {
+        for (const char* dt : {"0.05", "0.1"}) {
+            for (const char* seed : {"8", "9"}) {
+                Args single = common + Args{"--humans", humans, "--dt", dt, "--csv", "/dev/null"};
+                single[7] = seed;
+                const ToolRun alone = runTool(single, dir.path());
+                ASSERT_EQ(alone.exitStatus, 0) << alone.err;
+                EXPECT_EQ(lines[static_cast<std::size_t>(run)] + "\n",
+                          "run " + std::to_string(run) + " (width 400, height 300, humans " +
+                              humans + ", dt " + dt + ", zombies 20), " + alone.out);
+                ++run;
+            }
+        }
+    }
+    EXPECT_TRUE(filesIn(dir.path()).empty()) << "a grid without --out writes no file";
+}
+
+// The text after the first n fields of a row.
+std::string afterFields(const std::string& row, int n) {
+    std::string::size_type at = 0;
+    for (int i = 0; i < n; ++i)
+        at = row.find(',', at) + 1;
+    return row.substr(at);
+}
+
+// The run's number, seed and parameters that lead a row of either table.
+std::string keyOf(const std::string& row) {
+    return row.substr(0, row.size() - afterFields(row, 7).size());
+}
+
+// The folder's tables hold every run: series.csv is each single run's CSV, row for row, led
+// by the run's key, and runs.csv says how each ended, as its summary line does.
+TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
+    ScratchDir dir;
+    // Within 300 s these runs end every way: won by either side, undecided, at the limit.
+    const Args common{"--seconds", "300", "--every", "5", "--max-agents", "95"};
+    const ToolRun grid = runTool(common + Args{"--seed", "1", "--dt", "1/60,0.05", "--zombies",
+                                               "20:30:10", "--runs", "2", "--out", "exp"},
+                                 dir.path());
+    ASSERT_EQ(grid.exitStatus, 0) << grid.err;
+    EXPECT_NE(grid.err.find("dreadmoor-sim: run 2, seed 1: stopped at"), std::string::npos)
+        << "a note names the run, since settings share seeds: " << grid.err;
+    EXPECT_EQ(filesIn(dir / "exp"),
+              (std::vector<std::string>{"experiment.txt", "outcomes.png", "outcomes.svg",
+                                        "populations.png", "populations.svg", "runs.csv",
+                                        "series.csv", "summary.csv"}))
+        << "the tables and the pictures, and no file of the runs' own rows any more";
+    for (const char* picture : {"outcomes.png", "populations.png"})
+        EXPECT_EQ(readFile(dir / ("exp/" + std::string(picture))).substr(1, 3), "PNG") << picture;
+    for (const char* picture : {"outcomes.svg", "populations.svg"})
+        EXPECT_NE(readFile(dir / ("exp/" + std::string(picture))).find("</svg>"), std::string::npos)
+            << picture;
+    const std::vector<std::string> summary = linesOf(readFile(dir / "exp/summary.csv"));
+    ASSERT_EQ(summary.size(), 5u) << "a row per setting";
+    EXPECT_EQ(summary[1].rfind("0.016666666666666666,35,20,1024,768,2,", 0), 0u) << summary[1];
+    EXPECT_EQ(summary[4].rfind("0.05,35,30,1024,768,2,", 0), 0u) << summary[4];
+    const std::vector<std::string> runs = linesOf(readFile(dir / "exp/runs.csv"));
+    const std::vector<std::string> series = linesOf(readFile(dir / "exp/series.csv"));
+    ASSERT_EQ(runs.size(), 9u);
+    EXPECT_EQ(runs[0],
+              "run,seed,dt,humans,zombies,width,height,winner,decided_at_s,end_reason,time_s,"
+              "agents,living_humans_gender0,living_humans_gender1,living_zombies,"
+              "dead_awaiting_rising,births,risings,human_deaths,zombie_deaths,largest_list,wall_s");
+    ASSERT_FALSE(series.empty());
+    EXPECT_EQ(series[0],
+              "run,seed,dt,humans,zombies,width,height,time_s,agents,living_humans_gender0,"
+              "living_humans_gender1,living_zombies,dead_awaiting_rising,births,risings,"
+              "human_deaths,zombie_deaths");
+    std::size_t next = 1;
+    int run = 0;
+    std::vector<std::string> reasons, winners;
+    for (const char* dt : {"1/60", "0.05"}) {
+        for (const char* zombies : {"20", "30"}) {
+            for (const char* seed : {"1", "2"}) {
+                const std::string csv = "single-" + std::to_string(run) + ".csv";
+                const ToolRun alone = runTool(
+                    common + Args{"--seed", seed, "--dt", dt, "--zombies", zombies, "--csv", csv},
+                    dir.path());
+                ASSERT_EQ(alone.exitStatus, 0) << alone.err;
+                const std::vector<std::string> fields = fieldsOf(runs[std::size_t(run) + 1]);
+                ASSERT_EQ(fields.size(), 22u) << runs[std::size_t(run) + 1];
+                EXPECT_EQ(fields[0], std::to_string(run));
+                EXPECT_EQ(fields[1], seed);
+                EXPECT_EQ(fields[4], zombies);
+                // The winner and its time, and the final row, as the single run says them.
+                const std::vector<std::string> rows = linesOf(readFile(dir / csv));
+                EXPECT_NE(
+                    alone.out.find(fields[7] == "undecided" ? "undecided" : fields[7] + " won at"),
+                    std::string::npos)
+                    << alone.out;
+                EXPECT_EQ(afterFields(runs[std::size_t(run) + 1], 10).rfind(rows.back(), 0), 0u);
+                EXPECT_EQ(fields[20], fieldsOf(rows.back())[1]) << "the list never shrinks";
+                reasons.push_back(fields[9]);
+                winners.push_back(fields[7]);
+                for (std::size_t row = 1; row < rows.size(); ++row, ++next) {
+                    ASSERT_LT(next, series.size());
+                    EXPECT_EQ(afterFields(series[next], 7), rows[row]) << "run " << run;
+                    EXPECT_EQ(keyOf(series[next]), keyOf(runs[std::size_t(run) + 1]));
+                }
+                ++run;
+            }
+        }
+    }
+    EXPECT_EQ(next, series.size()) << "no other rows";
+    EXPECT_NE(std::find(reasons.begin(), reasons.end(), "agent-limit"), reasons.end())
+        << "the small --max-agents stops some runs";
+    EXPECT_NE(std::find(reasons.begin(), reasons.end(), "seconds"), reasons.end());
+    for (const char* winner : {"humans", "zombies", "undecided"})
+        EXPECT_NE(std::find(winners.begin(), winners.end(), winner), winners.end()) << winner;
+}
+
+// Without gnuplot the tables are still written; the pictures are left out with a note.
+TEST(CliGrid, OutWithoutGnuplotWritesTheTablesAndSaysSo) {
+    ScratchDir dir;
+    ToolSetup setup;
+    const std::string emptyPath = dir / "no-programs-here";
+    setup.path = &emptyPath;
+    const ToolRun run = runTool(
+        {"--seed", "1", "--seconds", "5", "--humans", "10,20", "--out", "exp"}, dir.path(), setup);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("gnuplot"), std::string::npos) << run.err;
+    EXPECT_EQ(filesIn(dir / "exp"), (std::vector<std::string>{"experiment.txt", "runs.csv",
+                                                              "series.csv", "summary.csv"}));
+}
+
+TEST(CliGrid, OutMustBeAFolderThatCanBeMade) {
+    ScratchDir dir;
+    writeFile(dir / "file", "x");
+    for (const std::string& out : {dir / "file", dir / "no/such/folder"}) {
+        const ToolRun run = runTool({"--seed", "1", "--seconds", "1", "--out", out}, dir.path());
+        EXPECT_EQ(run.exitStatus, 2) << out;
+        EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+        EXPECT_NE(run.err.find("--out"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"file"}));
+}
+
+}  // namespace

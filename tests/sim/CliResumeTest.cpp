@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/sim/ToolProcess.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+Args operator+(Args a, const Args& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Quick runs first (at 1/30 s the zombies win within a minute), then outbreaks at 0.05 s
+// that breed into thousands: the experiment is stopped after some runs are in its tables.
+const Args experiment{"--seed", "1",         "--dt", "1/30,0.05",    "--runs",
+                      "6",      "--seconds", "1500", "--max-agents", "20000"};
+
+// runs.csv without its last column, the wall seconds, which no two experiments share.
+std::string withoutWallSeconds(const std::string& table) {
+    std::string out;
+    for (const std::string& line : linesOf(table))
+        out += line.substr(0, line.rfind(',')) + "\n";
+    return out;
+}
+
+struct Stop {
+    std::string label;
+    int signal;
+    bool wholeGroup;  // kill -9 of the whole experiment, its workers included
+};
+
+class StoppedExperiment : public ::testing::TestWithParam<Stop> {};
+
+// Stopped by Ctrl-C, SIGTERM or kill -9, an experiment goes on with --resume, runs only what
+// is missing, and ends with the files of an experiment never stopped.
+TEST_P(StoppedExperiment, ResumesToTheFilesOfOneNeverStopped) {
+    ScratchDir dir;
+    const ToolRun whole = runTool(experiment + Args{"--out", "whole"}, dir.path());
+    ASSERT_EQ(whole.exitStatus, 0) << whole.err;
+
+    {
+        RunningTool tool = startTool(experiment + Args{"--out", "stopped"}, dir.path());
+        ASSERT_TRUE(eventually([&] {
+            return linesOf(readFile(dir / "stopped/runs.csv.partial")).size() >= 4;
+        })) << "runs are in the table as soon as they are reported";
+        ::kill(GetParam().wholeGroup ? -tool.pid() : tool.pid(), GetParam().signal);
+        EXPECT_EQ(tool.wait().signal, GetParam().signal);
+    }
+    // Every row there is whole, under the real name or, after a kill, under NAME.partial.
+    for (const char* table : {"runs.csv", "series.csv"}) {
+        const std::string path = dir / ("stopped/" + std::string(table));
+        const std::string kept = readFile(fileExists(path) ? path : path + ".partial");
+        ASSERT_FALSE(kept.empty()) << table;
+        EXPECT_EQ(kept.back(), '\n') << table << ": no half row";
+    }
+
+    const ToolRun resumed = runTool(experiment + Args{"--out", "stopped", "--resume"}, dir.path());
+    ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
+    EXPECT_LT(linesOf(resumed.out).size(), 12u) << "only the missing runs run again";
+    EXPECT_EQ(filesIn(dir / "stopped"), filesIn(dir / "whole")) << "and no file besides";
+    for (const char* same : {"series.csv", "summary.csv", "experiment.txt"})
+        EXPECT_EQ(readFile(dir / ("stopped/" + std::string(same))),
+                  readFile(dir / ("whole/" + std::string(same))))
+            << same;
+    EXPECT_EQ(withoutWallSeconds(readFile(dir / "stopped/runs.csv")),
+              withoutWallSeconds(readFile(dir / "whole/runs.csv")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StoppedExperiment,
+                         ::testing::Values(Stop{"Sigint", SIGINT, false},
+                                           Stop{"Sigterm", SIGTERM, false},
+                                           Stop{"KillNine", SIGKILL, true}),
+                         [](const ::testing::TestParamInfo<Stop>& info) {
+                             return info.param.label;
+                         });
+
+// A folder is refused, with one line and status 2 and nothing changed, when it records
+// another experiment, or when --resume finds nothing to go on with.
+TEST(ResumedExperiment, RefusesAnotherExperimentAndNothingToResume) {
+    ScratchDir dir;
+    const Args quick{"--seed", "3", "--seconds", "20", "--humans", "10,20"};
+    ASSERT_EQ(runTool(quick + Args{"--out", "exp"}, dir.path()).exitStatus, 0);
+    const std::string before = readFile(dir / "exp/runs.csv");
+    struct Refused {
+        Args args;
+        std::string says;
+    };
+    for (const Refused& c :
+         {Refused{Args{"--seed", "4", "--seconds", "20", "--humans", "10,20", "--out", "exp"},
+                  "holds a different experiment"},
+          Refused{Args{"--seed", "3", "--seconds", "20", "--humans", "10,30", "--out", "exp"},
+                  "holds a different experiment"},
+          Refused{quick + Args{"--out", "exp", "--resume"}, "nothing left to resume"},
+          Refused{quick + Args{"--out", "empty", "--resume"}, "no experiment to go on with"},
+          Refused{quick + Args{"--resume"}, "--resume needs a state file, or --out"}}) {
+        const ToolRun run = runTool(c.args, dir.path());
+        EXPECT_EQ(run.exitStatus, 2) << c.says;
+        EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(readFile(dir / "exp/runs.csv"), before);
+    EXPECT_EQ(filesIn(dir.path()), (Args{"exp"})) << "no folder made for a refused command";
+}
+
+}  // namespace
