@@ -254,16 +254,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         ->default_str("200000")
         ->transform(checks.wholeNumber("--max-agents", 1, countMax, "from 1"));
 
-    // CLI11 wants the arguments last to first.
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        parsed.action = ParsedCommandLine::Action::help;
-        parsed.text = app.help();
-        return parsed;
-    } catch (const CLI::ParseError& error) {
-        parsed.text = describeParseError(error, app, checks);
+    bool helpAsked = false;
+    if (!parseArguments(app, args, checks, helpAsked, parsed.text)) {
+        if (helpAsked)
+            parsed.action = ParsedCommandLine::Action::help;
         return parsed;
     }
     parsed.text = grid.read(app, options);

@@ -86,6 +86,8 @@ std::string dtBeyondSinglePrecision(double dt) {
     return "";
 }
 
+namespace {
+
 // What CLI11 found wrong with the command line, in the tool's words.
 std::string describeParseError(const CLI::ParseError& error, const CLI::App& app,
                                const Checks& checks) {
@@ -108,4 +110,24 @@ std::string describeParseError(const CLI::ParseError& error, const CLI::App& app
         return option + " needs a value";
     }
     return "cannot read the command line: " + what;
+}
+
+}  // namespace
+
+bool parseArguments(CLI::App& app, const std::vector<std::string>& args, const Checks& checks,
+                    bool& helpAsked, std::string& text) {
+    helpAsked = false;
+    // CLI11 wants the arguments last to first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        helpAsked = true;
+        text = app.help();
+        return false;
+    } catch (const CLI::ParseError& error) {
+        text = describeParseError(error, app, checks);
+        return false;
+    }
+    return true;
 }

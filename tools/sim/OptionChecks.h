@@ -83,7 +83,8 @@ private:
 // Why a time step cannot be the simulation's single-precision step, or an empty string.
 std::string dtBeyondSinglePrecision(double dt);
 
-// What CLI11 found wrong with a command line, in the tool's words (it names the program
-// for --help).
-std::string describeParseError(const CLI::ParseError& error, const CLI::App& app,
-                               const Checks& checks);
+// Reads the arguments (without the program's name) into app's options. True when they were
+// read; false when help was asked for (helpAsked set, text the help) or something is wrong
+// (text one line in the tool's words, naming the program for --help).
+bool parseArguments(CLI::App& app, const std::vector<std::string>& args, const Checks& checks,
+                    bool& helpAsked, std::string& text);

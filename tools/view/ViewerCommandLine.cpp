@@ -35,15 +35,10 @@ ParsedViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& a
         ->default_str(".")
         ->transform(checks.fileName("--save-dir"));
 
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        parsed.action = ParsedViewerCommandLine::Action::help;
-        parsed.text = app.help();
-        return parsed;
-    } catch (const CLI::ParseError& error) {
-        parsed.text = describeParseError(error, app, checks);
+    bool helpAsked = false;
+    if (!parseArguments(app, args, checks, helpAsked, parsed.text)) {
+        if (helpAsked)
+            parsed.action = ParsedViewerCommandLine::Action::help;
         return parsed;
     }
     const bool seeded = app.count("--seed") != 0;
