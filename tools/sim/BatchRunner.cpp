@@ -362,7 +362,6 @@ int runBatch(const Options& options, std::FILE* summaryOut, const ResumePoint& r
     if (tables && !tables->note().empty())
         std::fprintf(stderr, "dreadmoor-sim: %s\n", tables->note().c_str());
     const int status = std::max(reporter.status(), tablesStatus);
-    bar.clear();
     if (thread.joinable())
         thread.join();
     for (pid_t worker : workers)

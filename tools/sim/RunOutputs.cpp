@@ -26,13 +26,11 @@ std::string plotTitle(const RunConfig& config, const RunResult& result) {
     return title;
 }
 
-// The run a seed's outputs follow: from its start, or from the state --resume names.
-std::unique_ptr<SimulationRun> startRun(const Options& options, const RunConfig& config,
-                                        std::string& problem) {
+// The state at path, checked: valid, of the config's seed unless anySeed, not beyond its
+// --seconds. Null, with problem set, when it cannot go on.
+std::unique_ptr<SimulationRun> resumedRun(const std::string& path, const RunConfig& config,
+                                          bool anySeed, std::string& problem) {
     const std::uint32_t seed = config.seed;
-    if (options.resumePattern.empty())
-        return std::make_unique<SimulationRun>(config);
-    const std::string path = resumePathFor(options, seed);
     std::vector<unsigned char> bytes;
     problem = loadStateFile(path, bytes);
     std::unique_ptr<SimulationRun> run;
@@ -40,7 +38,7 @@ std::unique_ptr<SimulationRun> startRun(const Options& options, const RunConfig&
         run = SimulationRun::fromState(bytes, config, problem);
     if (run == nullptr) {
         problem = "--resume " + path + ": " + problem;
-    } else if (run->config().seed != seed) {
+    } else if (!anySeed && run->config().seed != seed) {
         problem = "--resume " + path + " holds the run of seed " +
                   std::to_string(run->config().seed) + ", not " + std::to_string(seed);
         run = nullptr;
@@ -52,6 +50,14 @@ std::unique_ptr<SimulationRun> startRun(const Options& options, const RunConfig&
         run = nullptr;
     }
     return run;
+}
+
+// The run a seed's outputs follow: from its start, or from the state --resume names.
+std::unique_ptr<SimulationRun> startRun(const Options& options, const RunConfig& config,
+                                        std::string& problem) {
+    if (options.resumePattern.empty())
+        return std::make_unique<SimulationRun>(config);
+    return resumedRun(resumePathFor(options, config.seed), config, false, problem);
 }
 
 const char* endedAt(const RunResult& result) {
@@ -86,21 +92,18 @@ std::string summaryLine(std::uint32_t seed, const RunResult& result) {
 }
 
 std::string checkResumedStates(Options& options) {
+    std::string problem;
+    // A single run without --seed goes on with the seed of its file.
+    if (options.runs == 1 && options.seedFromClock) {
+        const std::unique_ptr<SimulationRun> run =
+            resumedRun(options.resumePattern, options.run, true, problem);
+        if (run != nullptr)
+            options.run.seed = run->config().seed;
+        return problem;
+    }
     for (long long i = 0; i < options.runs; ++i) {
-        auto seed = static_cast<std::uint32_t>(options.run.seed + i);
-        if (options.runs == 1 && options.seedFromClock) {
-            std::vector<unsigned char> bytes;
-            std::string problem = loadStateFile(options.resumePattern, bytes);
-            std::unique_ptr<SimulationRun> run;
-            if (problem.empty())
-                run = SimulationRun::fromState(bytes, options.run, problem);
-            if (run == nullptr)
-                return "--resume " + options.resumePattern + ": " + problem;
-            seed = options.run.seed = run->config().seed;
-        }
         RunConfig config = options.run;
-        config.seed = seed;
-        std::string problem;
+        config.seed = static_cast<std::uint32_t>(options.run.seed + i);
         if (startRun(options, config, problem) == nullptr)
             return problem;
     }

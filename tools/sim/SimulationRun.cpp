@@ -35,8 +35,9 @@ std::unique_ptr<SimulationRun> SimulationRun::fromState(const std::vector<unsign
     problem = decodeState(bytes.data(), bytes.size(), saved, world);
     if (!problem.empty())
         return nullptr;
-    if (saved.steps > static_cast<std::uint64_t>(maxSteps) ||
-        saved.winner > static_cast<std::uint8_t>(Winner::nobody)) {
+    // The format itself refuses an unknown winner: its codes are those of Winner.
+    static_assert(static_cast<int>(Winner::nobody) == 3, "the state format's largest winner");
+    if (saved.steps > static_cast<std::uint64_t>(maxSteps)) {
         problem = "the state file holds a run no run can reach";
         return nullptr;
     }
