@@ -8,13 +8,6 @@
 
 namespace {
 
-using Args = std::vector<std::string>;
-
-Args operator+(Args a, const Args& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // A grid's runs come numbered setting by setting, the last option fastest and the seeds
 // inside, and each is the run that the single-run command gives with its values.
 TEST(CliGrid, RunsAreNumberedAndEachIsItsSingleRun) {

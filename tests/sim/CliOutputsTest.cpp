@@ -20,13 +20,7 @@
 
 namespace {
 
-using Args = std::vector<std::string>;
 using Names = std::vector<std::string>;
-
-Args operator+(Args a, const Args& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // Only whole rows: each line ends with its newline and has all ten columns.
 void expectWholeRows(const std::string& csv) {

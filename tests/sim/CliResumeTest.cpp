@@ -4,16 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/sim/ExperimentFolder.h"
 #include "tests/sim/ToolProcess.h"
 
 namespace {
-
-using Args = std::vector<std::string>;
-
-Args operator+(Args a, const Args& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // Quick runs first (at 1/30 s the zombies win within a minute), then outbreaks at 0.05 s
 // that breed into thousands: the experiment is stopped after some runs are in its tables.
@@ -54,17 +48,7 @@ TEST_P(StoppedExperiment, ResumesToTheFilesOfOneNeverStopped) {
     const ToolRun resumed = runTool(experiment + Args{"--out", "stopped", "--resume"}, dir.path());
     ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
     EXPECT_LT(linesOf(resumed.out).size(), 12u) << "only the missing runs run again";
-    EXPECT_EQ(filesIn(dir / "stopped"), filesIn(dir / "whole")) << "and no file besides";
-    for (const std::string& same : filesIn(dir / "whole")) {
-        if (same != "timings.csv") {
-            EXPECT_EQ(readFile(dir / ("stopped/" + same)), readFile(dir / ("whole/" + same)))
-                << same;
-        }
-    }
-    const std::vector<std::string> timings = linesOf(readFile(dir / "stopped/timings.csv"));
-    ASSERT_EQ(timings.size(), 13u) << "a row per run, the machine's own";
-    for (std::size_t row = 1; row < timings.size(); ++row)
-        EXPECT_EQ(fieldsOf(timings[row])[0], std::to_string(row - 1));
+    expectSameExperiment(dir / "stopped", dir / "whole", 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, StoppedExperiment,

@@ -11,13 +11,6 @@
 
 namespace {
 
-using Args = std::vector<std::string>;
-
-Args operator+(Args a, const Args& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // Seed 1 at 0.05 s: the humans win at 291 s and the explosion takes off from about 1,200 s.
 const Args explosion = {"--seed", "1", "--dt", "0.05", "--every", "10"};
 const std::string end = "1400";

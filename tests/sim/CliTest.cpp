@@ -14,8 +14,6 @@
 
 namespace {
 
-using Args = std::vector<std::string>;
-
 const char* const header =
     "time_s,agents,living_humans_gender0,living_humans_gender1,living_zombies,"
     "dead_awaiting_rising,births,risings,human_deaths,zombie_deaths";
@@ -23,11 +21,6 @@ const char* const header =
 // A field crowded enough for births, deaths, risings and destroyed zombies within minutes.
 Args crowded() {
     return {"--humans", "60", "--zombies", "20", "--width", "400", "--height", "300"};
-}
-
-Args operator+(Args a, const Args& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 void expectClean(const ToolRun& run) {

@@ -163,6 +163,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "less than the starting population of 210000 (humans 150000"},
         Rejected{{"--dt", "0.1,0.2", "--csv", "r-{seed}.csv"}, "--csv names a file per seed"},
         Rejected{{"--humans", "1,2", "--plot", "r-{seed}.png"}, "--plot names a file per seed"},
-        Rejected{{"--humans", "1,2", "--resume", "r.state"}, "--humans comes from the state"}));
+        Rejected{{"--humans", "1,2", "--resume", "r.state"}, "--humans comes from the state"},
+        // Shards.
+        Rejected{{"--shard", "0/2"}, "--shard needs --out"},
+        Rejected{{"--out", "d", "--shard", "2/2"},
+                 "--shard's K must be a whole number from 0 to N-1 = 1"},
+        Rejected{{"--out", "d", "--shard", "0/0"}, "--shard's N must be a whole number from 1"},
+        Rejected{{"--out", "d", "--shard", "1"}, "--shard must be K/N"},
+        Rejected{{"--out", "d", "--shard", "/2"}, "--shard must be K/N"},
+        Rejected{{"--out", "d", "--shard", "-1/2"}, "not '-1'"},
+        Rejected{{"--out", "d", "--shard", "1/2/3"}, "not '2/3'"}));
+
+// A shard of N takes every Nth run; together the shards take each run once.
+TEST(CommandLine, ShardsTakeEachRunOnce) {
+    const ParsedCommandLine parsed = parseCommandLine({"--out", "d", "--shard", "02/3"});
+    ASSERT_EQ(parsed.action, Action::run) << parsed.text;
+    EXPECT_EQ(parsed.options.shard.index, 2);
+    EXPECT_EQ(parsed.options.shard.count, 3);
+    for (long long runs : {0, 1, 2, 3, 7, 100}) {
+        for (long long count : {1, 2, 3, 7}) {
+            long long taken = 0;
+            for (long long index = 0; index < count; ++index) {
+                const Shard shard{index, count};
+                long long held = 0;
+                for (long long run = 0; run < runs; ++run)
+                    held += shard.holds(run) ? 1 : 0;
+                EXPECT_EQ(shard.runsOf(runs), held) << index << "/" << count << " of " << runs;
+                taken += held;
+            }
+            EXPECT_EQ(taken, runs);
+        }
+    }
+}
 
 }  // namespace

@@ -6,6 +6,13 @@
 #include <string>
 #include <vector>
 
+// A command line's arguments, and two of them joined: a test's common options and a case's.
+using Args = std::vector<std::string>;
+inline Args operator+(Args a, const Args& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // Runs the dreadmoor-sim executable as a user would and keeps what it printed.
 struct ToolRun {
     int exitStatus = -1;  // -1 when it did not exit normally
