@@ -72,7 +72,7 @@ TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
     EXPECT_EQ(filesIn(dir / "exp"),
               (std::vector<std::string>{"experiment.txt", "outcomes.png", "outcomes.svg",
                                         "populations.png", "populations.svg", "runs.csv",
-                                        "series.csv", "summary.csv"}))
+                                        "series.csv", "summary.csv", "timings.csv"}))
         << "the tables and the pictures, and no file of the runs' own rows any more";
     for (const char* picture : {"outcomes.png", "populations.png"})
         EXPECT_EQ(readFile(dir / ("exp/" + std::string(picture))).substr(1, 3), "PNG") << picture;
@@ -89,7 +89,7 @@ TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
     EXPECT_EQ(runs[0],
               "run,seed,dt,humans,zombies,width,height,winner,decided_at_s,end_reason,time_s,"
               "agents,living_humans_gender0,living_humans_gender1,living_zombies,"
-              "dead_awaiting_rising,births,risings,human_deaths,zombie_deaths,largest_list,wall_s");
+              "dead_awaiting_rising,births,risings,human_deaths,zombie_deaths,largest_list");
     ASSERT_FALSE(series.empty());
     EXPECT_EQ(series[0],
               "run,seed,dt,humans,zombies,width,height,time_s,agents,living_humans_gender0,"
@@ -107,7 +107,7 @@ TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
                     dir.path());
                 ASSERT_EQ(alone.exitStatus, 0) << alone.err;
                 const std::vector<std::string> fields = fieldsOf(runs[std::size_t(run) + 1]);
-                ASSERT_EQ(fields.size(), 22u) << runs[std::size_t(run) + 1];
+                ASSERT_EQ(fields.size(), 21u) << runs[std::size_t(run) + 1];
                 EXPECT_EQ(fields[0], std::to_string(run));
                 EXPECT_EQ(fields[1], seed);
                 EXPECT_EQ(fields[4], zombies);
@@ -131,6 +131,16 @@ TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
         }
     }
     EXPECT_EQ(next, series.size()) << "no other rows";
+    const std::vector<std::string> timings = linesOf(readFile(dir / "exp/timings.csv"));
+    ASSERT_EQ(timings.size(), runs.size());
+    EXPECT_EQ(timings[0], "run,host,wall_s");
+    for (std::size_t row = 1; row < timings.size(); ++row) {
+        const std::vector<std::string> fields = fieldsOf(timings[row]);
+        ASSERT_EQ(fields.size(), 3u) << timings[row];
+        EXPECT_EQ(fields[0], std::to_string(row - 1));
+        EXPECT_FALSE(fields[1].empty()) << "the host that ran it";
+        EXPECT_GT(std::stod(fields[2]), 0.0) << timings[row];
+    }
     EXPECT_NE(std::find(reasons.begin(), reasons.end(), "agent-limit"), reasons.end())
         << "the small --max-agents stops some runs";
     EXPECT_NE(std::find(reasons.begin(), reasons.end(), "seconds"), reasons.end());
@@ -149,8 +159,9 @@ TEST(CliGrid, OutWithoutGnuplotWritesTheTablesAndSaysSo) {
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
     EXPECT_NE(run.err.find("gnuplot"), std::string::npos) << run.err;
-    EXPECT_EQ(filesIn(dir / "exp"), (std::vector<std::string>{"experiment.txt", "runs.csv",
-                                                              "series.csv", "summary.csv"}));
+    EXPECT_EQ(filesIn(dir / "exp"),
+              (std::vector<std::string>{"experiment.txt", "runs.csv", "series.csv", "summary.csv",
+                                        "timings.csv"}));
 }
 
 TEST(CliGrid, OutMustBeAFolderThatCanBeMade) {

@@ -20,14 +20,6 @@ Args operator+(Args a, const Args& b) {
 const Args experiment{"--seed", "1",         "--dt", "1/30,0.05",    "--runs",
                       "6",      "--seconds", "1500", "--max-agents", "20000"};
 
-// runs.csv without its last column, the wall seconds, which no two experiments share.
-std::string withoutWallSeconds(const std::string& table) {
-    std::string out;
-    for (const std::string& line : linesOf(table))
-        out += line.substr(0, line.rfind(',')) + "\n";
-    return out;
-}
-
 struct Stop {
     std::string label;
     int signal;
@@ -52,7 +44,7 @@ TEST_P(StoppedExperiment, ResumesToTheFilesOfOneNeverStopped) {
         EXPECT_EQ(tool.wait().signal, GetParam().signal);
     }
     // Every row there is whole, under the real name or, after a kill, under NAME.partial.
-    for (const char* table : {"runs.csv", "series.csv"}) {
+    for (const char* table : {"runs.csv", "series.csv", "timings.csv"}) {
         const std::string path = dir / ("stopped/" + std::string(table));
         const std::string kept = readFile(fileExists(path) ? path : path + ".partial");
         ASSERT_FALSE(kept.empty()) << table;
@@ -63,12 +55,16 @@ TEST_P(StoppedExperiment, ResumesToTheFilesOfOneNeverStopped) {
     ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
     EXPECT_LT(linesOf(resumed.out).size(), 12u) << "only the missing runs run again";
     EXPECT_EQ(filesIn(dir / "stopped"), filesIn(dir / "whole")) << "and no file besides";
-    for (const char* same : {"series.csv", "summary.csv", "experiment.txt"})
-        EXPECT_EQ(readFile(dir / ("stopped/" + std::string(same))),
-                  readFile(dir / ("whole/" + std::string(same))))
-            << same;
-    EXPECT_EQ(withoutWallSeconds(readFile(dir / "stopped/runs.csv")),
-              withoutWallSeconds(readFile(dir / "whole/runs.csv")));
+    for (const std::string& same : filesIn(dir / "whole")) {
+        if (same != "timings.csv") {
+            EXPECT_EQ(readFile(dir / ("stopped/" + same)), readFile(dir / ("whole/" + same)))
+                << same;
+        }
+    }
+    const std::vector<std::string> timings = linesOf(readFile(dir / "stopped/timings.csv"));
+    ASSERT_EQ(timings.size(), 13u) << "a row per run, the machine's own";
+    for (std::size_t row = 1; row < timings.size(); ++row)
+        EXPECT_EQ(fieldsOf(timings[row])[0], std::to_string(row - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, StoppedExperiment,

@@ -28,6 +28,9 @@
 namespace {
 
 enum : int { waiting = 0, running = 1, finished = 2 };
+// Whether a run is this batch's to do: doneBefore by the experiment this one goes on with,
+// inOtherShard when another machine runs it.
+enum : int { notDone = 0, doneBefore = 1, inOtherShard = 2 };
 
 // One run's place in the memory that the workers share with this process: lock-free
 // atomics and plain bytes only, so that it serves threads and processes alike.
@@ -37,7 +40,7 @@ struct Slot {
     std::atomic<int> owner{0};        // the process running it
     int failed = 0;
     int readerGone = 0;
-    int done = 0;      // done by the experiment that this one goes on with
+    int done = 0;      // notDone, doneBefore or inOtherShard
     RunResult result;  // for an experiment's tables
     double wallSeconds = 0.0;
     // The summary line, then one line per message. Left as the zero-filled mapping gave it,
@@ -98,7 +101,7 @@ void finish(Slot& slot, const std::string& summary, const std::vector<std::strin
 void work(const Options& options, const RunPlan& plan, Shared& shared, std::size_t runs) {
     for (std::size_t i = shared.nextRun()++; i < runs; i = shared.nextRun()++) {
         Slot& slot = shared.slot(i);
-        if (slot.done != 0)
+        if (slot.done != notDone)
             continue;
         // Once stopped, the runs not yet begun are left out without a word.
         if (stopRequested()) {
@@ -220,13 +223,16 @@ std::vector<RunWork> plannedWork(const Options& options, const RunPlan& plan) {
 }
 
 // Draws where the batch stands: each run's work as its worker last published it.
-void showProgress(ProgressBar& bar, Shared& shared, std::vector<RunWork> work,
+void showProgress(ProgressBar& bar, Shared& shared, const std::vector<RunWork>& planned,
                   double elapsedSeconds) {
-    const std::size_t runs = work.size();
+    std::vector<RunWork> work;
     std::size_t finishedRuns = 0;
-    for (std::size_t i = 0; i < runs; ++i) {
+    for (std::size_t i = 0; i < planned.size(); ++i) {
         Slot& slot = shared.slot(i);
-        RunWork& run = work[i];
+        if (slot.done == inOtherShard)
+            continue;
+        work.push_back(planned[i]);
+        RunWork& run = work.back();
         run.finished = slot.state.load(std::memory_order_acquire) == finished;
         run.stepsDone = slot.progress.stepsDone.load(std::memory_order_relaxed);
         if (slot.state != waiting)
@@ -235,7 +241,7 @@ void showProgress(ProgressBar& bar, Shared& shared, std::vector<RunWork> work,
         finishedRuns += run.finished ? 1 : 0;
     }
     const ProgressEstimate estimate = estimateProgress(work, elapsedSeconds);
-    bar.show(estimate.fraction, progressNote(estimate, finishedRuns, runs));
+    bar.show(estimate.fraction, progressNote(estimate, finishedRuns, work.size()));
 }
 
 // Prints a finished run's messages and summary. A summary that cannot be written fails the
@@ -292,11 +298,16 @@ int runBatch(const Options& options, std::FILE* summaryOut, const ResumePoint& r
         std::fprintf(stderr, "dreadmoor-sim: cannot share memory with the worker processes\n");
         return 1;
     }
-    for (std::size_t i = 0; i < resume.done.size() && i < runs; ++i) {
-        if (resume.done[i]) {
-            shared.slot(i).done = 1;
-            finish(shared.slot(i), "", {}, false);
-        }
+    std::size_t toRun = 0;
+    for (std::size_t i = 0; i < runs; ++i) {
+        Slot& slot = shared.slot(i);
+        if (!options.shard.holds(static_cast<long long>(i)))
+            slot.done = inOtherShard;
+        else if (i < resume.done.size() && resume.done[i])
+            slot.done = doneBefore;
+        if (slot.done != notDone)
+            finish(slot, "", {}, false);
+        toRun += slot.done == notDone ? 1 : 0;
     }
 
     std::thread thread;
@@ -305,7 +316,8 @@ int runBatch(const Options& options, std::FILE* summaryOut, const ResumePoint& r
         thread = std::thread([&] { work(options, plan, shared, runs); });
     } else {
         const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-        workers = startWorkerProcesses(options, plan, shared, runs, std::min(runs, cores));
+        workers = startWorkerProcesses(options, plan, shared, runs,
+                                       std::max<std::size_t>(1, std::min(toRun, cores)));
     }
 
     const auto start = std::chrono::steady_clock::now();
@@ -348,16 +360,18 @@ int runBatch(const Options& options, std::FILE* summaryOut, const ResumePoint& r
             // A run that ended without its summary left no rows for the tables.
             const bool summarised = slot.report[0] != '\n' && slot.report[0] != '\0';
             const auto run = static_cast<long long>(reported);
-            if (tables && slot.done != 0 && !tables->addDone(run))
+            if (tables && slot.done == doneBefore && !tables->addDone(run))
                 tablesStatus = tablesFailed();
-            else if (tables && summarised && !tables->add(run, slot.result, slot.wallSeconds))
+            else if (tables && slot.done == notDone && summarised &&
+                     !tables->add(run, slot.result, slot.wallSeconds))
                 tablesStatus = tablesFailed();
         }
         if (reported < runs && bar.wanted())
             showProgress(bar, shared, planned, elapsed());
     }
     bar.clear();
-    if (tables && !tables->finish())
+    // A shard's folder holds tables only: the summary and the pictures are the merge's.
+    if (tables && !tables->finish(options.shard.whole()))
         tablesStatus = tablesFailed();
     if (tables && !tables->note().empty())
         std::fprintf(stderr, "dreadmoor-sim: %s\n", tables->note().c_str());

@@ -22,6 +22,7 @@
 #include "tools/sim/Plot.h"
 #include "tools/sim/RunOutputs.h"
 #include "tools/sim/RunPlan.h"
+#include "tools/sim/ShardMerge.h"
 #include "tools/sim/StepPlan.h"
 #include "tools/sim/StopSignals.h"
 
@@ -45,8 +46,9 @@ const char* const footer =
     "  runs.csv       a row per run: run, seed, dt, humans, zombies, width, height,\n"
     "                 winner (humans, zombies, nobody, undecided), decided_at_s,\n"
     "                 end_reason (seconds, agent-limit, interrupted), the final counts\n"
-    "                 (the CSV columns below), largest_list, wall_s\n"
+    "                 (the CSV columns below), largest_list\n"
     "  series.csv     every run's CSV rows, led by run, seed and the five parameters\n"
+    "  timings.csv    a row per run: run, host, wall_s (the machine's part, kept apart)\n"
     "  summary.csv    a row per setting: runs; humans_won, humans_share, humans_low,\n"
     "                 humans_high and the same for zombies (95% Wilson interval);\n"
     "                 neither_won; quartiles (q1, median, q3) of decided_at and of the\n"
@@ -55,7 +57,11 @@ const char* const footer =
     "  populations.png/.svg  median and 10-90% band of the living over time\n"
     "  experiment.txt        the values of the experiment, which the folder must match\n"
     "Stopped (Ctrl-C, SIGTERM, kill -9), the same command with --resume runs only the\n"
-    "runs missing and ends with the same files (all but runs.csv's wall_s).\n"
+    "runs missing and ends with the same files (all but timings.csv).\n"
+    "On several machines: each runs the same command with --shard K/N (K = 0 ... N-1) and\n"
+    "--out a folder of its own, which gets the tables of its runs only; then\n"
+    "`dreadmoor-sim merge OUT SHARD_DIR...` writes the experiment's folder, the same files\n"
+    "as one machine's (all but timings.csv). See dreadmoor-sim merge --help.\n"
     "\n"
     "CSV columns, one row per sample:\n"
     "  time_s                 simulated seconds (steps taken x dt)\n"
@@ -146,6 +152,28 @@ std::string crossCheck(const Options& options, bool seedGiven) {
     return "";
 }
 
+// Reads --shard K/N: the refusal, or an empty string with shard set.
+std::string readShard(const std::string& text, Shard& shard) {
+    const std::string::size_type slash = text.find('/');
+    std::string index = text.substr(0, slash);
+    std::string count = slash == std::string::npos ? "" : text.substr(slash + 1);
+    const std::string wrong = "--shard must be K/N, the shard K (from 0) of N; not '" + text + "'";
+    if (slash == std::string::npos || index.empty() || count.empty())
+        return wrong;
+    const std::string countProblem =
+        checkWholeNumberText("--shard's N", 1, maxRuns * 100, "from 1 to 10000000", count);
+    if (!countProblem.empty())
+        return countProblem;
+    shard.count = std::atoll(count.c_str());
+    const std::string indexProblem =
+        checkWholeNumberText("--shard's K", 0, shard.count - 1,
+                             "from 0 to N-1 = " + std::to_string(shard.count - 1), index);
+    if (!indexProblem.empty())
+        return indexProblem;
+    shard.index = std::atoll(index.c_str());
+    return "";
+}
+
 int badInput(const std::string& line) {
     std::fprintf(stderr, "dreadmoor-sim: %s\n", line.c_str());
     return 2;
@@ -162,6 +190,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     const long long intMax = std::numeric_limits<int>::max();
     const long long countMax = std::numeric_limits<long long>::max();
     std::string scale = "auto";
+    std::string shard;
 
     CLI::App app(
         "Runs the Dreadmoor outbreak without a window, as fast as the machine allows: the\n"
@@ -227,6 +256,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
                    "Folder of the experiment: its tables and pictures (made if missing)")
         ->type_name("DIR")
         ->transform(checks.fileName("--out"));
+    app.add_option("--shard", shard,
+                   "Run only the runs whose number is K modulo N, into the --out folder of this "
+                   "shard; `dreadmoor-sim merge` joins the shards")
+        ->type_name("K/N");
     app.add_option("--max-runs", options.maxRuns,
                    "Refuse an experiment of more runs (settings times --runs)")
         ->type_name("N")
@@ -263,6 +296,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     parsed.text = grid.read(app, options);
     if (!parsed.text.empty())
         return parsed;
+    if (!shard.empty()) {
+        parsed.text = readShard(shard, options.shard);
+        if (parsed.text.empty() && options.outDir.empty())
+            parsed.text = "--shard needs --out, the folder of the shard's tables";
+        if (!parsed.text.empty())
+            return parsed;
+    }
     options.resumeExperiment = resume->count() != 0 && options.resumePattern.empty();
     if (options.resumeExperiment && options.outDir.empty()) {
         parsed.text = "--resume needs a state file, or --out with the experiment to go on with";
@@ -294,6 +334,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
 }
 
 int runCommandLineTool(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "merge")
+        return runMergeTool(std::vector<std::string>(argv + 2, argv + argc));
     ParsedCommandLine parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.action == ParsedCommandLine::Action::help) {
         std::fputs(parsed.text.c_str(), stdout);

@@ -7,8 +7,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/sim/ExperimentTables.h"
-
 namespace {
 
 bool exists(const std::string& path) {
@@ -44,10 +42,44 @@ std::string experimentRecord(const Options& options) {
     for (const GridAxis& axis : options.grid) {
         record += gridParameterName(axis.parameter);
         for (std::size_t i = 0; i < axis.values.size(); ++i)
-            record += (i == 0 ? " " : ",") + exactNumber(axis.values[i].value);
+            record += (i == 0 ? " " : ",") + axis.values[i].text;
         record += "\n";
     }
+    if (!options.shard.whole()) {
+        record += "shard " + std::to_string(options.shard.index) + "/" +
+                  std::to_string(options.shard.count) + "\n";
+    }
     return record;
+}
+
+const char* tableName(Table table) {
+    switch (table) {
+        case Table::runs:
+            return "runs.csv";
+        case Table::series:
+            return "series.csv";
+        case Table::timings:
+            return "timings.csv";
+    }
+    return "";
+}
+
+ResumePoint finishedRunsIn(const std::string& dir, long long runs) {
+    ResumePoint point;
+    point.done.assign(static_cast<std::size_t>(runs), false);
+    for (Table table : allTables)
+        point.tables[static_cast<int>(table)] = tableIn(dir, tableName(table));
+
+    std::ifstream in(point.tables[static_cast<int>(Table::runs)], std::ios::binary);
+    std::string line;
+    std::getline(in, line);  // the header
+    // A line cut by a kill has no newline: getline then meets the end of the file.
+    while (std::getline(in, line) && !in.eof()) {
+        const long long run = std::strtoll(line.c_str(), nullptr, 10);
+        if (run >= 0 && run < runs && line.find(",interrupted,") == std::string::npos)
+            point.done[static_cast<std::size_t>(run)] = true;
+    }
+    return point;
 }
 
 std::string findResumePoint(const Options& options, long long runs, bool resume,
@@ -63,25 +95,19 @@ std::string findResumePoint(const Options& options, long long runs, bool resume,
     point.done.assign(static_cast<std::size_t>(runs), false);
     if (!resume)
         return "";
-    point.runsTable = tableIn(dir, "runs.csv");
-    point.seriesTable = tableIn(dir, "series.csv");
-    if (!recorded || point.runsTable.empty() || point.seriesTable.empty())
+    point = finishedRunsIn(dir, runs);
+    bool tablesThere = recorded;
+    for (const std::string& table : point.tables)
+        tablesThere = tablesThere && !table.empty();
+    if (!tablesThere)
         return "--resume: " + dir + " holds no experiment to go on with";
 
-    std::ifstream in(point.runsTable, std::ios::binary);
-    std::string line;
-    std::getline(in, line);  // the header
     long long doneRuns = 0;
-    // A line cut by a kill has no newline: getline then meets the end of the file.
-    while (std::getline(in, line) && !in.eof()) {
-        const long long run = std::strtoll(line.c_str(), nullptr, 10);
-        if (run >= 0 && run < runs && line.find(",interrupted,") == std::string::npos) {
-            doneRuns += point.done[static_cast<std::size_t>(run)] ? 0 : 1;
-            point.done[static_cast<std::size_t>(run)] = true;
-        }
-    }
-    if (doneRuns == runs && point.runsTable == dir + "/runs.csv")
-        return "--resume: " + dir + " has nothing left to resume: all " + std::to_string(runs) +
+    for (long long run = 0; run < runs; ++run)
+        doneRuns += point.done[static_cast<std::size_t>(run)] && options.shard.holds(run) ? 1 : 0;
+    const long long toRun = options.shard.runsOf(runs);
+    if (doneRuns == toRun && point.tables[static_cast<int>(Table::runs)] == dir + "/runs.csv")
+        return "--resume: " + dir + " has nothing left to resume: all " + std::to_string(toRun) +
                " runs are done";
     return "";
 }

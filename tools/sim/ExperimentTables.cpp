@@ -41,10 +41,10 @@ std::string seriesRowsPath(const std::string& dir, long long run) {
 std::string runsColumnsHeader() {
     return "winner,decided_at_s,end_reason,time_s,agents,living_humans_gender0,"
            "living_humans_gender1,living_zombies,dead_awaiting_rising,births,risings,"
-           "human_deaths,zombie_deaths,largest_list,wall_s\n";
+           "human_deaths,zombie_deaths,largest_list\n";
 }
 
-std::string runsColumns(const RunResult& result, double wallSeconds) {
+std::string runsColumns(const RunResult& result) {
     const Outcome& outcome = result.outcome;
     const char* reason = result.stoppedAtAgentLimit ? "agent-limit"
                          : result.interrupted       ? "interrupted"
@@ -54,11 +54,9 @@ std::string runsColumns(const RunResult& result, double wallSeconds) {
         std::snprintf(decided, sizeof decided, "%.6f", outcome.time);
     // The list never shrinks: the dead stay in it. Its largest size is its last.
     const std::string counts = csvRow(result.last);
-    char wall[32];
-    std::snprintf(wall, sizeof wall, "%.3f", wallSeconds);
     return std::string(winnerName(outcome.winner)) + "," + decided + "," + reason + "," +
            counts.substr(0, counts.size() - 1) + "," + std::to_string(result.last.counts.agents) +
-           "," + wall + "\n";
+           "\n";
 }
 
 namespace {
@@ -86,35 +84,53 @@ RunOutcome outcomeOfRow(long long run, const std::string& row) {
     return outcome;
 }
 
+std::string hostName() {
+    char name[256] = "";
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return "unknown";
+    return name;
+}
+
 }  // namespace
+
+FinishedTables::FinishedTables(const ResumePoint& point)
+    : readers{RunRowsReader(point.tables[0]), RunRowsReader(point.tables[1]),
+              RunRowsReader(point.tables[2])} {}
 
 ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
                                    const RunConfig& base, PlotScale scale,
                                    const std::atomic<bool>* stop, const ResumePoint& resume)
-    : dir_(dir), plan_(plan), base_(base), scale_(scale), stop_(stop) {
+    : dir_(dir), plan_(plan), base_(base), scale_(scale), stop_(stop), host_(hostName()) {
     // Set aside, since the new tables are written under the names a kill leaves them.
-    const std::string sources[2] = {resume.runsTable, resume.seriesTable};
-    for (int i = 0; i < 2; ++i) {
-        if (sources[i].empty())
+    bool all = true;
+    for (int i = 0; i < 3; ++i) {
+        if (resume.tables[i].empty()) {
+            all = false;
             continue;
-        setAside_[i] = dir + "/.resumed-" + std::to_string(i) + ".csv";
-        if (std::rename(sources[i].c_str(), setAside_[i].c_str()) != 0)
-            setAside_[i].clear();
+        }
+        setAside_.tables[i] = dir + "/.resumed-" + std::to_string(i) + ".csv";
+        if (std::rename(resume.tables[i].c_str(), setAside_.tables[i].c_str()) != 0) {
+            setAside_.tables[i].clear();
+            all = false;
+        }
     }
-    if (!setAside_[0].empty() && !setAside_[1].empty()) {
-        doneRuns_.open(setAside_[0], std::ios::binary);
-        doneSeries_.open(setAside_[1], std::ios::binary);
-        std::string header;
-        std::getline(doneRuns_, header);
-        std::getline(doneSeries_, header);
-    }
+    if (all)
+        resumed_ = std::make_unique<FinishedTables>(setAside_);
 }
 
 ExperimentTables::~ExperimentTables() {
-    for (const std::string& path : setAside_) {
+    for (const std::string& path : setAside_.tables) {
         if (!path.empty())
             ::unlink(path.c_str());
     }
+}
+
+bool ExperimentTables::write(Table table, const std::string& rows) {
+    CsvWriter& writer = *tables_[static_cast<int>(table)];
+    if (writer.writeLine(rows))
+        return true;
+    error_ = writer.error();
+    return false;
 }
 
 bool ExperimentTables::start(const std::string& record) {
@@ -123,16 +139,14 @@ bool ExperimentTables::start(const std::string& record) {
         error_ = recorded.error();
         return false;
     }
-    runs_ = std::make_unique<CsvWriter>(dir_ + "/runs.csv", stop_);
-    series_ = std::make_unique<CsvWriter>(dir_ + "/series.csv", stop_);
     const std::string key = experimentKeyHeader();
-    if (!runs_->writeLine(key + runsColumnsHeader())) {
-        error_ = runs_->error();
-        return false;
-    }
-    if (!series_->writeLine(key + csvHeader())) {
-        error_ = series_->error();
-        return false;
+    const std::string headers[3] = {key + runsColumnsHeader(), key + csvHeader(),
+                                    "run,host,wall_s\n"};
+    for (Table table : allTables) {
+        const int i = static_cast<int>(table);
+        tables_[i] = std::make_unique<CsvWriter>(dir_ + "/" + tableName(table), stop_);
+        if (!write(table, headers[i]))
+            return false;
     }
     return true;
 }
@@ -146,62 +160,50 @@ bool ExperimentTables::add(long long run, const RunResult& result, double wallSe
         error_ = "cannot read the rows of run " + std::to_string(run) + " in " + path;
         return false;
     }
-    if (!series_->writeLine(rows.str())) {
-        error_ = series_->error();
+    char wall[32];
+    std::snprintf(wall, sizeof wall, "%.3f", wallSeconds);
+    const std::string row = experimentKey(plan_, run, base_) + runsColumns(result);
+    // The runs table last: a run that has its row there has its rows everywhere.
+    if (!write(Table::series, rows.str()) ||
+        !write(Table::timings, std::to_string(run) + "," + host_ + "," + wall + "\n") ||
+        !write(Table::runs, row))
         return false;
-    }
-    const std::string row = experimentKey(plan_, run, base_) + runsColumns(result, wallSeconds);
-    if (!runs_->writeLine(row)) {
-        error_ = runs_->error();
-        return false;
-    }
     ::unlink(path.c_str());
     outcomes_.push_back(outcomeOfRow(run, row));
     return true;
 }
 
 bool ExperimentTables::addDone(long long run) {
-    // Both tables are in run order; rows of runs not kept (interrupted) are passed over.
-    std::string line, row;
-    while (row.empty() && std::getline(doneRuns_, line) && !doneRuns_.eof()) {
-        if (std::strtoll(line.c_str(), nullptr, 10) == run)
-            row = line + "\n";
-    }
-    std::string rows;
-    for (;;) {
-        if (pendingSeries_.empty() &&
-            (!std::getline(doneSeries_, pendingSeries_) || doneSeries_.eof()))
-            break;
-        const long long of = std::strtoll(pendingSeries_.c_str(), nullptr, 10);
-        if (of > run)
-            break;
-        if (of == run)
-            rows += pendingSeries_ + "\n";
-        pendingSeries_.clear();
-    }
-    if (row.empty()) {
-        error_ = "cannot find run " + std::to_string(run) + " in the tables to go on from";
+    if (!resumed_) {
+        error_ = "cannot read the tables to go on from in " + dir_;
         return false;
     }
-    if (!series_->writeLine(rows)) {
-        error_ = series_->error();
+    return addFrom(*resumed_, run);
+}
+
+bool ExperimentTables::addFrom(FinishedTables& source, long long run) {
+    std::string rows[3];
+    for (Table table : allTables)
+        rows[static_cast<int>(table)] = source.readers[static_cast<int>(table)].rowsOf(run);
+    const std::string& row = rows[static_cast<int>(Table::runs)];
+    if (row.empty() || rows[static_cast<int>(Table::timings)].empty()) {
+        error_ = "cannot find run " + std::to_string(run) + " in the tables it is copied from";
         return false;
     }
-    if (!runs_->writeLine(row)) {
-        error_ = runs_->error();
+    if (!write(Table::series, rows[static_cast<int>(Table::series)]) ||
+        !write(Table::timings, rows[static_cast<int>(Table::timings)]) || !write(Table::runs, row))
         return false;
-    }
     outcomes_.push_back(outcomeOfRow(run, row));
     return true;
 }
 
-bool ExperimentTables::finish() {
-    for (CsvWriter* table : {runs_.get(), series_.get()}) {
+bool ExperimentTables::finish(bool withSummary) {
+    for (const std::unique_ptr<CsvWriter>& table : tables_) {
         if (table != nullptr && !table->finish() && error_.empty())
             error_ = table->error();
     }
-    if (!error_.empty())
-        return false;
+    if (!error_.empty() || !withSummary)
+        return error_.empty();
     CsvWriter summary(dir_ + "/summary.csv", stop_);
     if (!summary.writeLine(summaryTable(plan_, base_, outcomes_)) || !summary.finish()) {
         error_ = summary.error();

@@ -25,6 +25,18 @@ struct RunConfig {
 // two decades (an outbreak that explodes), else linear; or forced either way.
 enum class PlotScale { automatic, linear, log };
 
+// The part of an experiment that one machine (or one task of a cluster's job) runs: the runs
+// whose number is index modulo count. The whole experiment is shard 0/1.
+struct Shard {
+    long long index = 0;
+    long long count = 1;
+
+    bool holds(long long run) const { return run % count == index; }
+    // How many of the experiment's runs 0 … runs-1 are this shard's.
+    long long runsOf(long long runs) const { return runs / count + (index < runs % count ? 1 : 0); }
+    bool whole() const { return count == 1; }
+};
+
 // A batch of runs and where their outputs go, checked: every value is in range and usable.
 struct Options {
     RunConfig run;              // run.seed is the first seed when seedFromClock is false
@@ -42,4 +54,5 @@ struct Options {
     std::string resumePattern;      // empty: runs from their start
     std::string outDir;             // the experiment's folder; empty: none
     bool resumeExperiment = false;  // go on with the experiment in outDir
+    Shard shard;                    // of the experiment in outDir
 };

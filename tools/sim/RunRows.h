@@ -1,0 +1,22 @@
+#pragma once
+
+#include <fstream>
+#include <string>
+
+// Reads the tables of an experiment's folder back run by run, in run order: the tables that
+// an interrupted experiment goes on from, or those of the shards being merged. Every row of
+// these tables is led by its run's number, and the runs come in increasing order.
+class RunRowsReader {
+public:
+    // Opens the table and passes over its header; an empty path gives no rows.
+    explicit RunRowsReader(const std::string& path);
+
+    // The whole rows of the run, each with its newline; the rows of earlier runs not asked for
+    // (interrupted runs that are run again) are passed over. A last row cut short by a kill
+    // has no newline and is never returned.
+    std::string rowsOf(long long run);
+
+private:
+    std::ifstream in_;
+    std::string pending_;  // a row read ahead, of a later run
+};
