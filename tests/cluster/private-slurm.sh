@@ -48,7 +48,7 @@ MailProg=/bin/true
 # Cancelled jobs get SIGKILL two seconds after SIGTERM, so stopping the cluster is quick.
 KillWait=2
 # A merge whose shards failed is cancelled at once rather than left waiting for ever.
-SchedulerParameters=kill_invalid_depend
+DependencyParameters=kill_invalid_depend
 ReturnToService=2
 PlugStackConfig=$dir/plugstack.conf
 NodeName=$node NodeAddr=127.0.0.1 CPUs=$(nproc) State=UNKNOWN
