@@ -8,6 +8,7 @@
 #
 # ROOT (shard-K folders, the tasks' slurm-*.out logs) and OUT must be on a file system every
 # node sees. AT_ONCE limits how many tasks run at the same time. Prints both job ids.
+# A --plot-scale among the options goes to the merge, which draws the pictures.
 # sbatch's own variables choose the rest (SBATCH_PARTITION, SBATCH_TIMELIMIT, SBATCH_ACCOUNT).
 # The program: $DREADMOOR_SIM if set, else dreadmoor-sim on PATH, else this checkout's
 # build/release/tools/dreadmoor-sim; its absolute path is handed to the jobs, so every node
@@ -40,7 +41,13 @@ mv "$root/shards.tmp" "$root/shards"
 array=$(sbatch --parsable --array="0-$((shards - 1))$throttle" --output="$root/slurm-%A_%a.out" \
   "$here/experiment.sbatch" "$root" "$@")
 array=${array%%;*}
+merge_options=()
+for ((i = 1; i <= $#; ++i)); do
+  next=$((i + 1))
+  [[ "${!i}" == --plot-scale ]] && merge_options=(--plot-scale "${!next:-}")
+  [[ "${!i}" == --plot-scale=* ]] && merge_options=("${!i}")
+done
 merge=$(sbatch --parsable --dependency="afterok:$array" --output="$root/slurm-%j-merge.out" \
-  "$here/merge.sbatch" "$root" "$out")
+  "$here/merge.sbatch" "$root" "$out" "${merge_options[@]}")
 echo "array job $array"
 echo "merge job ${merge%%;*}"

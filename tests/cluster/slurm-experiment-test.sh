@@ -9,9 +9,12 @@
 here=$(dirname "$0")
 # shellcheck source-path=SCRIPTDIR
 source "$here/experiment-test-frame.sh"
+# shellcheck source-path=SCRIPTDIR
 source "$here/private-slurm.sh"
 
 need_commands munged slurmctld slurmd sbatch squeue scontrol sinfo
+# A scale other than the automatic one shows that the merge draws with the experiment's.
+experiment+=(--plot-scale log)
 stop_at_exit+=(private_slurm_stop)
 private_slurm_start "$work/slurm"
 run_on_one_machine
@@ -62,7 +65,7 @@ submit_task() {
 resumed=$(submit_task 3)
 skipped=$(submit_task 1)
 merge=$(sbatch --parsable --dependency="afterok:$resumed:$skipped" --output=root/slurm-%j-merge.out \
-  "$slurm_scripts/merge.sbatch" root merged-again)
+  "$slurm_scripts/merge.sbatch" root merged-again --plot-scale log)
 expect_jobs_completed "$resumed" "$skipped" "$merge"
 [[ "$(grep -o '^run [0-9]*' "root/slurm-${resumed}_3.out")" == "run 11" ]] ||
   { echo "task 3 submitted again did not run just its missing run 11" >&2; show_jobs "$resumed"; exit 1; }
