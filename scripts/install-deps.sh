@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need and a fresh machine may lack.
 #   scripts/install-deps.sh          what building and running the programs needs
-#   scripts/install-deps.sh --tests  also what the tests need (X server, XTest, plotting)
+#   scripts/install-deps.sh --tests  also what the tests need (X server, XTest, plotting, and
+#                                    Slurm, munge and GNU Parallel for the cluster tests)
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libx11-dev libcli11-dev libxxhash-dev
           gnuplot-nox)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev libpng-dev)
+  packages+=(libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev libpng-dev
+             slurm-wlm munge parallel)
 fi
 
 missing=()
