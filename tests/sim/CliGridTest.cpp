@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -170,3 +172,54 @@ TEST(CliGrid, OutMustBeAFolderThatCanBeMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// The worker processes the tool has now.
+std::size_t workersOf(int pid) {
+    const std::string children =
+        readFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    return static_cast<std::size_t>(std::count(children.begin(), children.end(), ' '));
+}
+
+// Runs the tool on the one core that this process keeps for the while.
+class OneCore {
+public:
+    OneCore() {
+        ::sched_getaffinity(0, sizeof before_, &before_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &before_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        ::sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OneCore() { ::sched_setaffinity(0, sizeof before_, &before_); }
+
+private:
+    cpu_set_t before_;
+};
+
+}  // namespace
+
+// A batch starts a worker per core it may use: on a cluster's node, the cores the scheduler
+// allots to the task, not all the machine's.
+TEST(CliGrid, WorkersAreAsManyAsTheCoresAllotted) {
+    ScratchDir dir;
+    RunningTool tool = [&] {
+        OneCore oneCore;
+        return startTool(
+            {"--seed", "1", "--runs", "4", "--dt", "0.05", "--seconds", "1400", "--out", "exp"},
+            dir.path());
+    }();
+    ASSERT_TRUE(eventually([&] { return workersOf(tool.pid()) > 0; }));
+    std::size_t most = 0;
+    for (int look = 0; look < 20; ++look) {
+        most = std::max(most, workersOf(tool.pid()));
+        ::usleep(20000);
+    }
+    EXPECT_EQ(most, 1u);
+}

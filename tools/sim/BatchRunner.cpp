@@ -1,5 +1,6 @@
 #include "tools/sim/BatchRunner.h"
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -222,6 +223,15 @@ std::vector<RunWork> plannedWork(const Options& options, const RunPlan& plan) {
     return work;
 }
 
+// The cores this process may run on: those that Slurm, taskset or a container allot to it,
+// which on a shared node are fewer than the machine's.
+std::size_t usableCores() {
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return static_cast<std::size_t>(std::max(1, CPU_COUNT(&allowed)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Draws where the batch stands: each run's work as its worker last published it.
 void showProgress(ProgressBar& bar, Shared& shared, const std::vector<RunWork>& planned,
                   double elapsedSeconds) {
@@ -315,7 +325,7 @@ int runBatch(const Options& options, std::FILE* summaryOut, const ResumePoint& r
     if (runs == 1) {
         thread = std::thread([&] { work(options, plan, shared, runs); });
     } else {
-        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t cores = usableCores();
         workers = startWorkerProcesses(options, plan, shared, runs,
                                        std::max<std::size_t>(1, std::min(toRun, cores)));
     }
