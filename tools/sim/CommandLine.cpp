@@ -20,9 +20,9 @@
 #include "tools/sim/OptionChecks.h"
 #include "tools/sim/OutputPaths.h"
 #include "tools/sim/Plot.h"
+#include "tools/sim/PlotScaleOption.h"
 #include "tools/sim/RunOutputs.h"
 #include "tools/sim/RunPlan.h"
-#include "tools/sim/ShardMerge.h"
 #include "tools/sim/StepPlan.h"
 #include "tools/sim/StopSignals.h"
 
@@ -189,7 +189,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     GridOptions grid;
     const long long intMax = std::numeric_limits<int>::max();
     const long long countMax = std::numeric_limits<long long>::max();
-    std::string scale = "auto";
+    std::string scale;
     std::string shard;
 
     CLI::App app(
@@ -226,12 +226,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
                    "Population plot drawn by gnuplot, PNG or SVG by the file's extension")
         ->type_name("FILE")
         ->transform(checks.fileName("--plot"));
-    app.add_option("--plot-scale", scale,
-                   "Population axis of the plot: auto (logarithmic when the counts span more "
-                   "than two decades), linear or log")
-        ->type_name("WORD")
-        ->default_str(scale)
-        ->transform(checks.oneOf("--plot-scale", {"auto", "linear", "log"}));
+    addPlotScaleOption(app, checks, scale,
+                       "Population axis of the plot: auto (logarithmic when the counts span "
+                       "more than two decades), linear or log");
     const auto counted = [&](GridParameter parameter, const char* option, const char* fallback,
                              long long min, const char* range, const char* help) {
         GridOption& values = grid.add(parameter, fallback, [=](std::string& text) {
@@ -324,9 +321,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             }
         }
     }
-    options.plotScale = scale == "linear" ? PlotScale::linear
-                        : scale == "log"  ? PlotScale::log
-                                          : PlotScale::automatic;
+    options.plotScale = plotScaleOf(scale);
     parsed.text = crossCheck(options, !options.seedFromClock);
     if (parsed.text.empty())
         parsed.action = ParsedCommandLine::Action::run;
@@ -334,8 +329,6 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
 }
 
 int runCommandLineTool(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "merge")
-        return runMergeTool(std::vector<std::string>(argv + 2, argv + argc));
     ParsedCommandLine parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.action == ParsedCommandLine::Action::help) {
         std::fputs(parsed.text.c_str(), stdout);

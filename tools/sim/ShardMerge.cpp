@@ -14,6 +14,7 @@
 #include "tools/sim/ExperimentResume.h"
 #include "tools/sim/ExperimentTables.h"
 #include "tools/sim/OptionChecks.h"
+#include "tools/sim/PlotScaleOption.h"
 #include "tools/sim/RunPlan.h"
 
 namespace {
@@ -173,7 +174,7 @@ int runMergeTool(const std::vector<std::string>& args) {
     std::string out;
     std::vector<std::string> dirs;
     bool partial = false;
-    std::string scale = "auto";
+    std::string scale;
     Checks checks;
     CLI::App app(
         "Joins the folders of an experiment's shards (dreadmoor-sim --shard K/N --out DIR) into\n"
@@ -192,12 +193,9 @@ int runMergeTool(const std::vector<std::string>& args) {
     app.add_option("SHARD_DIR", dirs, "The shards' folders")->required();
     app.add_flag("--partial", partial,
                  "Merge the runs that are there, naming those missing (exit status 0)");
-    app.add_option("--plot-scale", scale,
-                   "Population axis of the pictures: auto, linear or log, as the experiment's "
-                   "--plot-scale")
-        ->type_name("WORD")
-        ->default_str(scale)
-        ->transform(checks.oneOf("--plot-scale", {"auto", "linear", "log"}));
+    addPlotScaleOption(app, checks, scale,
+                       "Population axis of the pictures: auto, linear or log, as the "
+                       "experiment's --plot-scale");
     bool helpAsked = false;
     std::string text;
     if (!parseArguments(app, args, checks, helpAsked, text)) {
@@ -223,9 +221,7 @@ int runMergeTool(const std::vector<std::string>& args) {
     Options options = shards.front().options;
     options.shard = Shard();
     options.outDir = out;
-    options.plotScale = scale == "linear" ? PlotScale::linear
-                        : scale == "log"  ? PlotScale::log
-                                          : PlotScale::automatic;
+    options.plotScale = plotScaleOf(scale);
     const RunPlan plan = runPlanOf(options);
     for (ShardFolder& shard : shards)
         shard.finished = finishedRunsIn(shard.dir, plan.runs());

@@ -1,6 +1,6 @@
 // dreadmoor-sim: the outbreak without a window, as fast as the machine allows.
-#include "tools/sim/CommandLine.h"
+#include "tools/sim/SimTool.h"
 
 int main(int argc, char** argv) {
-    return runCommandLineTool(argc, argv);
+    return runSimTool(argc, argv);
 }

@@ -1,0 +1,13 @@
+#include "tools/sim/SimTool.h"
+
+#include <string>
+#include <vector>
+
+#include "tools/sim/CommandLine.h"
+#include "tools/sim/ShardMerge.h"
+
+int runSimTool(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "merge")
+        return runMergeTool(std::vector<std::string>(argv + 2, argv + argc));
+    return runCommandLineTool(argc, argv);
+}
