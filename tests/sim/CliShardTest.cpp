@@ -77,6 +77,14 @@ TEST(ShardMerge, RefusesShardsThatDoNotMakeTheExperiment) {
     ASSERT_EQ(runTool(shardOf(experiment, 3, 5, "other-split"), dir.path()).exitStatus, 0);
     ASSERT_EQ(runTool(shardOf(experiment, 3, 4, "shard-3-again"), dir.path()).exitStatus, 0);
     writeFile(dir / "no-record", "");
+    // Records altered by hand: a value out of range, and an option no experiment records.
+    for (const char* altered : {"bad-seed", "extra-option"}) {
+        ASSERT_EQ(runTool(shardOf(experiment, 3, 4, altered), dir.path()).exitStatus, 0);
+    }
+    const std::string record = readFile(dir / "bad-seed/experiment.txt");
+    writeFile(dir / "bad-seed/experiment.txt",
+              "dreadmoor-sim experiment\nseed -1\n" + record.substr(record.find("seconds")));
+    writeFile(dir / "extra-option/experiment.txt", record + "csv stolen.csv\n");
     const Args three{"shard-0", "shard-1", "shard-2"};
     struct Refused {
         Args args;
@@ -96,6 +104,11 @@ TEST(ShardMerge, RefusesShardsThatDoNotMakeTheExperiment) {
                      "6 of 12 runs missing: shard 1/4 is not given (runs 1, 5, 9); shard 3/4 is "
                      "not given (runs 3, 7, 11)"},
              Refused{three + Args{"no-record"}, "no-record holds no experiment"},
+             Refused{three + Args{"bad-seed"},
+                     "bad-seed/experiment.txt is not an experiment record that this version "
+                     "reads (--seed must be a whole number"},
+             Refused{three + Args{"extra-option"},
+                     "extra-option/experiment.txt is not an experiment record"},
              Refused{three + Args{"no-such-folder"}, "no-such-folder holds no experiment"},
          }) {
         const ToolRun run = runTool(Args{"merge", "merged"} + c.args, dir.path());
