@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct Split {
     int shards;
     std::size_t runs;
 };
+
+void PrintTo(const Split& split, std::ostream* os) {
+    *os << split.label;
+}
 
 class ShardedExperiment : public ::testing::TestWithParam<Split> {};
 
