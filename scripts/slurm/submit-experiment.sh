@@ -18,12 +18,12 @@ set -euo pipefail
 fail() { echo "submit-experiment.sh: $*" >&2; exit 2; }
 
 (($# >= 3)) || fail "usage: submit-experiment.sh ROOT OUT SHARDS[%AT_ONCE] dreadmoor-sim-options..."
-root=$(realpath -m "$1") out=$(realpath -m "$2") spec=$3
+root=$(realpath -m "$1") out=$(realpath -m "$2") shards_and_limit=$3
 shift 3
-shards=${spec%%\%*}
-[[ "$shards" =~ ^[1-9][0-9]*$ ]] || fail "SHARDS must be a whole number above 0, not '$spec'"
-throttle=${spec#"$shards"}
-[[ -z "$throttle" || "$throttle" =~ ^%[1-9][0-9]*$ ]] || fail "AT_ONCE must be a whole number above 0, not '$spec'"
+shards=${shards_and_limit%%\%*}
+[[ "$shards" =~ ^[1-9][0-9]*$ ]] || fail "SHARDS must be a whole number above 0, not '$shards_and_limit'"
+throttle=${shards_and_limit#"$shards"}
+[[ -z "$throttle" || "$throttle" =~ ^%[1-9][0-9]*$ ]] || fail "AT_ONCE must be a whole number above 0, not '$shards_and_limit'"
 
 here=$(dirname "$(realpath "$0")")
 sim=${DREADMOOR_SIM:-$(command -v dreadmoor-sim || echo "$here/../../build/release/tools/dreadmoor-sim")}
