@@ -6,7 +6,7 @@
 
 // Writing files so that a stop, a full disk or a reader that goes away never leaves half an
 // output under its real name: outputs are written under a temporary name beside their target
-// and renamed onto it when whole.
+// and renamed onto it when whole. And reading back what was written.
 
 // The folder of a path ("." for a bare name) and its last part.
 std::string directoryOf(const std::string& path);
@@ -21,3 +21,6 @@ int createTempBeside(const std::string& path, const std::string& suffix, std::st
 // With a stop flag, it waits for room in a pipe or device no longer than until the flag is
 // raised (errno EINTR then): a reader that has stopped reading does not hold up a stop.
 bool writeAll(int fd, const char* data, std::size_t size, const std::atomic<bool>* stop = nullptr);
+
+// The whole content of a file into text; false when it cannot be opened or read.
+bool readWholeFile(const std::string& path, std::string& text);

@@ -5,20 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+
+#include "platform/Files.h"
 
 namespace {
 
 bool exists(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
-}
-
-std::string contentOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The table, whole or as left by a kill.
@@ -50,6 +44,15 @@ std::string experimentRecord(const Options& options) {
                   std::to_string(options.shard.count) + "\n";
     }
     return record;
+}
+
+std::string recordPathIn(const std::string& dir) {
+    return dir + "/experiment.txt";
+}
+
+bool recordsOtherExperiment(const std::string& dir, const std::string& record) {
+    std::string recorded;
+    return readWholeFile(recordPathIn(dir), recorded) && recorded != record;
 }
 
 const char* tableName(Table table) {
@@ -85,9 +88,7 @@ ResumePoint finishedRunsIn(const std::string& dir, long long runs) {
 std::string findResumePoint(const Options& options, long long runs, bool resume,
                             ResumePoint& point) {
     const std::string& dir = options.outDir;
-    const std::string recordPath = dir + "/experiment.txt";
-    const bool recorded = exists(recordPath);
-    if (recorded && contentOf(recordPath) != experimentRecord(options)) {
+    if (recordsOtherExperiment(dir, experimentRecord(options))) {
         return "--out " + dir + " holds a different experiment (see its experiment.txt); " +
                "give another folder, or the same values";
     }
@@ -96,7 +97,7 @@ std::string findResumePoint(const Options& options, long long runs, bool resume,
     if (!resume)
         return "";
     point = finishedRunsIn(dir, runs);
-    bool tablesThere = recorded;
+    bool tablesThere = exists(recordPathIn(dir));
     for (const std::string& table : point.tables)
         tablesThere = tablesThere && !table.empty();
     if (!tablesThere)

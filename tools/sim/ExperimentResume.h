@@ -14,6 +14,10 @@
 // A shard's record ends with the shard.
 std::string experimentRecord(const Options& options);
 
+// Where a folder records its experiment, and whether it records another one than record.
+std::string recordPathIn(const std::string& dir);
+bool recordsOtherExperiment(const std::string& dir, const std::string& record);
+
 // The tables of an experiment's folder; each row is led by its run's number.
 enum class Table { runs, series, timings };
 constexpr Table allTables[] = {Table::runs, Table::series, Table::timings};

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "platform/Files.h"
 #include "tools/sim/EnsemblePlots.h"
 #include "tools/sim/Plot.h"
 
@@ -134,7 +134,7 @@ bool ExperimentTables::write(Table table, const std::string& rows) {
 }
 
 bool ExperimentTables::start(const std::string& record) {
-    CsvWriter recorded(dir_ + "/experiment.txt", stop_);
+    CsvWriter recorded(recordPathIn(dir_), stop_);
     if (!recorded.writeLine(record) || !recorded.finish()) {
         error_ = recorded.error();
         return false;
@@ -153,10 +153,8 @@ bool ExperimentTables::start(const std::string& record) {
 
 bool ExperimentTables::add(long long run, const RunResult& result, double wallSeconds) {
     const std::string path = seriesRowsPath(dir_, run);
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream rows;
-    rows << file.rdbuf();
-    if (!file) {
+    std::string rows;
+    if (!readWholeFile(path, rows)) {
         error_ = "cannot read the rows of run " + std::to_string(run) + " in " + path;
         return false;
     }
@@ -164,7 +162,7 @@ bool ExperimentTables::add(long long run, const RunResult& result, double wallSe
     std::snprintf(wall, sizeof wall, "%.3f", wallSeconds);
     const std::string row = experimentKey(plan_, run, base_) + runsColumns(result);
     // The runs table last: a run that has its row there has its rows everywhere.
-    if (!write(Table::series, rows.str()) ||
+    if (!write(Table::series, rows) ||
         !write(Table::timings, std::to_string(run) + "," + host_ + "," + wall + "\n") ||
         !write(Table::runs, row))
         return false;

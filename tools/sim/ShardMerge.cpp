@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "platform/Files.h"
 #include "tools/sim/CommandLine.h"
 #include "tools/sim/ExperimentResume.h"
 #include "tools/sim/ExperimentTables.h"
@@ -22,24 +22,18 @@ namespace {
 // One shard's folder, as its record and tables have it.
 struct ShardFolder {
     std::string dir;
-    Options options;  // the experiment, and the shard in options.shard
+    Options experiment;  // the whole experiment, without the shard
+    Shard shard;
     ResumePoint finished;
 };
 
-bool readWhole(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return static_cast<bool>(in);
-}
-
-// The options that a folder's experiment.txt records, read as the command line reads them, so
-// that every value passes the same checks. The refusal, or an empty string.
-std::string readRecord(const std::string& dir, Options& options) {
-    const std::string path = dir + "/experiment.txt";
+// The experiment and shard that a folder's experiment.txt records, read as the command line
+// reads them, so that every value passes the same checks. The refusal, or an empty string.
+std::string readRecord(ShardFolder& folder) {
+    const std::string& dir = folder.dir;
+    const std::string path = recordPathIn(dir);
     std::string record;
-    if (!readWhole(path, record))
+    if (!readWholeFile(path, record))
         return dir + " holds no experiment (no readable experiment.txt)";
     std::istringstream lines(record);
     std::string line;
@@ -61,7 +55,9 @@ std::string readRecord(const std::string& dir, Options& options) {
         return unreadable + " (" + parsed.text + ")";
     if (experimentRecord(parsed.options) != record)
         return unreadable;
-    options = parsed.options;
+    folder.experiment = parsed.options;
+    folder.shard = folder.experiment.shard;
+    folder.experiment.shard = Shard();
     return "";
 }
 
@@ -88,33 +84,28 @@ bool sameFolder(const std::string& a, const std::string& b) {
 
 // The shards checked against each other; the refusal, or an empty string.
 std::string checkShards(const std::vector<ShardFolder>& shards, const std::string& out) {
-    Options whole = shards.front().options;
-    whole.shard = Shard();
-    const std::string record = experimentRecord(whole);
+    const ShardFolder& first = shards.front();
+    const std::string record = experimentRecord(first.experiment);
     for (std::size_t i = 0; i < shards.size(); ++i) {
         const ShardFolder& shard = shards[i];
         if (sameFolder(shard.dir, out))
             return out + " is one of the shards; merge into a folder of its own";
-        Options options = shard.options;
-        options.shard = Shard();
-        if (experimentRecord(options) != record) {
-            return shards.front().dir + " and " + shard.dir +
+        if (experimentRecord(shard.experiment) != record) {
+            return first.dir + " and " + shard.dir +
                    " hold different experiments (see their experiment.txt)";
         }
-        if (shard.options.shard.count != shards.front().options.shard.count) {
-            return shards.front().dir + " is shard " + shardName(shards.front().options.shard) +
-                   " and " + shard.dir + " shard " + shardName(shard.options.shard) +
-                   ": they split the experiment differently";
+        if (shard.shard.count != first.shard.count) {
+            return first.dir + " is shard " + shardName(first.shard) + " and " + shard.dir +
+                   " shard " + shardName(shard.shard) + ": they split the experiment differently";
         }
         for (std::size_t j = 0; j < i; ++j) {
-            if (shards[j].options.shard.index == shard.options.shard.index) {
-                return "shard " + shardName(shard.options.shard) +
-                       " is given twice: " + shards[j].dir + " and " + shard.dir;
+            if (shards[j].shard.index == shard.shard.index) {
+                return "shard " + shardName(shard.shard) + " is given twice: " + shards[j].dir +
+                       " and " + shard.dir;
             }
         }
     }
-    std::string recorded;
-    if (readWhole(out + "/experiment.txt", recorded) && recorded != record)
+    if (recordsOtherExperiment(out, record))
         return out + " holds a different experiment (see its experiment.txt)";
     return "";
 }
@@ -123,10 +114,10 @@ std::string checkShards(const std::vector<ShardFolder>& shards, const std::strin
 // one line, or an empty string.
 std::string findRuns(const std::vector<ShardFolder>& shards, long long runs,
                      std::vector<int>& source) {
-    const long long count = shards.front().options.shard.count;
+    const long long count = shards.front().shard.count;
     std::vector<int> folderOf(static_cast<std::size_t>(count), -1);
     for (std::size_t i = 0; i < shards.size(); ++i)
-        folderOf[static_cast<std::size_t>(shards[i].options.shard.index)] = static_cast<int>(i);
+        folderOf[static_cast<std::size_t>(shards[i].shard.index)] = static_cast<int>(i);
     source.assign(static_cast<std::size_t>(runs), -1);
     std::vector<std::vector<long long>> missingOf(static_cast<std::size_t>(count));
     long long missing = 0;
@@ -209,7 +200,7 @@ int runMergeTool(const std::vector<std::string>& args) {
     for (const std::string& dir : dirs) {
         ShardFolder shard;
         shard.dir = dir;
-        const std::string problem = readRecord(dir, shard.options);
+        const std::string problem = readRecord(shard);
         if (!problem.empty())
             return refuse(problem);
         shards.push_back(shard);
@@ -218,8 +209,7 @@ int runMergeTool(const std::vector<std::string>& args) {
     if (!problem.empty())
         return refuse(problem);
 
-    Options options = shards.front().options;
-    options.shard = Shard();
+    Options options = shards.front().experiment;
     options.outDir = out;
     options.plotScale = plotScaleOf(scale);
     const RunPlan plan = runPlanOf(options);
