@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/ExplosionSnapshots.h"
+#include "bench/RunBenchmarks.h"
 #include "tools/state/StateFile.h"
 #include "tools/state/StateFormat.h"
 
@@ -92,10 +93,5 @@ int main(int argc, char** argv) {
                                      [=](benchmark::State& s) { saveAndLoad(s, agents); })
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

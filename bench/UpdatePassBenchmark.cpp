@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/ExplosionSnapshots.h"
+#include "bench/RunBenchmarks.h"
 #include "tests/support/OutbreakStates.h"
 #include "tests/support/WorldCopy.h"
 
@@ -81,10 +82,5 @@ void registerPasses(const std::string& family, const World& (*stateOf)(std::size
 int main(int argc, char** argv) {
     registerPasses("explosion", &ExplosionSnapshots::atLeast);
     registerPasses("uniform", &uniformState);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "app/GlCanvas.h"
 #include "app/Globals.h"
 #include "bench/ExplosionSnapshots.h"
+#include "bench/RunBenchmarks.h"
 
 namespace {
 
@@ -85,10 +86,5 @@ int main(int argc, char** argv) {
                 ->UseRealTime();
         }
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }
