@@ -10,8 +10,8 @@
 
 #include "bench/ExplosionSnapshots.h"
 #include "bench/RunBenchmarks.h"
-#include "tools/state/StateFile.h"
-#include "tools/state/StateFormat.h"
+#include "state/StateFile.h"
+#include "state/StateFormat.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 std::string directoryOf(const std::string& path) {
@@ -67,4 +68,25 @@ bool readWholeFile(const std::string& path, std::string& text) {
     content << in.rdbuf();
     text = content.str();
     return !in.bad();
+}
+
+std::string finalTarget(const std::string& path) {
+    struct stat info;
+    std::string resolved;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && resolvedPath(path, resolved))
+        return resolved;
+    return path;
+}
+
+bool replaceableByRename(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+}
+
+bool resolvedPath(const std::string& path, std::string& resolved) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (!real)
+        return false;
+    resolved = real.get();
+    return true;
 }

@@ -24,3 +24,14 @@ bool writeAll(int fd, const char* data, std::size_t size, const std::atomic<bool
 
 // The whole content of a file into text; false when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& text);
+
+// The file that writing to path replaces: the target of a symbolic link, else path itself.
+// Outputs are written beside it under a temporary name and renamed onto it.
+std::string finalTarget(const std::string& path);
+
+// Whether path names a regular file or nothing yet: only those can be replaced by a rename.
+// Devices and pipes (/dev/null, /dev/stdout, a FIFO) are written in place.
+bool replaceableByRename(const std::string& path);
+
+// The path with every link and ./.. resolved, of a file that exists; false when it cannot be.
+bool resolvedPath(const std::string& path, std::string& resolved);

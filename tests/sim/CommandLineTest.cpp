@@ -11,15 +11,15 @@ TEST(CommandLine, DefaultsAreTheWindowProgramsAndTheClock) {
     ASSERT_EQ(parsed.action, Action::run) << parsed.text;
     const Options& o = parsed.options;
     EXPECT_TRUE(o.seedFromClock);
-    EXPECT_EQ(o.run.population.humans, 35);
-    EXPECT_EQ(o.run.population.zombies, 20);
-    EXPECT_EQ(o.run.width, 1024);
-    EXPECT_EQ(o.run.height, 768);
-    EXPECT_EQ(static_cast<float>(o.run.dt), 1.0f / 60.0f);
-    EXPECT_EQ(o.run.seconds, 600.0);
-    EXPECT_EQ(o.run.every, 1.0);
-    EXPECT_EQ(o.run.maxAgents, 200000u);
-    EXPECT_EQ(o.runs, 1);
+    EXPECT_EQ(o.experiment.base.population.humans, 35);
+    EXPECT_EQ(o.experiment.base.population.zombies, 20);
+    EXPECT_EQ(o.experiment.base.width, 1024);
+    EXPECT_EQ(o.experiment.base.height, 768);
+    EXPECT_EQ(static_cast<float>(o.experiment.base.dt), 1.0f / 60.0f);
+    EXPECT_EQ(o.experiment.base.seconds, 600.0);
+    EXPECT_EQ(o.experiment.base.every, 1.0);
+    EXPECT_EQ(o.experiment.base.maxAgents, 200000u);
+    EXPECT_EQ(o.experiment.runs, 1);
     EXPECT_EQ(o.csvPattern, "");
     EXPECT_EQ(o.plotPattern, "");
 }
@@ -40,18 +40,18 @@ TEST(CommandLine, TakesEveryOption) {
     ASSERT_EQ(parsed.action, Action::run) << parsed.text;
     const Options& o = parsed.options;
     EXPECT_FALSE(o.seedFromClock);
-    EXPECT_EQ(o.run.seed, 7u);
-    EXPECT_EQ(o.run.seconds, 30.5);
-    EXPECT_EQ(o.run.dt, 0.02);
-    EXPECT_EQ(o.run.every, 0.5);
+    EXPECT_EQ(o.experiment.base.seed, 7u);
+    EXPECT_EQ(o.experiment.base.seconds, 30.5);
+    EXPECT_EQ(o.experiment.base.dt, 0.02);
+    EXPECT_EQ(o.experiment.base.every, 0.5);
     EXPECT_EQ(o.csvPattern, "out-{seed}.csv");
     EXPECT_EQ(o.plotPattern, "out-{seed}.svg");
-    EXPECT_EQ(o.run.population.humans, 100);
-    EXPECT_EQ(o.run.population.zombies, 3);
-    EXPECT_EQ(o.run.width, 640);
-    EXPECT_EQ(o.run.height, 480);
-    EXPECT_EQ(o.runs, 4);
-    EXPECT_EQ(o.run.maxAgents, 5000u);
+    EXPECT_EQ(o.experiment.base.population.humans, 100);
+    EXPECT_EQ(o.experiment.base.population.zombies, 3);
+    EXPECT_EQ(o.experiment.base.width, 640);
+    EXPECT_EQ(o.experiment.base.height, 480);
+    EXPECT_EQ(o.experiment.runs, 4);
+    EXPECT_EQ(o.experiment.base.maxAgents, 5000u);
 }
 
 TEST(CommandLine, HelpIsAskedFor) {
@@ -64,11 +64,11 @@ TEST(CommandLine, ReadsFractionsExponentsAndLeadingZeros) {
     const ParsedCommandLine parsed = parseCommandLine(
         {"--dt", "1/60", "--seconds", "1E+3", "--every", ".5e0", "--seed", "007", "--humans", "0"});
     ASSERT_EQ(parsed.action, Action::run) << parsed.text;
-    EXPECT_EQ(parsed.options.run.dt, 1.0 / 60.0) << "a fraction is exact to the last bit";
-    EXPECT_EQ(parsed.options.run.seconds, 1000.0);
-    EXPECT_EQ(parsed.options.run.every, 0.5);
-    EXPECT_EQ(parsed.options.run.seed, 7u) << "decimal, not octal";
-    EXPECT_EQ(parsed.options.run.population.humans, 0);
+    EXPECT_EQ(parsed.options.experiment.base.dt, 1.0 / 60.0) << "a fraction is exact to the last bit";
+    EXPECT_EQ(parsed.options.experiment.base.seconds, 1000.0);
+    EXPECT_EQ(parsed.options.experiment.base.every, 0.5);
+    EXPECT_EQ(parsed.options.experiment.base.seed, 7u) << "decimal, not octal";
+    EXPECT_EQ(parsed.options.experiment.base.population.humans, 0);
 }
 
 TEST(CommandLine, PlotScaleIsAutomaticUnlessForced) {
@@ -84,17 +84,17 @@ TEST(CommandLine, GridOptionsKeepTheirOrderAndTheFirstSettingIsTheRun) {
         {"--zombies", "5,10", "--seed", "3", "--dt", "0.05:0.1:0.05", "--runs", "2"});
     ASSERT_EQ(parsed.action, Action::run) << parsed.text;
     const Options& o = parsed.options;
-    ASSERT_EQ(o.grid.size(), 5u);
-    EXPECT_EQ(o.grid[0].parameter, GridParameter::zombies);
-    EXPECT_EQ(o.grid[1].parameter, GridParameter::dt);
-    EXPECT_EQ(o.grid[1].values.size(), 2u);
-    EXPECT_EQ(o.grid[2].parameter, GridParameter::humans);
-    EXPECT_EQ(o.grid[2].values.front().text, "35");
-    EXPECT_EQ(o.run.population.zombies, 5);
-    EXPECT_EQ(o.run.dt, 0.05);
-    EXPECT_EQ(o.run.seed, 3u);
-    EXPECT_EQ(o.grid[4].values.front().text, "768");
-    EXPECT_EQ(parseCommandLine({}).options.grid[0].values.front().text, "1/60");
+    ASSERT_EQ(o.experiment.grid.size(), 5u);
+    EXPECT_EQ(o.experiment.grid[0].parameter, standardGridParameters().find("zombies"));
+    EXPECT_EQ(o.experiment.grid[1].parameter, standardGridParameters().find("dt"));
+    EXPECT_EQ(o.experiment.grid[1].values.size(), 2u);
+    EXPECT_EQ(o.experiment.grid[2].parameter, standardGridParameters().find("humans"));
+    EXPECT_EQ(o.experiment.grid[2].values.front().text, "35");
+    EXPECT_EQ(o.experiment.base.population.zombies, 5);
+    EXPECT_EQ(o.experiment.base.dt, 0.05);
+    EXPECT_EQ(o.experiment.base.seed, 3u);
+    EXPECT_EQ(o.experiment.grid[4].values.front().text, "768");
+    EXPECT_EQ(parseCommandLine({}).options.experiment.grid[0].values.front().text, "1/60");
 }
 
 struct Rejected {
@@ -178,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, ShardsTakeEachRunOnce) {
     const ParsedCommandLine parsed = parseCommandLine({"--out", "d", "--shard", "02/3"});
     ASSERT_EQ(parsed.action, Action::run) << parsed.text;
-    EXPECT_EQ(parsed.options.shard.index, 2);
-    EXPECT_EQ(parsed.options.shard.count, 3);
+    EXPECT_EQ(parsed.options.experiment.shard.index, 2);
+    EXPECT_EQ(parsed.options.experiment.shard.count, 3);
     for (long long runs : {0, 1, 2, 3, 7, 100}) {
         for (long long count : {1, 2, 3, 7}) {
             long long taken = 0;

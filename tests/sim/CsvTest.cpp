@@ -6,8 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/sim/Csv.h"
-#include "tools/sim/Simulation.h"
+#include "output/csv/Csv.h"
+#include "platform/LineFile.h"
+#include "run/Simulation.h"
 
 namespace {
 
@@ -46,13 +47,13 @@ std::string contentOf(const std::string& path) {
 }
 
 // Rows go to NAME.partial as they come; the real name appears, whole, when the run ends.
-TEST(CsvWriter, WritesBesideTheNameAndRenamesOnFinish) {
+TEST(LineFile, WritesBesideTheNameAndRenamesOnFinish) {
     const std::string path = ::testing::TempDir() + "/csv-writer-test.csv";
     std::remove(path.c_str());
     {
-        CsvWriter csv(path, nullptr);
-        ASSERT_TRUE(csv.writeHeader()) << csv.error();
-        ASSERT_TRUE(csv.writeRow(Sample{})) << csv.error();
+        LineFile csv(path, nullptr);
+        ASSERT_TRUE(csv.writeFirstLine(csvHeader())) << csv.error();
+        ASSERT_TRUE(csv.writeLine(csvRow(Sample{}))) << csv.error();
         EXPECT_FALSE(exists(path));
         EXPECT_EQ(contentOf(path + ".partial"), csvHeader() + csvRow(Sample{}));
         ASSERT_TRUE(csv.finish()) << csv.error();
@@ -61,8 +62,8 @@ TEST(CsvWriter, WritesBesideTheNameAndRenamesOnFinish) {
     }
     // Ending without finish(), as a run that fails elsewhere does, still renames.
     {
-        CsvWriter csv(path, nullptr);
-        ASSERT_TRUE(csv.writeHeader());
+        LineFile csv(path, nullptr);
+        ASSERT_TRUE(csv.writeFirstLine(csvHeader()));
     }
     EXPECT_FALSE(exists(path + ".partial"));
     EXPECT_EQ(contentOf(path), csvHeader());
@@ -70,16 +71,16 @@ TEST(CsvWriter, WritesBesideTheNameAndRenamesOnFinish) {
 }
 
 // A device takes the rows as they are: nothing is made beside /dev/null.
-TEST(CsvWriter, WritesDevicesInPlace) {
-    CsvWriter csv("/dev/null", nullptr);
-    EXPECT_TRUE(csv.writeHeader()) << csv.error();
+TEST(LineFile, WritesDevicesInPlace) {
+    LineFile csv("/dev/null", nullptr);
+    EXPECT_TRUE(csv.writeFirstLine(csvHeader())) << csv.error();
     EXPECT_TRUE(csv.finish()) << csv.error();
     EXPECT_FALSE(exists("/dev/null.partial"));
 }
 
-TEST(CsvWriter, SaysWhyItCannotWrite) {
-    CsvWriter csv(::testing::TempDir() + "/no-such-folder/run.csv", nullptr);
-    EXPECT_FALSE(csv.writeHeader());
+TEST(LineFile, SaysWhyItCannotWrite) {
+    LineFile csv(::testing::TempDir() + "/no-such-folder/run.csv", nullptr);
+    EXPECT_FALSE(csv.writeFirstLine(csvHeader()));
     EXPECT_NE(csv.error().find("cannot write"), std::string::npos) << csv.error();
     EXPECT_NE(csv.error().find("No such file or directory"), std::string::npos) << csv.error();
     EXPECT_FALSE(csv.readerGone());

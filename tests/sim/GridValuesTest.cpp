@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tools/sim/GridValues.h"
-#include "tools/sim/OptionChecks.h"
-#include "tools/sim/StepPlan.h"
+#include "experiment/GridValues.h"
+#include "cli/OptionChecks.h"
+#include "run/StepPlan.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tools/sim/Outcome.h"
+#include "run/Outcome.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tools/sim/OutputPaths.h"
-#include "tools/sim/RunConfig.h"
+#include "tools/sim/SimOptions.h"
 
 namespace {
 
@@ -49,8 +49,8 @@ class SharedOutputs : public ::testing::TestWithParam<SharedCase> {};
 TEST_P(SharedOutputs, AreFoundHoweverTheyAreSpelled) {
     const std::string dir = ::testing::TempDir();
     Options options;
-    options.run.seed = 1;
-    options.runs = GetParam().runs;
+    options.experiment.base.seed = 1;
+    options.experiment.runs = GetParam().runs;
     options.csvPattern = dir + "/" + GetParam().csv;
     options.plotPattern = GetParam().plot.empty() ? "" : dir + "/" + GetParam().plot;
     const std::string problem = firstOutputProblem(options);

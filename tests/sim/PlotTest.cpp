@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tools/sim/Plot.h"
-#include "tools/sim/Simulation.h"
+#include "output/gnuplot/Plot.h"
+#include "run/Simulation.h"
 
 namespace {
 

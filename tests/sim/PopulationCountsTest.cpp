@@ -3,7 +3,7 @@
 #include "agents/Human.h"
 #include "agents/World.h"
 #include "agents/Zombie.h"
-#include "tools/sim/PopulationCounts.h"
+#include "run/PopulationCounts.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "tools/sim/PrivateRand.h"
+#include "run/PrivateRand.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "tools/sim/RunPlan.h"
+#include "experiment/RunPlan.h"
 
 namespace {
 
-GridAxis axis(GridParameter parameter, const std::vector<double>& values) {
+GridAxis axis(const GridParameter* parameter, const std::vector<double>& values) {
     GridAxis made;
     made.parameter = parameter;
     for (double value : values)
@@ -16,8 +16,8 @@ GridAxis axis(GridParameter parameter, const std::vector<double>& values) {
 // 0..2 are the first setting's seeds, and every setting has the same seeds.
 TEST(RunPlan, NumbersRunsSettingBySettingWithTheSeedsInside) {
     const RunPlan plan(
-        {axis(GridParameter::humans, {10, 20}), axis(GridParameter::width, {100, 200, 300}),
-         axis(GridParameter::zombies, {5})},
+        {axis(standardGridParameters().find("humans"), {10, 20}), axis(standardGridParameters().find("width"), {100, 200, 300}),
+         axis(standardGridParameters().find("zombies"), {5})},
         3);
     EXPECT_EQ(plan.settings(), 6);
     EXPECT_EQ(plan.runs(), 18);

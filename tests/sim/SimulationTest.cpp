@@ -7,8 +7,8 @@
 #include "agents/Human.h"
 #include "agents/Passes.h"
 #include "agents/World.h"
-#include "tools/sim/Simulation.h"
-#include "tools/sim/SimulationRun.h"
+#include "run/Simulation.h"
+#include "run/SimulationRun.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tools/sim/Statistics.h"
+#include "experiment/Statistics.h"
 
 namespace {
 

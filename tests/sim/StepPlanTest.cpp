@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tools/sim/StepPlan.h"
+#include "run/StepPlan.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/state/StateFile.h"
+#include "state/StateFile.h"
 
 namespace {
 

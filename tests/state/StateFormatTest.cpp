@@ -13,7 +13,7 @@
 #include "tests/support/AgentBuilders.h"
 #include "tests/support/OutbreakStates.h"
 #include "tests/support/WorldHash.h"
-#include "tools/state/StateFormat.h"
+#include "state/StateFormat.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "tests/window/harness/ChildProcess.h"
 #include "tests/window/harness/ScratchDirectory.h"
-#include "tools/sim/SimulationRun.h"
+#include "state/RunState.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ Bytes goodState() {
     SimulationRun run(config);
     for (int i = 0; i < 30; ++i)
         run.step();
-    return run.state();
+    return stateOf(run);
 }
 
 struct BadInput {

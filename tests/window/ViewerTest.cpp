@@ -8,8 +8,8 @@
 #include "tests/support/AgentBuilders.h"
 #include "tests/window/DreadmoorWindow.h"
 #include "tests/window/StatusBar.h"
-#include "tools/state/StateFile.h"
-#include "tools/state/StateFormat.h"
+#include "state/StateFile.h"
+#include "state/StateFormat.h"
 
 namespace {
 

@@ -14,22 +14,20 @@
 #include <utility>
 
 #include "platform/Clock.h"
-#include "tools/sim/BatchRunner.h"
-#include "tools/sim/ExperimentResume.h"
+#include "experiment/ExperimentRecord.h"
+#include "experiment/ExperimentResume.h"
+#include "tools/sim/BatchReports.h"
 #include "tools/sim/GridOptions.h"
-#include "tools/sim/OptionChecks.h"
+#include "cli/OptionChecks.h"
 #include "tools/sim/OutputPaths.h"
-#include "tools/sim/Plot.h"
+#include "output/gnuplot/Plot.h"
 #include "tools/sim/PlotScaleOption.h"
 #include "tools/sim/RunOutputs.h"
-#include "tools/sim/RunPlan.h"
-#include "tools/sim/StepPlan.h"
-#include "tools/sim/StopSignals.h"
+#include "experiment/RunPlan.h"
+#include "run/StepPlan.h"
+#include "platform/StopSignals.h"
 
 namespace {
-
-// Enough for any study; each run has a slot of shared memory while the batch lasts.
-constexpr long long maxRuns = 100000;
 
 const char* const footer =
     "Numbers: counts and seeds in plain decimal digits (no sign, no spaces); times in\n"
@@ -89,31 +87,11 @@ const char* const footer =
     "signal once its outputs are finished.";
 
 // The checks that span options; the first problem, or an empty string.
-// A setting's own checks; the first problem, or an empty string.
-std::string checkSetting(const RunConfig& run) {
-    if (run.seconds / run.dt > maxSteps)
-        return "--seconds at that --dt takes too many steps (more than 1e15)";
-    const long long starting =
-        static_cast<long long>(run.population.humans) + run.population.zombies;
-    if (starting > static_cast<long long>(run.maxAgents)) {
-        return "--max-agents " + std::to_string(run.maxAgents) +
-               " is less than the starting population of " + std::to_string(starting);
-    }
-    return "";
-}
-
-// The checks that span options; the first problem, or an empty string.
 std::string crossCheck(const Options& options, bool seedGiven) {
-    const RunConfig& run = options.run;
-    const RunPlan plan = runPlanOf(options);
-    for (long long setting = 0; setting < plan.settings(); ++setting) {
-        const std::string problem =
-            checkSetting(plan.configOf(setting * plan.repetitions(), options.run));
-        if (!problem.empty())
-            return plan.settings() == 1 ? problem
-                                        : problem + " (" + describeSetting(plan, setting) + ")";
-    }
-    if (plan.settings() > 1) {
+    const std::string problem = checkExperiment(options.experiment);
+    if (!problem.empty())
+        return problem;
+    if (runPlanOf(options.experiment).settings() > 1) {
         for (const auto& [option, pattern] :
              {std::pair<const char*, const std::string&>{"--csv", options.csvPattern},
               {"--plot", options.plotPattern},
@@ -124,16 +102,12 @@ std::string crossCheck(const Options& options, bool seedGiven) {
                        "of a grid would share; give one value to each grid option";
         }
     }
-    if (seedGiven && run.seed + (options.runs - 1) > std::numeric_limits<std::uint32_t>::max()) {
-        return "--seed " + std::to_string(run.seed) + " with --runs " +
-               std::to_string(options.runs) + " passes seed 4294967295";
-    }
-    if (options.runs > 1 && !options.csvPattern.empty() && !hasSeedField(options.csvPattern)) {
+    if (options.experiment.runs > 1 && !options.csvPattern.empty() && !hasSeedField(options.csvPattern)) {
         return "--csv needs {seed} in its name when --runs is more than 1";
     }
     if (options.checkpointEvery > 0.0 && options.statePattern.empty())
         return "--checkpoint-every needs --save-state, the file it writes to";
-    if (options.runs > 1) {
+    if (options.experiment.runs > 1) {
         if (!options.statePattern.empty() && !hasSeedField(options.statePattern))
             return "--save-state needs {seed} in its name when --runs is more than 1";
         if (!options.resumePattern.empty() && !hasSeedField(options.resumePattern))
@@ -145,32 +119,10 @@ std::string crossCheck(const Options& options, bool seedGiven) {
         if (plotFormatFor(options.plotPattern) == PlotFormat::unknown) {
             return "--plot " + options.plotPattern + " must end in .png or .svg";
         }
-        if (options.runs > 1 && !hasSeedField(options.plotPattern)) {
+        if (options.experiment.runs > 1 && !hasSeedField(options.plotPattern)) {
             return "--plot needs {seed} in its name when --runs is more than 1";
         }
     }
-    return "";
-}
-
-// Reads --shard K/N: the refusal, or an empty string with shard set.
-std::string readShard(const std::string& text, Shard& shard) {
-    const std::string::size_type slash = text.find('/');
-    std::string index = text.substr(0, slash);
-    std::string count = slash == std::string::npos ? "" : text.substr(slash + 1);
-    const std::string wrong = "--shard must be K/N, the shard K (from 0) of N; not '" + text + "'";
-    if (slash == std::string::npos || index.empty() || count.empty())
-        return wrong;
-    const std::string countProblem =
-        checkWholeNumberText("--shard's N", 1, maxRuns * 100, "from 1 to 10000000", count);
-    if (!countProblem.empty())
-        return countProblem;
-    shard.count = std::atoll(count.c_str());
-    const std::string indexProblem =
-        checkWholeNumberText("--shard's K", 0, shard.count - 1,
-                             "from 0 to N-1 = " + std::to_string(shard.count - 1), index);
-    if (!indexProblem.empty())
-        return indexProblem;
-    shard.index = std::atoll(index.c_str());
     return "";
 }
 
@@ -181,13 +133,12 @@ int badInput(const std::string& line) {
 
 }  // namespace
 
-ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
+                                   const GridParameters& parameters) {
     ParsedCommandLine parsed;
     Options& options = parsed.options;
-    RunConfig& run = options.run;
+    RunConfig& run = options.experiment.base;
     Checks checks;
-    GridOptions grid;
-    const long long intMax = std::numeric_limits<int>::max();
     const long long countMax = std::numeric_limits<long long>::max();
     std::string scale;
     std::string shard;
@@ -206,14 +157,6 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         ->type_name("S")
         ->default_str("600")
         ->transform(checks.seconds("--seconds", true));
-    GridOption& dtGrid = grid.add(GridParameter::dt, "1/60", [](std::string& text) {
-        return checkSecondsText("--dt", false, dtBeyondSinglePrecision, text);
-    });
-    dtGrid.cli =
-        app.add_option("--dt", dtGrid.text,
-                       "Fixed time step in seconds, more than 0; a list or range for a grid")
-            ->type_name("S")
-            ->default_str("1/60");
     app.add_option("--every", run.every, "Simulated seconds between CSV rows, more than 0")
         ->type_name("S")
         ->default_str("1")
@@ -229,26 +172,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     addPlotScaleOption(app, checks, scale,
                        "Population axis of the plot: auto (logarithmic when the counts span "
                        "more than two decades), linear or log");
-    const auto counted = [&](GridParameter parameter, const char* option, const char* fallback,
-                             long long min, const char* range, const char* help) {
-        GridOption& values = grid.add(parameter, fallback, [=](std::string& text) {
-            return checkWholeNumberText(option, min, intMax, range, text);
-        });
-        values.cli =
-            app.add_option(option, values.text, help)->type_name("N")->default_str(fallback);
-    };
-    counted(GridParameter::humans, "--humans", "35", 0, "from 0", "Humans at the start");
-    counted(GridParameter::zombies, "--zombies", "20", 0, "from 0", "Zombies at the start");
-    counted(GridParameter::width, "--width", "1024", 1, "of pixels from 1",
-            "Width of the field in pixels");
-    counted(GridParameter::height, "--height", "768", 1, "of pixels from 1",
-            "Height of the field in pixels");
-    app.add_option("--runs", options.runs,
+    const GridOptions grid(app, parameters);
+    app.add_option("--runs", options.experiment.runs,
                    "Runs with the seeds S, S+1, ... on all cores; {seed} in a --csv or --plot "
                    "name stands for each run's seed")
         ->type_name("N")
         ->default_str("1")
-        ->transform(checks.wholeNumber("--runs", 1, maxRuns, "from 1 to 100000"));
+        ->transform(checks.wholeNumber("--runs", 1, maxSeedsPerSetting, "from 1 to 100000"));
     app.add_option("--out", options.outDir,
                    "Folder of the experiment: its tables and pictures (made if missing)")
         ->type_name("DIR")
@@ -261,7 +191,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
                    "Refuse an experiment of more runs (settings times --runs)")
         ->type_name("N")
         ->default_str("100000")
-        ->transform(checks.wholeNumber("--max-runs", 1, maxRuns * 100, "from 1 to 10000000"));
+        ->transform(checks.wholeNumber("--max-runs", 1, maxExperimentRuns, "from 1 to 10000000"));
     app.add_option("--save-state", options.statePattern,
                    "The run's state at its end, also when stopped by Ctrl-C or SIGTERM, and at "
                    "each checkpoint; {seed} stands for each run's seed")
@@ -290,11 +220,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             parsed.action = ParsedCommandLine::Action::help;
         return parsed;
     }
-    parsed.text = grid.read(app, options);
+    parsed.text = grid.read(app, options.maxRuns, options.experiment);
     if (!parsed.text.empty())
         return parsed;
     if (!shard.empty()) {
-        parsed.text = readShard(shard, options.shard);
+        parsed.text = readShard(shard, options.experiment.shard);
         if (parsed.text.empty() && options.outDir.empty())
             parsed.text = "--shard needs --out, the folder of the shard's tables";
         if (!parsed.text.empty())
@@ -345,8 +275,8 @@ int runCommandLineTool(int argc, char** argv) {
     } else if (options.seedFromClock) {
         // The window program's seed source; kept low enough that every seed of --runs fits.
         const std::uint64_t room =
-            std::uint64_t{std::numeric_limits<std::uint32_t>::max()} - (options.runs - 1) + 1;
-        options.run.seed = static_cast<std::uint32_t>(millisecondClock() % room);
+            std::uint64_t{std::numeric_limits<std::uint32_t>::max()} - (options.experiment.runs - 1) + 1;
+        options.experiment.base.seed = static_cast<std::uint32_t>(millisecondClock() % room);
     }
     if (!options.plotPattern.empty() && !gnuplotOnPath())
         return badInput(
@@ -356,15 +286,15 @@ int runCommandLineTool(int argc, char** argv) {
         return badInput(problem);
     ResumePoint resumePoint;
     if (!options.outDir.empty()) {
-        const std::string folder = findResumePoint(options, runPlanOf(options).runs(),
+        const std::string folder = findResumePoint(options.outDir, options.experiment,
                                                    options.resumeExperiment, resumePoint);
         if (!folder.empty())
             return badInput(folder);
     }
     if (options.seedFromClock && options.resumePattern.empty()) {
         std::fprintf(stderr, "dreadmoor-sim: seed %u (from the clock; repeat with --seed %u)\n",
-                     static_cast<unsigned>(options.run.seed),
-                     static_cast<unsigned>(options.run.seed));
+                     static_cast<unsigned>(options.experiment.base.seed),
+                     static_cast<unsigned>(options.experiment.base.seed));
     }
 
     // A reader that goes away (a closed pipe, gnuplot failing) shows as a failed write,
@@ -380,7 +310,7 @@ int runCommandLineTool(int argc, char** argv) {
 
     // With the CSV on standard output the summary must not mix into it.
     const bool csvOnStdout = wantsCsv(options) && options.csvPattern.empty();
-    const int status = runBatch(options, csvOnStdout ? stderr : stdout, resumePoint);
+    const int status = runReportedBatch(options, csvOnStdout ? stderr : stdout, resumePoint);
     if (stopSignal() != 0)
         endByStopSignal();
     return status;

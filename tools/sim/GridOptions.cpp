@@ -2,41 +2,56 @@
 
 #include <algorithm>
 
-#include "tools/sim/RunPlan.h"
+#include "experiment/RunPlan.h"
 
-std::string GridOptions::read(const CLI::App& app, Options& options) const {
-    std::vector<const GridOption*> order;
+GridOptions::GridOptions(CLI::App& app, const GridParameters& parameters)
+    : parameters_(parameters) {
+    for (const GridParameter& parameter : parameters.all()) {
+        options_.push_back({&parameter, parameter.fallback, nullptr});
+        Option& option = options_.back();
+        option.cli = app.add_option("--" + std::string(parameter.name), option.text, parameter.help)
+                         ->type_name(parameter.valueName)
+                         ->default_str(parameter.fallback);
+    }
+}
+
+std::string GridOptions::read(const CLI::App& app, long long maxRuns,
+                              ExperimentConfig& experiment) const {
+    std::vector<const Option*> order;
     for (const CLI::Option* given : app.parse_order()) {
-        for (const GridOption& option : options_) {
-            if (option.cli == given &&
-                std::find(order.begin(), order.end(), &option) == order.end())
+        for (const Option& option : options_) {
+            if (option.cli == given && std::find(order.begin(), order.end(), &option) == order.end())
                 order.push_back(&option);
         }
     }
-    for (const GridOption& option : options_) {
-        if (std::find(order.begin(), order.end(), &option) == order.end())
+    for (const Option& option : options_) {
+        if (option.parameter->alwaysInTables &&
+            std::find(order.begin(), order.end(), &option) == order.end())
             order.push_back(&option);
     }
 
-    options.grid.clear();
-    long long runs = options.runs;
-    for (const GridOption* option : order) {
+    experiment.grid.clear();
+    experiment.parameters = &parameters_;
+    long long runs = experiment.runs;
+    for (const Option* option : order) {
         GridAxis axis;
         axis.parameter = option->parameter;
-        const std::string problem =
-            parseGridValues("--" + std::string(gridParameterName(option->parameter)), option->text,
-                            option->check, options.maxRuns, axis.values);
+        const std::string name = "--" + std::string(option->parameter->name);
+        const std::string problem = parseGridValues(
+            name, option->text,
+            [&](std::string& text) { return option->parameter->check(name, text); }, maxRuns,
+            axis.values);
         if (!problem.empty())
             return problem;
         // Counted as it grows, so that the product never overflows.
         runs *= static_cast<long long>(axis.values.size());
-        if (runs > options.maxRuns) {
-            return "the experiment has more than " + std::to_string(options.maxRuns) +
+        if (runs > maxRuns) {
+            return "the experiment has more than " + std::to_string(maxRuns) +
                    " runs (settings times --runs), more than --max-runs " +
-                   std::to_string(options.maxRuns) + " allows";
+                   std::to_string(maxRuns) + " allows";
         }
-        options.grid.push_back(std::move(axis));
+        experiment.grid.push_back(std::move(axis));
     }
-    options.run = runPlanOf(options).configOf(0, options.run);
+    experiment.base = runPlanOf(experiment).configOf(0, experiment.base);
     return "";
 }

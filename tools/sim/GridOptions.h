@@ -4,31 +4,29 @@
 #include <deque>
 #include <string>
 
-#include "tools/sim/GridValues.h"
-#include "tools/sim/RunConfig.h"
+#include "experiment/GridParameters.h"
+#include "tools/sim/SimOptions.h"
 
-// The options that may span a grid, as CLI11 keeps them (their text), read into the axes of
-// an experiment once the whole command line, --max-runs included, is known.
-struct GridOption {
-    GridParameter parameter = GridParameter::dt;
-    std::string text;                  // as given, or the default
-    ValueCheck check;                  // the check of one value
-    const CLI::Option* cli = nullptr;  // set by the caller, to find its place on the line
-};
-
+// The options of the parameters an experiment may vary, one per registry entry, as CLI11
+// keeps them (their text), read into the axes of an experiment once the whole command line,
+// --max-runs included, is known.
 class GridOptions {
 public:
-    GridOption& add(GridParameter parameter, const std::string& fallback, ValueCheck check) {
-        options_.push_back({parameter, fallback, std::move(check), nullptr});
-        return options_.back();
-    }
+    // Adds --NAME for every parameter.
+    GridOptions(CLI::App& app, const GridParameters& parameters);
 
-    // Fills options.grid (the options given first, in their order on the command line, then
-    // the others with their one value) and options.run with the first setting; checks that
-    // the settings times options.runs are at most options.maxRuns. Returns the refusal, or
-    // an empty string.
-    std::string read(const CLI::App& app, Options& options) const;
+    // Fills the experiment's grid (the options given first, in their order on the command
+    // line, then the others the tables always show, with their one value) and its base with
+    // the first setting; checks that the settings times its runs are at most maxRuns. Returns
+    // the refusal, or an empty string.
+    std::string read(const CLI::App& app, long long maxRuns, ExperimentConfig& experiment) const;
 
 private:
-    std::deque<GridOption> options_;  // stays in place as it grows
+    struct Option {
+        const GridParameter* parameter;
+        std::string text;  // as given, or the fallback
+        const CLI::Option* cli;
+    };
+    const GridParameters& parameters_;
+    std::deque<Option> options_;  // stays in place as it grows: CLI11 keeps each text's address
 };

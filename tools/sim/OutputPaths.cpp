@@ -13,18 +13,10 @@
 #include <unordered_map>
 
 #include "platform/Files.h"
-#include "tools/sim/RunConfig.h"
-#include "tools/sim/RunPlan.h"
+#include "tools/sim/SimOptions.h"
+#include "experiment/RunPlan.h"
 
 namespace {
-
-bool resolve(const std::string& path, std::string& resolved) {
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-    if (!real)
-        return false;
-    resolved = real.get();
-    return true;
-}
 
 // What makes two outputs one file: the device and inode of a file that exists, else the
 // resolved directory and the name in it, after the links that lead there, dangling or not.
@@ -40,7 +32,7 @@ std::string identityOf(const std::string& path, int linksLeft = 40) {
         return identityOf(to[0] == '/' ? to : directoryOf(path) + "/" + to, linksLeft - 1);
     }
     std::string dir;
-    if (!resolve(directoryOf(path), dir))
+    if (!resolvedPath(directoryOf(path), dir))
         dir = directoryOf(path);
     return "path " + dir + "/" + baseNameOf(path);
 }
@@ -67,7 +59,7 @@ std::string expandSeed(const std::string& pattern, std::uint32_t seed) {
 }
 
 bool wantsCsv(const Options& options) {
-    return (runPlanOf(options).runs() == 1 && options.outDir.empty()) ||
+    return (runPlanOf(options.experiment).runs() == 1 && options.outDir.empty()) ||
            !options.csvPattern.empty();
 }
 
@@ -150,12 +142,12 @@ std::string firstOutputProblem(const Options& options) {
     };
     std::unordered_map<std::string, Claim> claimed;
     std::unordered_map<std::string, std::uint32_t> resumed;  // the seed whose input it is
-    for (long long i = 0; i < options.runs && !options.resumePattern.empty(); ++i) {
-        const auto seed = static_cast<std::uint32_t>(options.run.seed + i);
+    for (long long i = 0; i < options.experiment.runs && !options.resumePattern.empty(); ++i) {
+        const auto seed = static_cast<std::uint32_t>(options.experiment.base.seed + i);
         resumed.emplace(identityOf(resumePathFor(options, seed)), seed);
     }
-    for (long long i = 0; i < options.runs; ++i) {
-        const auto seed = static_cast<std::uint32_t>(options.run.seed + i);
+    for (long long i = 0; i < options.experiment.runs; ++i) {
+        const auto seed = static_cast<std::uint32_t>(options.experiment.base.seed + i);
         for (const Output& output : outputs) {
             if (output.pattern->empty())
                 continue;
@@ -178,17 +170,4 @@ std::string firstOutputProblem(const Options& options) {
         }
     }
     return "";
-}
-
-std::string finalTarget(const std::string& path) {
-    struct stat info;
-    std::string resolved;
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && resolve(path, resolved))
-        return resolved;
-    return path;
-}
-
-bool replaceableByRename(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
 }

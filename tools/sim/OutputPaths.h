@@ -39,11 +39,3 @@ std::string experimentFolderProblem(const std::string& dir);
 // are fine. The experiment's folder is checked first. Only a run's own state may replace the state
 // it resumes. Checked before the first run starts, so that nothing is written at all.
 std::string firstOutputProblem(const Options& options);
-
-// The file that writing to path replaces: the target of a symbolic link, else path itself.
-// Outputs are written beside it under a temporary name and renamed onto it.
-std::string finalTarget(const std::string& path);
-
-// Whether path names a regular file or nothing yet: only those can be replaced by a rename.
-// Devices and pipes (/dev/null, /dev/stdout, a FIFO) are written in place.
-bool replaceableByRename(const std::string& path);

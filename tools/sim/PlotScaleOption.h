@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-#include "tools/sim/OptionChecks.h"
-#include "tools/sim/RunConfig.h"
+#include "cli/OptionChecks.h"
+#include "output/gnuplot/PlotScale.h"
 
 // --plot-scale auto|linear|log, as the experiment's command line and merge take it: the word
 // lands in word, which plotScaleOf reads once the line is parsed.

@@ -5,14 +5,7 @@
 #include <string>
 #include <vector>
 
-// Where one run stands, as its worker last published it.
-struct RunWork {
-    long long steps = 0;  // the steps the run takes in all
-    long long stepsDone = 0;
-    long long agents = 0;      // records in its list now
-    long long agentSteps = 0;  // work done: list sizes summed over the steps taken
-    bool finished = false;
-};
+#include "experiment/BatchRunner.h"
 
 struct ProgressEstimate {
     double fraction = 0.0;      // of the work, from 0 to 1

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "tools/sim/Csv.h"
+#include "output/csv/Csv.h"
+#include "platform/LineFile.h"
 #include "tools/sim/OutputPaths.h"
-#include "tools/sim/Plot.h"
-#include "tools/sim/SimulationRun.h"
-#include "tools/sim/StepPlan.h"
-#include "tools/state/StateFile.h"
+#include "output/gnuplot/Plot.h"
+#include "run/SimulationRun.h"
+#include "run/StepPlan.h"
+#include "state/RunState.h"
+#include "state/StateFile.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ std::unique_ptr<SimulationRun> resumedRun(const std::string& path, const RunConf
     problem = loadStateFile(path, bytes);
     std::unique_ptr<SimulationRun> run;
     if (problem.empty())
-        run = SimulationRun::fromState(bytes, config, problem);
+        run = runFromState(bytes, config, problem);
     if (run == nullptr) {
         problem = "--resume " + path + ": " + problem;
     } else if (!anySeed && run->config().seed != seed) {
@@ -94,27 +96,27 @@ std::string summaryLine(std::uint32_t seed, const RunResult& result) {
 std::string checkResumedStates(Options& options) {
     std::string problem;
     // A single run without --seed goes on with the seed of its file.
-    if (options.runs == 1 && options.seedFromClock) {
+    if (options.experiment.runs == 1 && options.seedFromClock) {
         const std::unique_ptr<SimulationRun> run =
-            resumedRun(options.resumePattern, options.run, true, problem);
+            resumedRun(options.resumePattern, options.experiment.base, true, problem);
         if (run != nullptr)
-            options.run.seed = run->config().seed;
+            options.experiment.base.seed = run->config().seed;
         return problem;
     }
-    for (long long i = 0; i < options.runs; ++i) {
-        RunConfig config = options.run;
-        config.seed = static_cast<std::uint32_t>(options.run.seed + i);
+    for (long long i = 0; i < options.experiment.runs; ++i) {
+        RunConfig config = options.experiment.base;
+        config.seed = static_cast<std::uint32_t>(options.experiment.base.seed + i);
         if (startRun(options, config, problem) == nullptr)
             return problem;
     }
     return "";
 }
 
-RunReport runWithOutputs(const Options& options, const RunConfig& setting, RunProgress* progress,
-                         const std::atomic<bool>* stop, const SeriesRows* series) {
+RunReport runWithOutputs(const Options& options, const RunConfig& setting,
+                         const RunControl& control, const RowSink& seriesRows) {
     const std::uint32_t seed = setting.seed;
+    const std::atomic<bool>* stop = control.stop;
     RunReport report;
-    report.seed = seed;
     const std::string prefix = "seed " + std::to_string(seed) + ": ";
     auto failAnyway = [&](const std::string& message) {
         report.messages.push_back(prefix + message);
@@ -134,19 +136,16 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting, RunPr
     }
     const RunConfig& config = run->config();
 
-    std::unique_ptr<CsvWriter> csv;
+    std::unique_ptr<LineFile> csv;
     if (wantsCsv(options)) {
-        csv = std::make_unique<CsvWriter>(csvPathFor(options, seed), stop);
-        if (!csv->writeHeader()) {
+        csv = std::make_unique<LineFile>(csvPathFor(options, seed), stop);
+        if (!csv->writeFirstLine(csvHeader())) {
             report.readerGone = csv->readerGone();
             if (!report.readerGone)
                 fail(csv->error());
             return report;
         }
     }
-    std::unique_ptr<CsvWriter> seriesRows;
-    if (series != nullptr)
-        seriesRows = std::make_unique<CsvWriter>(series->path, stop);
     const std::string plotPath = plotPathFor(options, seed);
     std::unique_ptr<PopulationPlot> plot;
     if (!plotPath.empty())
@@ -154,32 +153,27 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting, RunPr
 
     const std::string statePath = statePathFor(options, seed);
     auto keepState = [&](const SimulationRun& now) {
-        const std::string failure = saveStateFile(statePath, now.state());
+        const std::string failure = saveStateFile(statePath, stateOf(now));
         if (!failure.empty())
             failAnyway(failure);
         return failure.empty();
     };
-    RunControl control;
-    control.progress = progress;
-    control.stop = stop;
+    RunControl checkpointed = control;
     if (options.checkpointEvery > 0.0) {
-        control.checkpointSteps = planSteps(0.0, config.dt, options.checkpointEvery).rowInterval;
-        control.checkpoint = keepState;
+        checkpointed.checkpointSteps =
+            planSteps(0.0, config.dt, options.checkpointEvery).rowInterval;
+        checkpointed.checkpoint = keepState;
     }
     report.result = runSimulation(
         *run,
         [&](const Sample& sample) {
-            return (!csv || csv->writeRow(sample)) && (!plot || plot->addRow(sample)) &&
-                   (!seriesRows || seriesRows->writeLine(series->key + csvRow(sample)));
+            return (!csv || csv->writeLine(csvRow(sample))) && (!plot || plot->addRow(sample)) &&
+                   (!seriesRows || seriesRows(sample));
         },
-        control);
+        checkpointed);
     if (!statePath.empty())
         keepState(*run);
 
-    if (seriesRows && !seriesRows->finish()) {
-        fail(seriesRows->error());
-        return report;
-    }
     if (csv && !csv->finish()) {
         report.readerGone = csv->readerGone();
         if (!report.readerGone)

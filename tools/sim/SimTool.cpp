@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "tools/sim/CommandLine.h"
-#include "tools/sim/ShardMerge.h"
+#include "tools/sim/MergeCommand.h"
 
 int runSimTool(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "merge")
-        return runMergeTool(std::vector<std::string>(argv + 2, argv + argc));
+        return runMergeCommand(std::vector<std::string>(argv + 2, argv + argc));
     return runCommandLineTool(argc, argv);
 }

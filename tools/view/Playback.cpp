@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "tools/sim/PopulationCounts.h"
+#include "run/PopulationCounts.h"
 
 Playback::Playback(std::unique_ptr<SimulationRun> run) : run_(std::move(run)) {}
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "tools/sim/SimulationRun.h"
+#include "run/SimulationRun.h"
 
 // What the viewer's keys do to a run, without a window: pause and resume, single steps while
 // paused, and the speed, from one step a frame up to as many as a frame's time allows.

@@ -1,6 +1,6 @@
 #include "tools/view/ViewerCommandLine.h"
 
-#include "tools/sim/OptionChecks.h"
+#include "cli/OptionChecks.h"
 
 ParsedViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& args) {
     ParsedViewerCommandLine parsed;

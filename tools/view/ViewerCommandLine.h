@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/sim/RunConfig.h"
+#include "run/RunConfig.h"
 
 // What dreadmoor-view is asked to show: a seeded run from its start, or a state file.
 struct ViewerOptions {

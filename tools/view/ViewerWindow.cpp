@@ -14,7 +14,8 @@
 #include "app/Startup.h"
 #include "app/StatusOverlay.h"
 #include "platform/Clock.h"
-#include "tools/state/StateFile.h"
+#include "state/RunState.h"
+#include "state/StateFile.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void save() {
     const std::string path = saveDirectory + "/dreadmoor-view-seed" +
                              std::to_string(run.config().seed) + "-step" +
                              std::to_string(run.steps()) + ".state";
-    const std::string problem = saveStateFile(path, run.state());
+    const std::string problem = saveStateFile(path, stateOf(run));
     if (problem.empty()) {
         std::fprintf(stderr, "dreadmoor-view: saved step %lld to %s\n", run.steps(), path.c_str());
     } else {

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/state/StateFile.h"
+#include "state/RunState.h"
+#include "state/StateFile.h"
 #include "tools/view/ViewerCommandLine.h"
 #include "tools/view/ViewerWindow.h"
 
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
         std::string problem = loadStateFile(options.stateFile, bytes);
         if (!problem.empty())
             return badInput(problem);  // which names the file
-        run = SimulationRun::fromState(bytes, options.run, problem);
+        run = runFromState(bytes, options.run, problem);
         if (run == nullptr)
             return badInput(options.stateFile + ": " + problem);
     }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The checks of the tools' command lines, over one grammar for numbers: counts and seeds in
+// plain decimal digits; times in seconds as decimals with an optional exponent, or fractions
+// a/b of two such. Anything else is refused.
+
+// A time as the grammar allows it; false for anything else, and for an infinite value.
+bool readSeconds(const std::string& text, double& value);
+
+// One time in seconds, above 0 or (with zeroAllowed) from 0 and within limit: the refusal
+// naming the option, or an empty string with text rewritten in a form that strtod and CLI11
+// read back exactly.
+std::string checkSecondsText(const std::string& option, bool zeroAllowed,
+                             const std::function<std::string(double)>& limit, std::string& text);
+
+// One whole number from min to max in plain decimal digits: the refusal naming the option
+// and the range, or an empty string with text rewritten without leading zeros.
+std::string checkWholeNumberText(const std::string& option, long long min, long long max,
+                                 const std::string& range, std::string& text);
+
+// Why a time step cannot be the simulation's single-precision step, or an empty string.
+std::string dtBeyondSinglePrecision(double dt);

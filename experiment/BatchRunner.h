@@ -1,0 +1,66 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "experiment/ExperimentConfig.h"
+#include "experiment/ExperimentResume.h"
+#include "output/gnuplot/PlotScale.h"
+#include "run/Simulation.h"
+
+// What one run leaves to be reported.
+struct RunReport {
+    RunResult result;
+    std::string summary;                // the run's summary line; empty when it ended without one
+    std::vector<std::string> messages;  // notes and errors, one line each
+    bool failed = false;                // an output could not be written
+    bool readerGone = false;            // the reader of its standard output went away
+};
+
+// One run as its front end does it: from config, its progress and stop through control,
+// every row handed also to seriesRows (the experiment's series table), which returns false
+// when that output failed.
+using RunJob = std::function<RunReport(const RunConfig& config, const RunControl& control,
+                                       const RowSink& seriesRows)>;
+
+// Where one run stands, as its worker last published it.
+struct RunWork {
+    long long steps = 0;  // the steps the run takes in all
+    long long stepsDone = 0;
+    double dt = 0.0;
+    long long agents = 0;      // records in its list now
+    long long agentSteps = 0;  // work done: list sizes summed over the steps taken
+    bool finished = false;
+};
+
+// A batch to run: the experiment's runs, or its shard; with a folder, their tables.
+struct BatchConfig {
+    ExperimentConfig experiment;
+    std::string outDir;  // the experiment's folder; empty: no tables
+    PlotScale plotScale = PlotScale::automatic;
+    ResumePoint resume;  // the runs done before, copied over from the tables they are in
+};
+
+// How a batch tells its front end what happens, all in the front end's thread.
+struct BatchEvents {
+    // A run is finished, in run order: its summary and messages, each once every earlier run
+    // is reported. Messages of several settings name the run and its setting.
+    std::function<void(long long run, const RunReport& report)> reported;
+    // A line of the batch's own: an experiment's tables that failed, a note on its pictures.
+    std::function<void(const std::string& line)> message;
+    // Where the runs of this batch stand, a few times a second while they run; optional.
+    std::function<void(const std::vector<RunWork>& runs, double elapsedSeconds)> progress;
+};
+
+// Runs every run of the batch and reports them in run order. A single run runs on a thread
+// of this process. Several runs run in min(runs, cores) worker processes, so that each run
+// has its memory to itself (a large outbreak's goes back to the system when its worker ends)
+// and a worker that fails takes only its own runs with it. Once stop is raised the runs under
+// way stop and finish their outputs, and the others do not start; the batch raises it itself
+// when the experiment's tables fail or a run's reader went away. With a folder, the
+// experiment's tables are written as the runs are reported. Returns 0, or 1 when the tables
+// failed or a worker ended abnormally (a run's own failures are its report's).
+int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& stop,
+             const BatchEvents& events);

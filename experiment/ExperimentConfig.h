@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "experiment/GridValues.h"
+#include "experiment/Shard.h"
+#include "run/RunConfig.h"
+
+// Enough seeds for any study; each run has a slot of shared memory while the batch lasts.
+constexpr long long maxSeedsPerSetting = 100000;
+// The most runs an experiment may have, whatever --max-runs says, and so the most shards.
+constexpr long long maxExperimentRuns = 10000000;
+
+// An experiment: the runs of every setting of the grid, each with the seeds S … S+runs-1,
+// or the shard of them that this machine runs.
+struct ExperimentConfig {
+    RunConfig base;      // the first setting; base.seed is the first seed
+    long long runs = 1;  // seeds of every setting
+    // The grid's axes: the options given several values first, in the order given; base
+    // holds the first setting.
+    std::vector<GridAxis> grid;
+    Shard shard;
+    // The parameters the grid's axes are entries of; their order is the tables' columns'.
+    const GridParameters* parameters = &standardGridParameters();
+};

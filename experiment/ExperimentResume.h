@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "experiment/ExperimentConfig.h"
+#include "experiment/RunPlan.h"
+#include "output/Table.h"
+
+// What an experiment's folder keeps so that an interrupted experiment can go on, and shards
+// can be merged: the record of its values (ExperimentRecord.h), and the tables of the runs
+// finished so far, whole or as their NAME.partial after a kill.
+
+// The tables of an experiment's folder; each row is led by its run's number.
+enum class Table { runs, series, timings };
+constexpr Table allTables[] = {Table::runs, Table::series, Table::timings};
+const char* tableName(Table table);
+TableSchema schemaOf(Table table, const RunPlan& plan);
+
+// The runs that a folder's experiment has finished, and the tables that hold their rows.
+struct ResumePoint {
+    std::vector<bool> done;  // by run number
+    // NAME or NAME.partial, by Table; empty where the folder has neither
+    std::string tables[3];
+};
+
+// The runs finished in the folder: those whose row in its runs table is whole and did not end
+// interrupted.
+ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan);
+
+// Checks the folder against the experiment: a folder that records another experiment is
+// refused; with resume, so is one that has nothing to resume. Fills point with the runs
+// done. Returns one line on what is wrong, or an empty string.
+std::string findResumePoint(const std::string& dir, const ExperimentConfig& experiment,
+                            bool resume, ResumePoint& point);

@@ -1,0 +1,168 @@
+#include "experiment/ExperimentTables.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Files.h"
+#include "experiment/EnsemblePlots.h"
+#include "experiment/ExperimentRecord.h"
+#include "experiment/TableSchemas.h"
+#include "output/gnuplot/Plot.h"
+
+std::string seriesRowsPath(const std::string& dir, long long run) {
+    return dir + "/.series-of-run-" + std::to_string(run) + ".csv";
+}
+
+namespace {
+
+// What the summary takes from a row of runs.csv. Read back from the row, so that a run
+// copied over by a resumed experiment counts exactly as one run in it.
+RunOutcome outcomeOfRow(long long run, const TableRow& row) {
+    RunOutcome outcome;
+    outcome.run = run;
+    for (Winner winner : {Winner::humans, Winner::zombies, Winner::nobody}) {
+        if (row["winner"] == winnerName(winner))
+            outcome.winner = winner;
+    }
+    outcome.decidedAt = std::strtod(row["decided_at_s"].c_str(), nullptr);
+    for (const char* living : {"living_humans_gender0", "living_humans_gender1", "living_zombies"})
+        outcome.finalLiving += std::strtoll(row[living].c_str(), nullptr, 10);
+    return outcome;
+}
+
+std::string hostName() {
+    char name[256] = "";
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return "unknown";
+    return name;
+}
+
+}  // namespace
+
+FinishedTables::FinishedTables(const ResumePoint& point, const RunPlan& plan)
+    : readers{RunRowsReader(point.tables[0], schemaOf(Table::runs, plan)),
+              RunRowsReader(point.tables[1], schemaOf(Table::series, plan)),
+              RunRowsReader(point.tables[2], schemaOf(Table::timings, plan))} {}
+
+ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
+                                   const RunConfig& base, PlotScale scale,
+                                   const std::atomic<bool>* stop, const ResumePoint& resume)
+    : dir_(dir), plan_(plan), base_(base), scale_(scale), stop_(stop), host_(hostName()) {
+    // Set aside, since the new tables are written under the names a kill leaves them.
+    bool all = true;
+    for (int i = 0; i < 3; ++i) {
+        if (resume.tables[i].empty()) {
+            all = false;
+            continue;
+        }
+        setAside_.tables[i] = dir + "/.resumed-" + std::to_string(i) + ".csv";
+        if (std::rename(resume.tables[i].c_str(), setAside_.tables[i].c_str()) != 0) {
+            setAside_.tables[i].clear();
+            all = false;
+        }
+    }
+    if (all)
+        resumed_ = std::make_unique<FinishedTables>(setAside_, plan);
+}
+
+ExperimentTables::~ExperimentTables() {
+    for (const std::string& path : setAside_.tables) {
+        if (!path.empty())
+            ::unlink(path.c_str());
+    }
+}
+
+bool ExperimentTables::write(Table table, const std::string& rows) {
+    LineFile& writer = *tables_[static_cast<int>(table)];
+    if (writer.writeLine(rows))
+        return true;
+    error_ = writer.error();
+    return false;
+}
+
+bool ExperimentTables::start(const std::string& record) {
+    LineFile recorded(recordPathIn(dir_), stop_);
+    if (!recorded.writeLine(record) || !recorded.finish()) {
+        error_ = recorded.error();
+        return false;
+    }
+    for (Table table : allTables) {
+        const int i = static_cast<int>(table);
+        tables_[i] = std::make_unique<LineFile>(dir_ + "/" + tableName(table), stop_);
+        if (!write(table, schemaOf(table, plan_).header()))
+            return false;
+    }
+    return true;
+}
+
+bool ExperimentTables::add(long long run, const RunResult& result, double wallSeconds) {
+    const std::string path = seriesRowsPath(dir_, run);
+    std::string rows;
+    if (!readWholeFile(path, rows)) {
+        error_ = "cannot read the rows of run " + std::to_string(run) + " in " + path;
+        return false;
+    }
+    char wall[32];
+    std::snprintf(wall, sizeof wall, "%.3f", wallSeconds);
+    const std::string row = experimentKey(plan_, run, base_) + runsColumns(result);
+    // The runs table last: a run that has its row there has its rows everywhere.
+    if (!write(Table::series, rows) ||
+        !write(Table::timings, std::to_string(run) + "," + host_ + "," + wall + "\n") ||
+        !write(Table::runs, row))
+        return false;
+    ::unlink(path.c_str());
+    outcomes_.push_back(outcomeOfRow(run, TableRow(runsSchema(plan_), row)));
+    return true;
+}
+
+bool ExperimentTables::addDone(long long run) {
+    if (!resumed_) {
+        error_ = "cannot read the tables to go on from in " + dir_;
+        return false;
+    }
+    return addFrom(*resumed_, run);
+}
+
+bool ExperimentTables::addFrom(FinishedTables& source, long long run) {
+    std::string rows[3];
+    for (Table table : allTables)
+        rows[static_cast<int>(table)] = source.readers[static_cast<int>(table)].rowsOf(run);
+    const std::string& row = rows[static_cast<int>(Table::runs)];
+    if (row.empty() || rows[static_cast<int>(Table::timings)].empty()) {
+        error_ = "cannot find run " + std::to_string(run) + " in the tables it is copied from";
+        return false;
+    }
+    if (!write(Table::series, rows[static_cast<int>(Table::series)]) ||
+        !write(Table::timings, rows[static_cast<int>(Table::timings)]) || !write(Table::runs, row))
+        return false;
+    outcomes_.push_back(outcomeOfRow(run, TableRow(runsSchema(plan_), row)));
+    return true;
+}
+
+bool ExperimentTables::finish(bool withSummary) {
+    for (const std::unique_ptr<LineFile>& table : tables_) {
+        if (table != nullptr && !table->finish() && error_.empty())
+            error_ = table->error();
+    }
+    if (!error_.empty() || !withSummary)
+        return error_.empty();
+    LineFile summary(dir_ + "/summary.csv", stop_);
+    if (!summary.writeLine(summaryTable(plan_, base_, outcomes_)) || !summary.finish()) {
+        error_ = summary.error();
+        return false;
+    }
+    if (!gnuplotOnPath()) {
+        note_ = "the pictures of " + dir_ + " need gnuplot (Debian package gnuplot-nox), " +
+                "which is not on the PATH";
+        return true;
+    }
+    // Drawn also after a stop, from the runs that finished, as a stopped run plots its rows.
+    error_ = drawOutcomes(dir_, plan_, outcomes_, nullptr);
+    if (error_.empty())
+        error_ = drawPopulations(dir_, plan_, scale_, nullptr);
+    return error_.empty();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "output/gnuplot/PlotScale.h"
+#include "platform/LineFile.h"
+#include "experiment/ExperimentResume.h"
+#include "experiment/ExperimentSummary.h"
+#include "experiment/RunPlan.h"
+#include "experiment/RunRows.h"
+#include "run/Simulation.h"
+
+// The rows of finished runs in an experiment's tables, to be copied into new ones: the
+// tables of the experiment that a resumed one goes on from, or those of a shard being merged.
+struct FinishedTables {
+    FinishedTables(const ResumePoint& point, const RunPlan& plan);
+    RunRowsReader readers[3];  // by Table
+};
+
+// An experiment's folder (--out DIR): runs.csv, one row per run; series.csv, the rows of
+// every run in long format, each led by the run's number, seed and parameters; timings.csv,
+// the machine and wall-clock seconds of each run, kept apart so that the results of the
+// same experiment are the same files on any machine; and, once the runs are done,
+// summary.csv, one row per setting (ExperimentSummary.h), and the pictures outcomes and
+// populations (EnsemblePlots.h). A run's rows are written by its worker into a file of
+// their own in the folder and moved into series.csv, in run order, once the run is
+// reported, so that the tables only ever hold whole rows of whole runs. All are written
+// under NAME.partial and renamed when done.
+class ExperimentTables {
+public:
+    // Going on from an interrupted experiment, its tables are set aside and the rows of the
+    // runs it has are copied over from them, in run order, by addDone().
+    ExperimentTables(const std::string& dir, const RunPlan& plan, const RunConfig& base,
+                     PlotScale scale, const std::atomic<bool>* stop,
+                     const ResumePoint& resume = ResumePoint());
+    ~ExperimentTables();
+    ExperimentTables(const ExperimentTables&) = delete;
+    ExperimentTables& operator=(const ExperimentTables&) = delete;
+
+    // Records the experiment and writes the headers; false, with error() set, when it cannot.
+    bool start(const std::string& record);
+    // Adds a run that the interrupted experiment had finished, as it had it.
+    bool addDone(long long run);
+    // Adds a run finished elsewhere, as the source's tables have it.
+    bool addFrom(FinishedTables& source, long long run);
+    // Adds a reported run: its rows, and the rows its worker left in its series file.
+    bool add(long long run, const RunResult& result, double wallSeconds);
+    // Closes the tables. With the summary, then writes summary.csv and draws the pictures
+    // (EnsemblePlots.h); without gnuplot on the PATH the pictures are left out, with a note.
+    bool finish(bool withSummary);
+    const std::string& note() const { return note_; }
+
+    const std::string& error() const { return error_; }
+
+private:
+    bool write(Table table, const std::string& rows);
+
+    std::string dir_;
+    const RunPlan& plan_;
+    RunConfig base_;
+    PlotScale scale_;
+    std::unique_ptr<LineFile> tables_[3];  // by Table
+    const std::atomic<bool>* stop_;
+    std::string host_;
+    std::vector<RunOutcome> outcomes_;
+    std::string error_;
+    std::string note_;
+    ResumePoint setAside_;  // the interrupted experiment's tables
+    std::unique_ptr<FinishedTables> resumed_;
+};
+
+// Where a run's worker writes its rows of series.csv, each led by experimentKey.
+std::string seriesRowsPath(const std::string& dir, long long run);

@@ -1,0 +1,67 @@
+#include "experiment/TableSchemas.h"
+
+#include <cstdio>
+
+#include "output/csv/Csv.h"
+
+TableSchema keySchema(const RunPlan& plan) {
+    std::vector<std::string> columns = {"run", "seed"};
+    for (const GridParameter* parameter : plan.columns())
+        columns.push_back(parameter->name);
+    return TableSchema(columns);
+}
+
+TableSchema runsSchema(const RunPlan& plan) {
+    return keySchema(plan)
+        .then(TableSchema({"winner", "decided_at_s", "end_reason"}))
+        .then(populationSchema())
+        .then(TableSchema({"largest_list"}));
+}
+
+TableSchema seriesSchema(const RunPlan& plan) {
+    return keySchema(plan).then(populationSchema());
+}
+
+TableSchema timingsSchema() {
+    return TableSchema({"run", "host", "wall_s"});
+}
+
+TableSchema summarySchema(const RunPlan& plan) {
+    std::vector<std::string> columns;
+    for (const GridParameter* parameter : plan.columns())
+        columns.push_back(parameter->name);
+    columns.push_back("runs");
+    for (const char* side : {"humans", "zombies"}) {
+        for (const char* part : {"_won", "_share", "_low", "_high"})
+            columns.push_back(std::string(side) + part);
+    }
+    columns.push_back("neither_won");
+    for (const char* measure : {"decided_at", "final_living"}) {
+        for (const char* part : {"_q1", "_median", "_q3"})
+            columns.push_back(std::string(measure) + part);
+    }
+    return TableSchema(columns);
+}
+
+std::string experimentKey(const RunPlan& plan, long long run, const RunConfig& base) {
+    const RunConfig config = plan.configOf(run, base);
+    std::string key = std::to_string(run) + "," + std::to_string(config.seed) + ",";
+    for (const GridParameter* parameter : plan.columns())
+        key += parameter->column(config) + ",";
+    return key;
+}
+
+std::string runsColumns(const RunResult& result) {
+    const Outcome& outcome = result.outcome;
+    const char* reason = result.stoppedAtAgentLimit ? "agent-limit"
+                         : result.interrupted       ? interruptedReason
+                                                    : "seconds";
+    char decided[32] = "";
+    if (outcome.winner != Winner::undecided)
+        std::snprintf(decided, sizeof decided, "%.6f", outcome.time);
+    // The list never shrinks: the dead stay in it. Its largest size is its last.
+    const std::string counts = csvRow(result.last);
+    return std::string(winnerName(outcome.winner)) + "," + decided + "," + reason + "," +
+           counts.substr(0, counts.size() - 1) + "," + std::to_string(result.last.counts.agents) +
+           "\n";
+}

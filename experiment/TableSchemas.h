@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "experiment/RunPlan.h"
+#include "output/Table.h"
+#include "run/Simulation.h"
+
+// The columns of an experiment folder's tables, each declared here once. Every row of runs,
+// series and timings is led by its run's number.
+
+// run, seed and a column per parameter of the plan (RunPlan::columns()).
+TableSchema keySchema(const RunPlan& plan);
+// The key, then how the run ended and its final counts.
+TableSchema runsSchema(const RunPlan& plan);
+// The key, then a run's population rows.
+TableSchema seriesSchema(const RunPlan& plan);
+TableSchema timingsSchema();
+// The parameters, then the setting's runs, shares, intervals and quartiles.
+TableSchema summarySchema(const RunPlan& plan);
+
+// The key's values for one run, each followed by a comma.
+std::string experimentKey(const RunPlan& plan, long long run, const RunConfig& base);
+// The row of runs.csv for a run after its key.
+std::string runsColumns(const RunResult& result);
+
+// The end_reason of a run stopped before its end by a stop request.
+constexpr const char* interruptedReason = "interrupted";

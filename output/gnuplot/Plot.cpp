@@ -1,0 +1,408 @@
+#include "output/gnuplot/Plot.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "platform/Files.h"
+#include "run/Simulation.h"
+
+extern char** environ;
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+bool endsWithIgnoringCase(const std::string& text, const std::string& suffix) {
+    if (text.size() < suffix.size())
+        return false;
+    return std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+}  // namespace
+
+std::string plotTerminal(PlotFormat format) {
+    if (format == PlotFormat::svg) {
+        return "set terminal svg size 1000,600 dynamic font 'sans,12' background '#ffffff'\n";
+    }
+    // pngcairo draws smooth lines; the libgd terminal is the fallback of builds without it.
+    return "if (strstrt(GPVAL_TERMINALS, ' pngcairo ') > 0) {\n"
+           "  set terminal pngcairo size 1000,600 font 'sans,11' background '#ffffff'\n"
+           "} else {\n"
+           "  set terminal png size 1000,600 background '#ffffff'\n"
+           "}\n";
+}
+
+namespace {
+
+// The line at the time a side won, labelled on the side of it where there is room.
+std::string outcomeMarker(const Outcome& outcome, double lastTime) {
+    if (outcome.winner == Winner::undecided)
+        return "";
+    const char* what = outcome.winner == Winner::nobody ? "nobody left" : nullptr;
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "set arrow 1 from %.17g, graph 0 to %.17g, graph 1 nohead "
+                  "linewidth 1.5 dashtype 3 linecolor rgb '#000000'\n"
+                  "set label 1 '%s%s at %.3f s' at %.17g, graph 0.96 %s front\n",
+                  outcome.time, outcome.time, what != nullptr ? what : winnerName(outcome.winner),
+                  what != nullptr ? "" : " won", outcome.time, outcome.time,
+                  outcome.time > 0.6 * lastTime ? "right offset character -0.7, 0"
+                                                : "left offset character 0.7, 0");
+    return text;
+}
+
+// The first line of gnuplot's messages that names an error, or else its last line.
+std::string firstComplaint(std::FILE* messages) {
+    std::fflush(messages);
+    std::rewind(messages);
+    std::string text;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, messages)) > 0)
+        text.append(buffer, n);
+    std::istringstream lines(text);
+    std::string line;
+    std::string last;
+    while (std::getline(lines, line)) {
+        if (line.find_first_not_of(" \t^") == std::string::npos)
+            continue;
+        if (line.find("line ") != std::string::npos || line.find("rror") != std::string::npos) {
+            return line;
+        }
+        last = line;
+    }
+    return last;
+}
+
+// Runs `gnuplot -c /dev/stdin args...` with the script on its standard input and waits for
+// it, or ends it once the stop flag is raised. Empty on success, else one line.
+std::string runGnuplot(const std::string& script, const std::vector<std::string>& args,
+                       const std::atomic<bool>* stop) {
+    File messages(std::tmpfile());
+    if (!messages)
+        return std::string("cannot start gnuplot: ") + std::strerror(errno);
+
+    // Close-on-exec, so that gnuplots started at the same time by other runs do not hold
+    // this pipe open and keep this gnuplot waiting for the end of its script.
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return std::string("cannot start gnuplot: ") + std::strerror(errno);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fileno(messages.get()), STDERR_FILENO);
+    std::vector<std::string> words{"gnuplot", "-c", "/dev/stdin"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawnError = ::posix_spawnp(&pid, "gnuplot", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[0]);
+    if (spawnError != 0) {
+        ::close(pipeEnds[1]);
+        return std::string("cannot start gnuplot: ") + std::strerror(spawnError);
+    }
+
+    const bool written = writeAll(pipeEnds[1], script.data(), script.size());
+    ::close(pipeEnds[1]);
+    int status = 0;
+    bool stopped = false;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (!stopped && stop != nullptr && stop->load()) {
+            ::kill(pid, SIGTERM);
+            stopped = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (stopped)
+        return "gnuplot stopped by a signal";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && written)
+        return "";
+
+    std::string reason = firstComplaint(messages.get());
+    if (reason.empty()) {
+        reason = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                   : "stopped by a signal";
+    }
+    return "gnuplot failed: " + reason;
+}
+
+std::string readTail(std::FILE* file, long bytes) {
+    std::string tail(static_cast<std::size_t>(bytes), '\0');
+    if (std::fseek(file, -bytes, SEEK_END) != 0 ||
+        std::fread(&tail[0], 1, tail.size(), file) != tail.size()) {
+        return "";
+    }
+    return tail;
+}
+
+bool isCompletePng(const std::string& path) {
+    File file(std::fopen(path.c_str(), "rbe"));
+    if (!file)
+        return false;
+    char head[8] = {};
+    const std::string signature("\x89PNG\r\n\x1a\n", 8);
+    return std::fread(head, 1, sizeof head, file.get()) == sizeof head &&
+           std::string(head, sizeof head) == signature &&
+           readTail(file.get(), 12) == std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+}
+
+std::string xmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// Copies gnuplot's SVG into a file of its own with the title in the SVG's <title>, which
+// gnuplot fills with its own name, and checks that the copy is a whole SVG document.
+// Empty on success, else the reason.
+std::string copySvgWithTitle(const std::string& from, const std::string& title, int to) {
+    File in(std::fopen(from.c_str(), "rbe"));
+    if (!in)
+        return std::strerror(errno);
+    const std::string placeholder = "<title>Gnuplot</title>";
+    std::string head(64 * 1024, '\0');
+    head.resize(std::fread(&head[0], 1, head.size(), in.get()));
+    const std::string::size_type at = head.find(placeholder);
+    if (at != std::string::npos)
+        head.replace(at, placeholder.size(), "<title>" + xmlEscaped(title) + "</title>");
+    std::string last = head;
+    if (!writeAll(to, head.data(), head.size()))
+        return std::strerror(errno);
+    char buffer[64 * 1024];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
+        if (!writeAll(to, buffer, n))
+            return std::strerror(errno);
+        // Keep enough of the end to find the closing tag across two reads.
+        last = last.substr(last.size() > 64 ? last.size() - 64 : 0) + std::string(buffer, n);
+    }
+    if (std::ferror(in.get()))
+        return std::strerror(errno);
+    const std::string::size_type end = last.find_last_not_of(" \t\r\n");
+    const std::string closing = "</svg>";
+    if (end == std::string::npos || end + 1 < closing.size() ||
+        last.compare(end + 1 - closing.size(), closing.size(), closing) != 0) {
+        return "gnuplot left the picture incomplete";
+    }
+    return "";
+}
+
+}  // namespace
+
+PlotFormat plotFormatFor(const std::string& path) {
+    if (endsWithIgnoringCase(path, ".png"))
+        return PlotFormat::png;
+    if (endsWithIgnoringCase(path, ".svg"))
+        return PlotFormat::svg;
+    return PlotFormat::unknown;
+}
+
+bool useLogScale(PlotScale scale, long long smallestPositive, long long largest) {
+    if (smallestPositive <= 0 || scale == PlotScale::linear)
+        return false;
+    return scale == PlotScale::log || largest > 100 * smallestPositive;
+}
+
+std::string plotScript(PlotFormat format, bool logScale, const Outcome& outcome, double lastTime) {
+    std::string script = plotTerminal(format);
+    script +=
+        "set output ARG1\n"
+        "set title ARG3 noenhanced\n"
+        "set xlabel 'simulated time (s)'\n"
+        "set key outside right top vertical box\n"
+        "set grid\n"
+        "set autoscale xfix\n";
+    // Counts of zero are left out of a logarithmic axis: a line breaks where one falls to 0.
+    std::string count[4] = {"2", "3", "4", "5"};
+    if (logScale) {
+        script += "set ylabel 'agents (logarithmic)'\nset logscale y\n";
+        for (std::string& column : count)
+            column = "($" + column + " > 0 ? $" + column + " : NaN)";
+    } else {
+        script += "set ylabel 'agents'\nset yrange [0:*]\nset offsets 0, 0, graph 0.05, 0\n";
+    }
+    // A run of no length has a single sample; give its axis some width to draw on.
+    if (lastTime <= 0.0)
+        script += "set xrange [0:1]\n";
+    script += outcomeMarker(outcome, lastTime);
+    script += "plot ARG2 using 1:" + count[0] +
+              " with lines linewidth 2 linecolor rgb '#1f5fbf' title 'living humans', \\\n"
+              "     ARG2 using 1:" +
+              count[1] +
+              " with lines linewidth 2 linecolor rgb '#2ca02c' title 'living zombies', \\\n"
+              "     ARG2 using 1:" +
+              count[2] +
+              " with lines linewidth 2 linecolor rgb '#d62728' title 'dead, awaiting rising', "
+              "\\\n"
+              "     ARG2 using 1:" +
+              count[3] +
+              " with lines linewidth 1 dashtype 2 linecolor rgb '#555555' "
+              "title 'agents in the list'\n"
+              "set output\n";
+    return script;
+}
+
+bool gnuplotOnPath() {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr)
+        return false;
+    std::istringstream dirs(path);
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (dir.empty())
+            dir = ".";
+        const std::string candidate = dir + "/gnuplot";
+        struct stat info;
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+PopulationPlot::PopulationPlot(const std::string& path, PlotScale scale)
+    : path_(path), scale_(scale) {
+    const int fd = createTempBeside(finalTarget(path), ".rows", dataPath_);
+    if (fd < 0 || (data_ = ::fdopen(fd, "w")) == nullptr) {
+        error_ = "cannot write the data of " + path + ": " + std::strerror(errno);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(dataPath_.c_str());
+        }
+        dataPath_.clear();
+    }
+}
+
+PopulationPlot::~PopulationPlot() {
+    if (data_ != nullptr)
+        std::fclose(data_);
+    removeTemporaryFiles();
+}
+
+void PopulationPlot::removeTemporaryFiles() {
+    if (!dataPath_.empty())
+        ::unlink(dataPath_.c_str());
+    dataPath_.clear();
+}
+
+bool PopulationPlot::addRow(const Sample& sample) {
+    if (data_ == nullptr)
+        return false;
+    const PopulationCounts& c = sample.counts;
+    const long long counts[] = {c.livingHumansTotal(), c.livingZombies, c.deadAwaitingRising,
+                                c.agents};
+    for (long long count : counts) {
+        largest_ = std::max(largest_, count);
+        if (count > 0 && (smallestPositive_ == 0 || count < smallestPositive_))
+            smallestPositive_ = count;
+    }
+    if (std::fprintf(data_, "%.6f %lld %lld %lld %lld\n", sample.time, counts[0], counts[1],
+                     counts[2], counts[3]) < 0) {
+        error_ = "cannot write the data of " + path_ + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+std::string PopulationPlot::draw(const std::string& title, const Outcome& outcome, double lastTime,
+                                 const std::atomic<bool>* stop) {
+    const std::string failure = [&]() -> std::string {
+        if (data_ == nullptr || !error_.empty())
+            return error_;
+        const int closed = std::fclose(data_);
+        data_ = nullptr;
+        if (closed != 0)
+            return "cannot write the data of " + path_ + ": " + std::strerror(errno);
+        const std::string script =
+            plotScript(plotFormatFor(path_), useLogScale(scale_, smallestPositive_, largest_),
+                       outcome, lastTime);
+        return drawWithGnuplot(path_, script, {dataPath_, title}, title, stop);
+    }();
+    removeTemporaryFiles();
+    return failure;
+}
+
+std::string drawWithGnuplot(const std::string& path, const std::string& script,
+                            const std::vector<std::string>& args, const std::string& title,
+                            const std::atomic<bool>* stop) {
+    std::string pictures[2];  // gnuplot's picture, and the SVG's with its title
+    const std::string failure = [&]() -> std::string {
+        const PlotFormat format = plotFormatFor(path);
+        const std::string extension = format == PlotFormat::svg ? ".svg" : ".png";
+        const std::string target = finalTarget(path);
+        const int drawn = createTempBeside(target, extension, pictures[0]);
+        if (drawn < 0)
+            return "cannot write " + path + ": " + std::strerror(errno);
+        ::close(drawn);
+        std::vector<std::string> arguments{pictures[0]};
+        arguments.insert(arguments.end(), args.begin(), args.end());
+        const std::string gnuplot = runGnuplot(script, arguments, stop);
+        if (!gnuplot.empty())
+            return "cannot draw " + path + ": " + gnuplot;
+
+        // The SVG is finished in a copy that carries the title; a PNG is final as drawn.
+        std::string& complete = pictures[format == PlotFormat::svg ? 1 : 0];
+        if (format == PlotFormat::svg) {
+            const int copy = createTempBeside(target, extension, pictures[1]);
+            if (copy < 0)
+                return "cannot write " + path + ": " + std::strerror(errno);
+            std::string why = copySvgWithTitle(pictures[0], title, copy);
+            if (::close(copy) != 0 && why.empty())
+                why = std::strerror(errno);
+            if (!why.empty())
+                return "cannot write " + path + ": " + why;
+        } else if (!isCompletePng(complete)) {
+            return "cannot write " + path + ": gnuplot left the picture incomplete";
+        }
+        if (std::rename(complete.c_str(), target.c_str()) != 0)
+            return "cannot write " + path + ": " + std::strerror(errno);
+        complete.clear();  // no temporary file any more: the picture itself
+        return "";
+    }();
+    for (const std::string& temp : pictures) {
+        if (!temp.empty())
+            ::unlink(temp.c_str());
+    }
+    return failure;
+}

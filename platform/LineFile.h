@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+// A file of lines written so that its real name only ever holds whole lines, each handed to
+// the system as soon as it is written: it is written as NAME.partial beside its real name
+// (beside the file a symbolic link leads to) and renamed onto it by finish(), which its
+// owner calls however the work ends, Ctrl-C included. A write that fails halfway through a
+// line is cut back to the last whole line; when even the first line fails, no file is left
+// at all. Only a crash or SIGKILL leaves NAME.partial behind. Standard output, devices and
+// pipes are written as they are.
+class LineFile {
+public:
+    // An empty path means standard output. A raised stop flag ends a wait for a reader that
+    // has stopped reading.
+    LineFile(const std::string& path, const std::atomic<bool>* stop);
+    ~LineFile();
+    LineFile(const LineFile&) = delete;
+    LineFile& operator=(const LineFile&) = delete;
+
+    // Whole lines at once, each ending in a newline; false, with error() set, when the
+    // output fails.
+    bool writeLine(const std::string& line);
+    // The first line (a header): when it fails, the file is removed and finish() has nothing
+    // to do.
+    bool writeFirstLine(const std::string& line);
+
+    // Closes the file and gives it its real name; false, with error() set, when it cannot.
+    bool finish();
+
+    const std::string& error() const { return error_; }
+    // The file is standard output and its reader went away (`| head`): not a failure.
+    bool readerGone() const { return readerGone_; }
+
+private:
+    void fail(int error);
+
+    std::string name_;     // as the user gave it, for messages
+    std::string target_;   // the file that finish() replaces, or empty when none
+    std::string partial_;  // the file being written under target_
+    const std::atomic<bool>* stop_;
+    int fd_ = -1;
+    bool owned_ = false;   // fd_ is ours to close
+    long long whole_ = 0;  // bytes of whole lines written
+    std::string error_;
+    bool readerGone_ = false;
+};

@@ -1,0 +1,62 @@
+#include "run/Simulation.h"
+
+#include "agents/World.h"
+#include "run/SimulationRun.h"
+#include "run/StepPlan.h"
+
+RunResult runSimulation(SimulationRun& run, const RowSink& sink, const RunControl& control) {
+    const RunConfig& config = run.config();
+    const StepPlan plan = planSteps(config.seconds, config.dt, config.every);
+    RunResult result;
+    result.stepsRun = run.steps();
+
+    auto census = [&] {
+        result.last.time = run.time();
+        result.last.counts = countPopulation(run.world(), config.population);
+    };
+    auto sample = [&] {
+        census();
+        if (!sink(result.last))
+            result.abortedBySink = true;
+    };
+    auto report = [&] {
+        if (control.progress == nullptr)
+            return;
+        const auto agents = static_cast<long long>(run.world().size());
+        control.progress->agents.store(agents, std::memory_order_relaxed);
+        control.progress->agentSteps.fetch_add(agents, std::memory_order_relaxed);
+        control.progress->stepsDone.store(run.steps(), std::memory_order_relaxed);
+    };
+    auto pastAgentLimit = [&] { return run.world().size() > config.maxAgents; };
+
+    report();
+    if (run.steps() == 0) {
+        sample();
+    } else {
+        census();
+    }
+    result.stoppedAtAgentLimit = pastAgentLimit();
+    while (run.steps() < plan.steps && !result.abortedBySink && !result.stoppedAtAgentLimit) {
+        run.step();
+        const long long step = run.steps();
+        result.stepsRun = step;
+        report();
+        if (pastAgentLimit()) {
+            result.stoppedAtAgentLimit = true;
+            sample();
+            break;
+        }
+        if (step % plan.rowInterval == 0 || step == plan.steps)
+            sample();
+        if (control.checkpointSteps > 0 && step % control.checkpointSteps == 0 &&
+            step < plan.steps && !control.checkpoint(run)) {
+            result.abortedBySink = true;
+        }
+        if (control.stop != nullptr && control.stop->load(std::memory_order_relaxed)) {
+            result.interrupted = true;
+            break;
+        }
+    }
+    result.outcome = run.outcome();
+    return result;
+}

@@ -1,0 +1,31 @@
+#include "run/SimulationRun.h"
+
+#include "agents/Passes.h"
+#include "run/PopulationCounts.h"
+#include "run/PrivateRand.h"
+#include "run/StepPlan.h"
+
+std::uint64_t startingDraws(const PopulationSize& population) {
+    return 2 * (static_cast<std::uint64_t>(population.zombies) +
+                static_cast<std::uint64_t>(population.humans));
+}
+
+SimulationRun::SimulationRun(const RunConfig& config)
+    : config_(config), dt_(simulationStep(config.dt)) {
+    PrivateRand rand(config.seed);
+    addStartingPopulation(
+        world_, config.width, config.height, [&rand] { return rand.next(); }, config.population);
+    tracker_.observe(0.0, takeLivingCensus(world_));
+}
+
+SimulationRun::SimulationRun(const RunConfig& config, long long steps, const Outcome& outcome,
+                             World& agents)
+    : config_(config), dt_(simulationStep(config.dt)), steps_(steps), tracker_(outcome) {
+    world_.splice(world_.end(), agents);
+}
+
+void SimulationRun::step() {
+    updatePass(world_, dt_);
+    ++steps_;
+    tracker_.observe(time(), takeLivingCensus(world_));
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "run/SimulationRun.h"
+
+// A run as the bytes of its state file (StateFormat.h), and back.
+
+// The state file's bytes of the run as it is now.
+std::vector<unsigned char> stateOf(const SimulationRun& run);
+
+// Loads a state file's bytes; null with `problem` set to one line when they are not a valid
+// state. The config's seed, field, populations, agent limit and dt are the state's; its
+// seconds and every are kept from `config`.
+std::unique_ptr<SimulationRun> runFromState(const std::vector<unsigned char>& bytes,
+                                            const RunConfig& config, std::string& problem);

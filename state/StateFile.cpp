@@ -1,0 +1,69 @@
+#include "state/StateFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Files.h"
+
+namespace {
+
+std::string failure(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+std::string saveStateFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::string temporary;
+    const int fd = createTempBeside(path, ".state", temporary);
+    if (fd < 0)
+        return failure("cannot write beside", path);
+    const bool written =
+        writeAll(fd, reinterpret_cast<const char*>(bytes.data()), bytes.size()) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        errno = written ? errno : writeError;
+        const std::string problem = failure("cannot write", temporary);
+        ::unlink(temporary.c_str());
+        return problem;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const std::string problem = failure("cannot rename the state to", path);
+        ::unlink(temporary.c_str());
+        return problem;
+    }
+    return "";
+}
+
+std::string loadStateFile(const std::string& path, std::vector<unsigned char>& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return failure("cannot open", path);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return path + " is not a file";
+    }
+    bytes.clear();
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const std::string problem = failure("cannot read", path);
+            ::close(fd);
+            return problem;
+        }
+        if (n == 0)
+            break;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    return "";
+}

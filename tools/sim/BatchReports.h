@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdio>
+
+#include "experiment/ExperimentResume.h"
+#include "tools/sim/SimOptions.h"
+
+// Runs the batch that the options name (BatchRunner.h), each run with its outputs, and
+// reports it: summaries to summaryOut and messages to standard error as each run is
+// reported, and a progress bar on a terminal. Returns the exit status: 0, or 1 when an
+// output, a summary or a worker failed. The stop signals (StopSignals.h) stop it.
+int runReportedBatch(const Options& options, std::FILE* summaryOut, const ResumePoint& resume);

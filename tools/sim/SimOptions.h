@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "experiment/ExperimentConfig.h"
+#include "output/gnuplot/PlotScale.h"
+
+// What dreadmoor-sim is asked to do, checked: the runs, and where their outputs go.
+struct Options {
+    ExperimentConfig experiment;  // experiment.base.seed is the first seed unless seedFromClock
+    bool seedFromClock = true;    // no --seed given
+    long long maxRuns = 100000;   // settings times runs at most
+    std::string csvPattern;       // empty: standard output for one run, no CSV for several
+    std::string plotPattern;      // empty: no plot
+    PlotScale plotScale = PlotScale::automatic;
+    std::string statePattern;       // empty: no state file
+    double checkpointEvery = 0;     // simulated seconds between checkpoints; 0: none
+    std::string resumePattern;      // empty: runs from their start
+    std::string outDir;             // the experiment's folder; empty: none
+    bool resumeExperiment = false;  // go on with the experiment in outDir
+};
