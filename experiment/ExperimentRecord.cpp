@@ -85,6 +85,7 @@ bool recordsOtherExperiment(const std::string& dir, const std::string& record) {
 std::string readExperimentRecord(const std::string& text, const GridParameters& parameters,
                                  ExperimentConfig& experiment) {
     experiment = ExperimentConfig();
+    experiment.parameters = &parameters;
     std::istringstream lines(text);
     std::string line;
     if (!std::getline(lines, line) || line != firstLine)
