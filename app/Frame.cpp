@@ -2,11 +2,10 @@
 
 #include <GL/freeglut.h>
 
-#include <algorithm>
 #include <cstdint>
 
 #include "agents/Passes.h"
-#include "app/Globals.h"
+#include "app/ProgramWorld.h"
 #include "app/RendererLimit.h"
 #include "app/StatusOverlay.h"
 #include "platform/Clock.h"
@@ -26,23 +25,4 @@ void display() {
     drawPass(world);
     drawStatusOverlay();
     glutSwapBuffers();
-}
-
-void reshape(int width, int height) {
-    // The renderer cannot draw a window this large: ask for the largest it can, and set up for
-    // that size, which the window is about to take.
-    const int side = largestDrawableSide();
-    if (width > side || height > side) {
-        width = std::min(width, side);
-        height = std::min(height, side);
-        glutReshapeWindow(width, height);
-    }
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glViewport(0, 0, width, height);
-    gluOrtho2D(0.0, static_cast<double>(width), 0.0, static_cast<double>(height));
-    glScalef(1.0f, -1.0f, 1.0f);
-    glTranslatef(0.0f, static_cast<float>(-height), 0.0f);
-    windowWidth = width;
-    windowHeight = height;
 }

@@ -1,6 +1,5 @@
 #include "app/Globals.h"
 
-World world;
 int windowWidth = 1024;
 int windowHeight = 768;
 Agent* selectedAgent = nullptr;

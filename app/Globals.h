@@ -1,11 +1,8 @@
 #pragma once
 
-#include "agents/World.h"
-
 class Agent;
 
-// The one world of the window program, and the client size that reshape keeps up to date.
-extern World world;
+// The client size that reshape keeps up to date.
 extern int windowWidth;
 extern int windowHeight;
 

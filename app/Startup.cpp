@@ -6,24 +6,12 @@
 
 #include "agents/Population.h"
 #include "app/Frame.h"
-#include "app/GlCanvas.h"
 #include "app/Globals.h"
+#include "app/ProgramWorld.h"
+#include "app/Window.h"
 #include "app/Input.h"
+#include "app/Pointer.h"
 #include "platform/Clock.h"
-
-void openWindow(int& argc, char** argv, const char* title) {
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
-    glutInitWindowPosition(0, 0);
-    glutInitWindowSize(windowWidth, windowHeight);
-    glutCreateWindow(title);
-
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-
-    static GlCanvas canvas;
-    setCanvas(&canvas);
-}
 
 int runDreadmoor(int argc, char** argv) {
     openWindow(argc, argv, "KLV905 Final Project - Dreadmoor");

@@ -9,6 +9,8 @@
 #include "app/Frame.h"
 #include "app/GlCanvas.h"
 #include "app/Globals.h"
+#include "app/ProgramWorld.h"
+#include "app/Window.h"
 #include "bench/ExplosionSnapshots.h"
 #include "bench/RunBenchmarks.h"
 

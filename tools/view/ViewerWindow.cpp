@@ -7,12 +7,11 @@
 #include <cstdlib>
 
 #include "agents/Passes.h"
-#include "app/Frame.h"
 #include "app/Globals.h"
-#include "app/Input.h"
+#include "app/Pointer.h"
 #include "app/RendererLimit.h"
-#include "app/Startup.h"
 #include "app/StatusOverlay.h"
+#include "app/Window.h"
 #include "platform/Clock.h"
 #include "state/RunState.h"
 #include "state/StateFile.h"

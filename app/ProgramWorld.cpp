@@ -1,0 +1,3 @@
+#include "app/ProgramWorld.h"
+
+World world;
