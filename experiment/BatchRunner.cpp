@@ -291,17 +291,8 @@ RunReport reportOf(const Slot& slot) {
     return report;
 }
 
-}  // namespace
-
-int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& stop,
-             const BatchEvents& events) {
-    const RunPlan plan = runPlanOf(config.experiment);
-    const auto runs = static_cast<std::size_t>(plan.runs());
-    Shared shared(runs);
-    if (!shared.ok()) {
-        events.message("cannot share memory with the worker processes");
-        return 1;
-    }
+// Marks the runs that are not this batch's to do; returns how many are.
+std::size_t markRunsToDo(const BatchConfig& config, Shared& shared, std::size_t runs) {
     const ResumePoint& resume = config.resume;
     std::size_t toRun = 0;
     for (std::size_t i = 0; i < runs; ++i) {
@@ -314,33 +305,89 @@ int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& st
             finish(slot, "", {}, false);
         toRun += slot.done == notDone ? 1 : 0;
     }
+    return toRun;
+}
 
+// Hands the finished runs to the front end and the tables in run order, until all are in.
+class RunsInOrder {
+public:
+    RunsInOrder(const Batch& batch, const BatchEvents& events, ExperimentTables* tables)
+        : batch_(batch), events_(events), tables_(tables) {}
+
+    bool allReported() const { return reported_ == batch_.runs; }
+    // The tables failed: the batch stops and writes no more of them.
+    bool tablesFailed() const { return tablesFailed_; }
+    void failTables() {
+        events_.message(tables_->error());
+        tables_ = nullptr;
+        batch_.stop.store(true);
+        tablesFailed_ = true;
+    }
+    ExperimentTables* tables() const { return tables_; }
+
+    // Reports every finished run whose predecessors are all reported.
+    void reportFinished() {
+        Shared& shared = batch_.shared;
+        for (; reported_ < batch_.runs &&
+               shared.slot(reported_).state.load(std::memory_order_acquire) == finished;
+             ++reported_) {
+            const Slot& slot = shared.slot(reported_);
+            const auto run = static_cast<long long>(reported_);
+            if (slot.done == notDone) {
+                const RunReport report = reportOf(slot);
+                if (report.readerGone)
+                    batch_.stop.store(true);
+                events_.reported(run, report);
+            }
+            // A run that ended without its summary left no rows for the tables.
+            const bool summarised = slot.report[0] != '\n' && slot.report[0] != '\0';
+            if (tables_ && slot.done == doneBefore && !tables_->addDone(run))
+                failTables();
+            else if (tables_ && slot.done == notDone && summarised &&
+                     !tables_->add(run, slot.result, slot.wallSeconds))
+                failTables();
+        }
+    }
+
+private:
+    const Batch& batch_;
+    const BatchEvents& events_;
+    ExperimentTables* tables_;
+    std::size_t reported_ = 0;
+    bool tablesFailed_ = false;
+};
+
+}  // namespace
+
+int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& stop,
+             const BatchEvents& events) {
+    const RunPlan plan = runPlanOf(config.experiment);
+    const auto runs = static_cast<std::size_t>(plan.runs());
+    Shared shared(runs);
+    if (!shared.ok()) {
+        events.message("cannot share memory with the worker processes");
+        return 1;
+    }
+    const std::size_t toRun = markRunsToDo(config, shared, runs);
     const Batch batch{config, plan, job, shared, runs, stop};
     std::thread thread;
     std::vector<pid_t> workers;
-    if (runs == 1) {
+    if (runs == 1)
         thread = std::thread([&] { work(batch); });
-    } else {
+    else
         workers = startWorkerProcesses(batch, std::max<std::size_t>(1, std::min(toRun, usableCores())));
-    }
 
     const auto start = std::chrono::steady_clock::now();
     const std::vector<RunWork> planned = plannedWork(batch);
     std::unique_ptr<ExperimentTables> tables;
     if (!config.outDir.empty())
         tables = std::make_unique<ExperimentTables>(config.outDir, plan, config.experiment.base,
-                                                    config.plotScale, &stop, resume);
-    int tablesStatus = 0;
-    const auto tablesFailed = [&] {
-        events.message(tables->error());
-        tables = nullptr;
-        stop.store(true);
-        tablesStatus = 1;
-    };
+                                                    config.plotScale, &stop, config.resume);
+    RunsInOrder inOrder(batch, events, tables.get());
     if (tables && !tables->start(experimentRecord(config.experiment)))
-        tablesFailed();
+        inOrder.failTables();
     bool stopForwarded = false;
-    for (std::size_t reported = 0; reported < runs;) {
+    while (!inOrder.allReported()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (stop.load() && !stopForwarded) {
             // Ctrl-C on a terminal reaches the workers too, a kill or a closed pipe does not.
@@ -350,39 +397,21 @@ int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& st
         }
         if (runs > 1)
             reapWorkers(workers, batch);
-        // Report every finished run whose predecessors are all reported.
-        for (; reported < runs &&
-               shared.slot(reported).state.load(std::memory_order_acquire) == finished;
-             ++reported) {
-            const Slot& slot = shared.slot(reported);
-            const auto run = static_cast<long long>(reported);
-            if (slot.done != inOtherShard && slot.done != doneBefore) {
-                const RunReport report = reportOf(slot);
-                if (report.readerGone)
-                    stop.store(true);
-                events.reported(run, report);
-            }
-            // A run that ended without its summary left no rows for the tables.
-            const bool summarised = slot.report[0] != '\n' && slot.report[0] != '\0';
-            if (tables && slot.done == doneBefore && !tables->addDone(run))
-                tablesFailed();
-            else if (tables && slot.done == notDone && summarised &&
-                     !tables->add(run, slot.result, slot.wallSeconds))
-                tablesFailed();
-        }
-        if (reported < runs && events.progress)
+        inOrder.reportFinished();
+        if (!inOrder.allReported() && events.progress)
             events.progress(currentWork(shared, planned),
                             std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
                                 .count());
     }
     // A shard's folder holds tables only: the summary and the pictures are the merge's.
-    if (tables && !tables->finish(config.experiment.shard.whole()))
-        tablesFailed();
-    if (tables && !tables->note().empty())
-        events.message(tables->note());
+    ExperimentTables* const written = inOrder.tables();
+    if (written && !written->finish(config.experiment.shard.whole()))
+        inOrder.failTables();
+    if (inOrder.tables() && !written->note().empty())
+        events.message(written->note());
     if (thread.joinable())
         thread.join();
     for (pid_t worker : workers)
         ::waitpid(worker, nullptr, 0);
-    return tablesStatus;
+    return inOrder.tablesFailed() ? 1 : 0;
 }
