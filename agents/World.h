@@ -26,9 +26,9 @@ public:
 
     SearchMode searchMode = SearchMode::indexed;
 
-    // The numbers the rules use. The decision cycles read them afresh in every update, so a
-    // change between two passes acts from the next pass on; agents already in the world keep
-    // the values they came with.
+    // The numbers the rules use, to be set only to values that modelParamProblem() passes.
+    // The decision cycles read them afresh in every update, so a change between two passes
+    // acts from the next pass on; agents already in the world keep the values they came with.
     const ModelParams& params() const { return params_; }
     void setParams(const ModelParams& params) { params_ = params; }
 
