@@ -32,14 +32,14 @@ void Agent::draw() {
     canvas->line(position, tip);
 }
 
-void Agent::attack(const float& dt) {
+void Agent::attack(const float& dt, const float& reach) {
     if (target == nullptr)
         return;
     if (distanceToTarget() <= reach)
         target->takeDamage(dt, strength);
 }
 
-void Agent::move(const float& dt) {
+void Agent::move(const float& dt, const float& reach) {
     if (target == nullptr)
         return;
     const float step = speed * dt;

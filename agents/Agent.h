@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "agents/ModelParams.h"
 #include "math/Vector3.h"
 
 class World;
@@ -30,13 +31,12 @@ public:
     virtual void draw();
     virtual void update(const float& dt, World& world) = 0;
     virtual void takeDamage(const float& dt, const float& strength) = 0;
-    virtual void attack(const float& dt);
-    virtual void move(const float& dt);
+    // An attack lands, and a forward move stops, within `reach` of the target. The decision
+    // cycles pass their world's reach; without one the default model's holds.
+    virtual void attack(const float& dt, const float& reach = ModelParams().reach);
+    virtual void move(const float& dt, const float& reach = ModelParams().reach);
 
     Vector3 getPosition() const { return position; }
-
-    // Attack and forward movement both stop at this distance from the target.
-    static constexpr float reach = 20.0f;
 
 protected:
     Agent(const Vector3& position, const Vector3& heading, const float& health, const float& speed,

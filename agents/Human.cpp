@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr float adjustmentPeriod = 2.0f;
-constexpr float risingDelay = 10.0f;
-
 float clampedMood(float value) {
     if (value < 0.0f)
         value = 0.0f;
@@ -39,16 +36,9 @@ Human::Human(const int& gender, const float& courage, const float& hornyness,
     timer = 0.0f;
 }
 
-Human* Human::starting(int gender, const Vector3& position) {
-    return new Human(gender, startingValues::humanCourage, startingValues::humanHornyness, position,
-                     startingValues::heading(), startingValues::humanHealth,
-                     startingValues::humanSpeed, startingValues::humanStrength);
-}
-
-Human* Human::newborn(int gender, const Vector3& position) {
-    return new Human(gender, startingValues::humanCourage, startingValues::newbornHornyness,
-                     position, startingValues::heading(), startingValues::humanHealth,
-                     startingValues::humanSpeed, startingValues::humanStrength);
+Human* Human::starting(int gender, const Vector3& position, const HumanValues& values) {
+    return new Human(gender, values.courage, values.hornyness, position, startingValues::heading(),
+                     values.health, values.speed, values.strength);
 }
 
 void Human::takeDamage(const float& dt, const float& strength) {
@@ -61,13 +51,14 @@ void Human::takeDamage(const float& dt, const float& strength) {
 void Human::reproduce(World& world) {
     if (target == nullptr)
         return;
+    const ModelParams& params = world.params();
     const float d = distanceToTarget();
-    if (!(d <= reach))
+    if (!(d <= params.reach))
         return;  // also stops on NaN
     Human& partner = static_cast<Human&>(*target);
     hornyness = 0.0f;
     partner.hornyness = 0.0f;
-    world.push_back(newborn(gender, position));
+    world.push_back(starting(gender, position, params.newborn));
 }
 
 void Human::update(const float& dt, World& world) {
@@ -75,24 +66,27 @@ void Human::update(const float& dt, World& world) {
         riseWhenDue(dt, world);
         return;
     }
+    const ModelParams& params = world.params();
     timer += dt;
-    if (timer > adjustmentPeriod) {
+    if (timer > params.moodPeriod) {
         timer = 0.0f;
         adjustMoods(world);
     }
     act(dt, world);
     if (target != nullptr)
         steer();
-    move(dt);
+    move(dt, params.reach);
 }
 
-// The timer runs on from its value at death, so the rising comes 8 to 10 seconds after it.
+// The timer runs on from its value at death: with the default numbers the rising comes 8 to
+// 10 seconds after it.
 void Human::riseWhenDue(const float& dt, World& world) {
     if (kind == zombieKind)
         return;
+    const ModelParams& params = world.params();
     timer += dt;
-    if (timer > risingDelay) {
-        world.push_back(Zombie::fresh(position));
+    if (timer > params.risingDelay) {
+        world.push_back(Zombie::fresh(position, params.risen));
         kind = zombieKind;
     }
 }
@@ -125,7 +119,7 @@ void Human::act(const float& dt, World& world) {
     if (fight == strongest) {
         target = nearestLiving(world, position, zombieKind);
         fleeing = false;
-        attack(dt);
+        attack(dt, world.params().reach);
     } else if (group == strongest) {
         target = bravestLivingHuman(world, *this);
     } else if (mate == strongest) {

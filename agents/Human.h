@@ -11,15 +11,16 @@ public:
     Human(const int& gender, const float& courage, const float& hornyness, const Vector3& position,
           const Vector3& heading, const float& health, const float& speed, const float& strength);
 
-    // A human of the starting population, and a newborn, which has no hornyness yet.
-    static Human* starting(int gender, const Vector3& position);
-    static Human* newborn(int gender, const Vector3& position);
+    // A human as it comes into the world: by default as one of the default model's starting
+    // population; newborns come with the world's newborn values.
+    static Human* starting(int gender, const Vector3& position,
+                           const HumanValues& values = HumanValues());
 
     void update(const float& dt, World& world) override;
     void takeDamage(const float& dt, const float& strength) override;
 
-    // With the target within reach: both lose their hornyness and a newborn of this
-    // human's gender appears on this human's position, at the end of the world.
+    // With the target within the world's reach: both lose their hornyness and a newborn of
+    // this human's gender appears on this human's position, at the end of the world.
     void reproduce(World& world);
 
 private:

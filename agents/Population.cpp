@@ -16,8 +16,9 @@ Vector3 randomPosition(int width, int height, const RandomSource& draw) {
 
 void addStartingPopulation(World& world, int width, int height, const RandomSource& draw,
                            const PopulationSize& size) {
+    const ModelParams& params = world.params();
     for (int i = 0; i < size.zombies; ++i)
-        world.push_back(Zombie::fresh(randomPosition(width, height, draw)));
+        world.push_back(Zombie::fresh(randomPosition(width, height, draw), params.zombie));
     for (int i = 0; i < size.humans; ++i)
-        world.push_back(Human::starting(i % 2, randomPosition(width, height, draw)));
+        world.push_back(Human::starting(i % 2, randomPosition(width, height, draw), params.human));
 }

@@ -1,22 +1,23 @@
 #pragma once
 
+#include "agents/ModelParams.h"
 #include "math/Vector3.h"
 
-// The values agents come into the world with: the starting population, newborns and risen
-// zombies alike, all heading down the screen. Speeds and strengths never change afterwards.
+// Every agent comes into the world heading down the screen. The other values are the default
+// model's starting zombie and human, by name, for agents made outside a world; inside one the
+// world's params() decide. Speeds and strengths never change afterwards.
 namespace startingValues {
 
-constexpr float zombieHunger = 50.0f;
-constexpr float zombieHealth = 120.0f;
-constexpr float zombieSpeed = 20.0f;
-constexpr float zombieStrength = 20.0f;
+constexpr float zombieHunger = ZombieValues().hunger;
+constexpr float zombieHealth = ZombieValues().health;
+constexpr float zombieSpeed = ZombieValues().speed;
+constexpr float zombieStrength = ZombieValues().strength;
 
-constexpr float humanCourage = 50.0f;
-constexpr float humanHornyness = 50.0f;
-constexpr float newbornHornyness = 0.0f;
-constexpr float humanHealth = 100.0f;
-constexpr float humanSpeed = 45.0f;
-constexpr float humanStrength = 15.0f;
+constexpr float humanCourage = HumanValues().courage;
+constexpr float humanHornyness = HumanValues().hornyness;
+constexpr float humanHealth = HumanValues().health;
+constexpr float humanSpeed = HumanValues().speed;
+constexpr float humanStrength = HumanValues().strength;
 
 inline Vector3 heading() {
     return Vector3(0.0f, 1.0f, 0.0f);

@@ -3,6 +3,8 @@
 #include <list>
 #include <memory>
 
+#include "agents/ModelParams.h"
+
 class Agent;
 class SearchIndex;
 
@@ -24,6 +26,12 @@ public:
 
     SearchMode searchMode = SearchMode::indexed;
 
+    // The numbers the rules use, to be set only to values that modelParamProblem() passes.
+    // The decision cycles read them afresh in every update, so a change between two passes
+    // acts from the next pass on; agents already in the world keep the values they came with.
+    const ModelParams& params() const { return params_; }
+    void setParams(const ModelParams& params) { params_ = params; }
+
     // The index of this world's update passes, made on first use and kept from pass to pass
     // so that its buffers are reused. Each world has its own: worlds on different threads
     // never share search state.
@@ -33,5 +41,6 @@ public:
     SearchIndex* activeSearchIndex() const;
 
 private:
+    ModelParams params_;
     std::unique_ptr<SearchIndex> searchIndex_;
 };

@@ -8,10 +8,6 @@
 #include "agents/search/Searches.h"
 #include "math/Fuzzy.h"
 
-namespace {
-constexpr float hungerPeriod = 2.0f;
-}
-
 Zombie::Zombie(const float& hunger, const Vector3& position, const Vector3& heading,
                const float& health, const float& speed, const float& strength)
     : Agent(position, heading, health, speed, strength, Vector3(0.0f, 1.0f, 0.0f)), hunger(hunger) {
@@ -19,10 +15,9 @@ Zombie::Zombie(const float& hunger, const Vector3& position, const Vector3& head
     timer = 0.0f;
 }
 
-Zombie* Zombie::fresh(const Vector3& position) {
-    return new Zombie(startingValues::zombieHunger, position, startingValues::heading(),
-                      startingValues::zombieHealth, startingValues::zombieSpeed,
-                      startingValues::zombieStrength);
+Zombie* Zombie::fresh(const Vector3& position, const ZombieValues& values) {
+    return new Zombie(values.hunger, position, startingValues::heading(), values.health,
+                      values.speed, values.strength);
 }
 
 void Zombie::takeDamage(const float& dt, const float& strength) {
@@ -35,10 +30,11 @@ void Zombie::update(const float& dt, World& world) {
     if (!alive)
         return;
 
+    const ModelParams& params = world.params();
     timer += dt;
-    if (timer > hungerPeriod) {
+    if (timer > params.hungerPeriod) {
         timer = 0.0f;
-        hunger += 1.0f;
+        hunger += params.hungerStep;
     }
 
     const float healthy = rampUp0To100(health);
@@ -49,14 +45,14 @@ void Zombie::update(const float& dt, World& world) {
 
     if (hunt == strongest) {
         target = nearestLiving(world, position, humanKind);
-        attack(dt);
+        attack(dt, params.reach);
     } else {
         target = nearestHumanDeadOrAlive(world, position);
     }
 
     if (target != nullptr)
         steer();
-    move(dt);
+    move(dt, params.reach);
 }
 
 void Zombie::steer() {

@@ -13,8 +13,8 @@ namespace {
 constexpr double relativeMargin = 1e-6;
 constexpr double absoluteMargin = 1e-7;
 
-bool straddlesEdge(double low, double high) {
-    for (double edge : moodLadderEdges) {
+bool straddlesEdge(double low, double high, const MoodLadder& ladder) {
+    for (double edge : edgesOf(ladder)) {
         if (low <= edge && edge <= high)
             return true;
     }
@@ -29,12 +29,13 @@ constexpr auto narrower = [](const auto& a, const auto& b) {
 }  // namespace
 
 std::optional<float> DistanceBands::moodStep(AgentGrid& grid, const std::uint8_t* tags,
-                                             int tagCount, const Vector3& from) {
+                                             int tagCount, const Vector3& from,
+                                             const MoodLadder& ladder) {
     double count = 0.0;
     for (int i = 0; i < tagCount; ++i)
         count += grid.count(tags[i]);
     if (count == 0.0)
-        return ::moodStep(std::numeric_limits<float>::quiet_NaN());
+        return ::moodStep(std::numeric_limits<float>::quiet_NaN(), ladder);
 
     grid.takeMoments();
     open_.clear();
@@ -45,8 +46,8 @@ std::optional<float> DistanceBands::moodStep(AgentGrid& grid, const std::uint8_t
     for (;;) {
         const double lowAverage = low / count * (1.0 - relativeMargin) - absoluteMargin;
         const double highAverage = high / count * (1.0 + relativeMargin) + absoluteMargin;
-        if (!straddlesEdge(lowAverage, highAverage)) {
-            return ::moodStep(static_cast<float>(0.5 * (lowAverage + highAverage)));
+        if (!straddlesEdge(lowAverage, highAverage, ladder)) {
+            return ::moodStep(static_cast<float>(0.5 * (lowAverage + highAverage)), ladder);
         }
         if (open_.empty())
             return std::nullopt;

@@ -258,7 +258,8 @@ Agent* SearchIndex::mostWillingPartner(int gender) {
 float SearchIndex::moodStepByOtherGender(const Vector3& from, int gender) {
     if (ready() && ordinary(from) && (gender == 0 || gender == 1)) {
         const std::uint8_t other[] = {gender == 0 ? livingGender1 : livingGender0};
-        if (const std::optional<float> step = bands_.moodStep(humans_, other, 1, from)) {
+        if (const std::optional<float> step =
+                bands_.moodStep(humans_, other, 1, from, world_.params().ladder)) {
             ++counts_.searches;
             return *step;
         }
@@ -269,7 +270,8 @@ float SearchIndex::moodStepByOtherGender(const Vector3& from, int gender) {
 float SearchIndex::moodStepByLivingHumans(const Vector3& from) {
     if (ready() && ordinary(from)) {
         const std::uint8_t living[] = {livingGender0, livingGender1};
-        if (const std::optional<float> step = bands_.moodStep(humans_, living, 2, from)) {
+        if (const std::optional<float> step =
+                bands_.moodStep(humans_, living, 2, from, world_.params().ladder)) {
             ++counts_.searches;
             return *step;
         }

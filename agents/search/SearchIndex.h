@@ -28,6 +28,8 @@ class Human;
 //   can only change the updated agent, the target its search found (a hit or a mating) and
 //   the agents it appends, and exactly these are read again after each update. The asker of
 //   a courage search is read again before it, since its own update may have just changed it.
+// - The world's numbers: the mood ladder is read from the world's params() at every search,
+//   so a change between two passes needs nothing rebuilt.
 // Where it cannot decide (a position or value out of the ordinary range, an average too close
 // to an edge of the mood ladder) it hands the search to the whole-list walk, and counts it.
 class SearchIndex {

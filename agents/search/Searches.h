@@ -25,10 +25,10 @@ Agent* bravestLivingHuman(const World& world, const Human& asker);
 // Human (alive or dead, not risen) of the other gender with the greatest hornyness.
 Agent* mostWillingPartner(const World& world, int gender);
 
-// The step of the mood ladder (MoodLadder.h) that the average distance to the living humans
-// of the other gender gives; +2 when there are none.
+// The step of the world's mood ladder (MoodLadder.h) that the average distance to the living
+// humans of the other gender gives; +2 when there are none.
 float moodStepByOtherGender(const World& world, const Vector3& from, int gender);
 
-// The step of the mood ladder that the average distance to every living human gives, the
-// asking one included.
+// The step of the world's mood ladder that the average distance to every living human
+// gives, the asking one included.
 float moodStepByLivingHumans(const World& world, const Vector3& from);

@@ -99,13 +99,14 @@ Agent* mostWillingPartner(const World& world, int gender) {
 }
 
 float moodStepByOtherGender(const World& world, const Vector3& from, int gender) {
-    return moodStep(averageDistance(world, from, [gender](const Agent& a) {
+    const auto ofTheOtherGender = [gender](const Agent& a) {
         return isLivingHuman(a) && static_cast<const Human&>(a).gender != gender;
-    }));
+    };
+    return moodStep(averageDistance(world, from, ofTheOtherGender), world.params().ladder);
 }
 
 float moodStepByLivingHumans(const World& world, const Vector3& from) {
-    return moodStep(averageDistance(world, from, isLivingHuman));
+    return moodStep(averageDistance(world, from, isLivingHuman), world.params().ladder);
 }
 
 }  // namespace wholeList
