@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "agents/ModelParams.h"
 #include "agents/Population.h"
 
 // Everything that decides the course of one headless run. The defaults are those of the
@@ -16,4 +17,5 @@ struct RunConfig {
     int height = 768;
     PopulationSize population;
     std::size_t maxAgents = 200000;
+    ModelParams params;  // the rules' numbers, checked by modelParamProblem()
 };

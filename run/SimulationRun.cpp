@@ -12,6 +12,7 @@ std::uint64_t startingDraws(const PopulationSize& population) {
 
 SimulationRun::SimulationRun(const RunConfig& config)
     : config_(config), dt_(simulationStep(config.dt)) {
+    world_.setParams(config.params);
     PrivateRand rand(config.seed);
     addStartingPopulation(
         world_, config.width, config.height, [&rand] { return rand.next(); }, config.population);
@@ -21,7 +22,13 @@ SimulationRun::SimulationRun(const RunConfig& config)
 SimulationRun::SimulationRun(const RunConfig& config, long long steps, const Outcome& outcome,
                              World& agents)
     : config_(config), dt_(simulationStep(config.dt)), steps_(steps), tracker_(outcome) {
+    world_.setParams(config.params);
     world_.splice(world_.end(), agents);
+}
+
+void SimulationRun::setParams(const ModelParams& params) {
+    config_.params = params;
+    world_.setParams(params);
 }
 
 void SimulationRun::step() {

@@ -23,6 +23,10 @@ public:
     // One update pass of dt, then the census that decides the outcome.
     void step();
 
+    // The rules' numbers from the next step on (checked by modelParamProblem()); the agents
+    // already in the world keep the values they came with.
+    void setParams(const ModelParams& params);
+
     const RunConfig& config() const { return config_; }
     long long steps() const { return steps_; }
     // Simulated seconds: steps times dt, in double precision from dt as given.

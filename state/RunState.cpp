@@ -17,6 +17,7 @@ std::vector<unsigned char> stateOf(const SimulationRun& run) {
     saved.maxAgents = config.maxAgents;
     saved.steps = static_cast<std::uint64_t>(run.steps());
     saved.randomDraws = startingDraws(config.population);
+    saved.params = run.world().params();
     return encodeState(saved, run.world());
 }
 
@@ -41,6 +42,7 @@ std::unique_ptr<SimulationRun> runFromState(const std::vector<unsigned char>& by
     loaded.population.humans = saved.humans;
     loaded.maxAgents = static_cast<std::size_t>(saved.maxAgents);
     loaded.dt = saved.dt;
+    loaded.params = saved.params;
     const Outcome outcome{static_cast<Winner>(saved.winner), saved.decidedAt};
     return std::make_unique<SimulationRun>(loaded, static_cast<long long>(saved.steps), outcome,
                                            world);

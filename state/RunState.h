@@ -12,7 +12,7 @@
 std::vector<unsigned char> stateOf(const SimulationRun& run);
 
 // Loads a state file's bytes; null with `problem` set to one line when they are not a valid
-// state. The config's seed, field, populations, agent limit and dt are the state's; its
-// seconds and every are kept from `config`.
+// state. The config's seed, field, populations, agent limit, dt and model parameters are the
+// state's; its seconds and every are kept from `config`.
 std::unique_ptr<SimulationRun> runFromState(const std::vector<unsigned char>& bytes,
                                             const RunConfig& config, std::string& problem);

@@ -9,6 +9,8 @@
 #include <unordered_map>
 
 #include "agents/Human.h"
+#include "agents/ModelParamCheck.h"
+#include "agents/ModelParamTable.h"
 #include "agents/World.h"
 #include "agents/Zombie.h"
 
@@ -118,6 +120,18 @@ void writeRun(Writer& w, const SavedRun& run, std::uint64_t agents) {
     w.u64(agents);
 }
 
+void writeParams(Writer& w, const ModelParams& params) {
+    for (const ModelParamInfo& info : modelParamTable())
+        w.f32(info.get(params));
+}
+
+ModelParams readParams(Reader& r) {
+    ModelParams params;
+    for (const ModelParamInfo& info : modelParamTable())
+        info.set(params, r.f32());
+    return params;
+}
+
 void writeAgent(Writer& w, const Agent& agent, std::uint32_t target) {
     const auto* human = dynamic_cast<const Human*>(&agent);
     const auto* zombie = dynamic_cast<const Zombie*>(&agent);
@@ -212,14 +226,15 @@ std::vector<unsigned char> encodeState(const SavedRun& run, const World& world) 
         places.emplace(agent, place++);
 
     std::vector<unsigned char> out;
-    out.reserve(stateHeaderBytes + stateRunBytes + world.size() * stateAgentBytes +
-                stateTrailerBytes);
+    out.reserve(stateHeaderBytes + stateRunBytes + stateParamsBytes +
+                world.size() * stateAgentBytes + stateTrailerBytes);
     Writer w(out);
     w.bytes(magic, sizeof magic);
     w.u32(stateVersion);
     w.u32(0);
-    w.u64(stateRunBytes + world.size() * stateAgentBytes);
+    w.u64(stateRunBytes + stateParamsBytes + world.size() * stateAgentBytes);
     writeRun(w, run, world.size());
+    writeParams(w, run.params);
     for (const Agent* agent : world) {
         std::uint32_t target = noTarget;
         if (agent->target != nullptr) {
@@ -241,14 +256,16 @@ std::string decodeState(const unsigned char* data, std::size_t size, SavedRun& r
         return "the state file is cut short";
     Reader header(data + sizeof magic);
     const std::uint32_t version = header.u32();
-    if (version != stateVersion) {
+    if (version != 1 && version != stateVersion) {
         return "a state file of version " + std::to_string(version) +
-               "; this program reads version " + std::to_string(stateVersion);
+               "; this program reads versions 1 and " + std::to_string(stateVersion);
     }
+    // Version 1 came before the model's parameters could change: its runs have the defaults.
+    const std::size_t runBytes = stateRunBytes + (version == 1 ? 0 : stateParamsBytes);
     if (header.u32() != 0)
         return "the state file's header is damaged";
     const std::uint64_t bodySize = header.u64();
-    if (bodySize != size - stateHeaderBytes - stateTrailerBytes)
+    if (bodySize != size - stateHeaderBytes - stateTrailerBytes || bodySize < runBytes)
         return "the state file is cut short or has bytes to spare";
     const unsigned char* body = data + stateHeaderBytes;
     if (Reader(body + bodySize).u64() != XXH64(body, bodySize, 0))
@@ -269,12 +286,16 @@ std::string decodeState(const unsigned char* data, std::size_t size, SavedRun& r
     read.steps = r.u64();
     read.randomDraws = r.u64();
     const std::uint64_t count = r.u64();
+    if (version != 1)
+        read.params = readParams(r);
     if (pad[0] != 0 || pad[1] != 0 || pad[2] != 0)
         return "the state file's run record is damaged";
     if (const std::string problem = checkRun(read); !problem.empty())
         return "the state file holds " + problem;
-    if (count >= noTarget || count != (bodySize - stateRunBytes) / stateAgentBytes ||
-        (bodySize - stateRunBytes) % stateAgentBytes != 0) {
+    if (const std::string problem = modelParamProblem(read.params); !problem.empty())
+        return "the state file holds parameters no run may have: " + problem;
+    if (count >= noTarget || count != (bodySize - runBytes) / stateAgentBytes ||
+        (bodySize - runBytes) % stateAgentBytes != 0) {
         return "the state file's agent count does not fit its size";
     }
 

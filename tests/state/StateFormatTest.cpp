@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "agents/ModelParamTable.h"
 #include "agents/Passes.h"
 #include "agents/World.h"
 #include "tests/support/AgentBuilders.h"
@@ -74,7 +75,8 @@ TEST(StateFormat, RoundTripGivesTheSameWorldAndTheSameBytes) {
     addSmallWorld(world);
     const Bytes bytes = encodeState(someRun(), world);
     EXPECT_EQ(bytes.size(),
-              stateHeaderBytes + stateRunBytes + 6 * stateAgentBytes + stateTrailerBytes);
+              stateHeaderBytes + stateRunBytes + stateParamsBytes + 6 * stateAgentBytes +
+                  stateTrailerBytes);
 
     SavedRun run;
     World loaded;
@@ -149,6 +151,50 @@ TEST(StateFormat, EveryTruncationAndEveryFlippedBitIsRefused) {
     }
 }
 
+TEST(StateFormat, KeepsTheModelParameters) {
+    World world;
+    addSmallWorld(world);
+    SavedRun saved = someRun();
+    saved.params.reach = 33.5f;
+    saved.params.newborn.strength = 60.0f;
+    saved.params.ladder.near = 150.0f;
+    const Bytes bytes = encodeState(saved, world);
+    SavedRun run;
+    World loaded;
+    ASSERT_EQ(decode(bytes, run, loaded), "");
+    EXPECT_EQ(run.params.reach, 33.5f);
+    EXPECT_EQ(run.params.newborn.strength, 60.0f);
+    EXPECT_EQ(run.params.ladder.near, 150.0f);
+    EXPECT_EQ(run.params.zombie.speed, ModelParams().zombie.speed);
+    EXPECT_EQ(encodeState(run, loaded), bytes);
+    EXPECT_EQ(stateParamsBytes, 4 * modelParamTable().size()) << "a float per parameter";
+}
+
+// A file of the first version has no parameters: its run is the default model's, and it
+// reads back as it always did.
+TEST(StateFormat, ReadsTheFirstVersionWithTheDefaultParameters) {
+    World world;
+    addSmallWorld(world);
+    SavedRun saved = someRun();
+    Bytes bytes = encodeState(saved, world);
+    bytes.erase(bytes.begin() + static_cast<long>(stateHeaderBytes + stateRunBytes),
+                bytes.begin() + static_cast<long>(stateHeaderBytes + stateRunBytes +
+                                                  stateParamsBytes));
+    bytes[8] = 1;
+    const std::uint64_t body = bytes.size() - stateHeaderBytes - stateTrailerBytes;
+    for (std::size_t i = 0; i < 8; ++i)
+        bytes[16 + i] = static_cast<unsigned char>(body >> (8 * i));
+    resign(bytes);
+    SavedRun run;
+    run.params.reach = 1.0f;
+    World loaded;
+    ASSERT_EQ(decode(bytes, run, loaded), "");
+    EXPECT_EQ(hashWorld(loaded), hashWorld(world));
+    EXPECT_EQ(run.steps, saved.steps);
+    EXPECT_EQ(run.params.reach, ModelParams().reach);
+    EXPECT_EQ(encodeState(run, loaded), encodeState(saved, world)) << "saved again as version 2";
+}
+
 struct Damage {
     const char* name;
     std::function<void(Bytes&)> apply;
@@ -156,7 +202,8 @@ struct Damage {
 };
 
 constexpr std::size_t runAt = stateHeaderBytes;
-constexpr std::size_t firstAgentAt = stateHeaderBytes + stateRunBytes;
+constexpr std::size_t paramsAt = stateHeaderBytes + stateRunBytes;
+constexpr std::size_t firstAgentAt = paramsAt + stateParamsBytes;
 
 void put32(Bytes& b, std::size_t at, std::uint32_t v) {
     for (std::size_t i = 0; i < 4; ++i)
@@ -170,7 +217,11 @@ void put64(Bytes& b, std::size_t at, std::uint64_t v) {
 
 // Damage behind a valid checksum: what a faulty writer, or a crafted file, could hold.
 const Damage damages[] = {
-    {"another version", [](Bytes& b) { put32(b, 8, 2); }, "version 2"},
+    {"another version", [](Bytes& b) { put32(b, 8, 3); }, "version 3"},
+    {"a parameter out of its range", [](Bytes& b) { put32(b, paramsAt, 0xbf800000u); },
+     "parameters no run may have: zombie.hunger"},
+    {"a parameter not a number", [](Bytes& b) { put32(b, paramsAt + 4, 0x7fc00000u); },
+     "parameters no run may have: zombie.health"},
     {"not a state file", [](Bytes& b) { std::memcpy(b.data(), "PK\x03\x04", 4); },
      "not a dreadmoor state file"},
     {"bytes to spare", [](Bytes& b) { b.insert(b.end() - 8, 76, 0); }, "cut short or has"},

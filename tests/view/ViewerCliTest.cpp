@@ -88,7 +88,7 @@ Bytes bitFlipped(Bytes b) {
 }
 
 Bytes otherVersion(Bytes b) {
-    b[8] = 2;
+    b[8] = 3;
     return b;
 }
 
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
             "MissingSaveFolder", {"--seed", "1", "--save-dir", "{dir}/nowhere"}, {}, "nowhere"},
         BadInput{"Truncated", {"{state}"}, truncated, "cut short"},
         BadInput{"FlippedBit", {"{state}"}, bitFlipped, "checksum"},
-        BadInput{"AnotherVersion", {"{state}"}, otherVersion, "version 2"},
+        BadInput{"AnotherVersion", {"{state}"}, otherVersion, "version 3"},
         BadInput{"NotAStateFile", {"{state}"}, text, "not a dreadmoor state file"},
         BadInput{"EmptyFile", {"{state}"}, empty, "not a dreadmoor state file"}),
     [](const auto& info) { return info.param.name; });
