@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "agents/ModelParamCheck.h"
 #include "cli/Numbers.h"
 #include "experiment/RunPlan.h"
 #include "platform/Files.h"
@@ -17,6 +18,9 @@ constexpr const char* firstLine = "dreadmoor-sim experiment";
 
 // One setting's own checks; the first problem, or an empty string.
 std::string checkSetting(const RunConfig& run) {
+    const std::string params = modelParamProblem(run.params);
+    if (!params.empty())
+        return params;
     if (run.seconds / run.dt > maxSteps)
         return "--seconds at that --dt takes too many steps (more than 1e15)";
     const long long starting =
@@ -105,9 +109,9 @@ std::string readExperimentRecord(const std::string& text, const GridParameters& 
         }
         GridAxis axis;
         axis.parameter = parameter;
+        const std::string option = optionOf(*parameter);
         const std::string problem = parseGridValues(
-            "--" + key, value,
-            [&](std::string& one) { return parameter->check("--" + key, one); },
+            option, value, [&](std::string& one) { return parameter->check(option, one); },
             maxExperimentRuns, axis.values);
         if (!problem.empty())
             return problem;

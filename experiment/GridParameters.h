@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,20 +10,25 @@
 // command line, the run plan, the record, the tables, the summary and the merge all go by this
 // declaration. Adding a parameter is adding an entry to standardGridParameters().
 struct GridParameter {
-    const char* name;      // the option without dashes, and the tables' column
-    const char* fallback;  // its value when not given, as a person writes it
-    const char* help;      // one line for --help
-    // Checks one value as the option's name (--NAME) would have it refused; on success
+    std::string name;      // as the command line and the record name it, and the tables' column
+    std::string fallback;  // its value when not given, as a person writes it
+    std::string help;      // one line for --help and `dreadmoor-sim params`
+    // Checks one value as the option (--NAME, or --set NAME) would have it refused; on success
     // rewrites text in a form that strtod reads back exactly.
-    std::string (*check)(const std::string& option, std::string& text);
-    void (*apply)(RunConfig& config, double value);
+    std::function<std::string(const std::string& option, std::string& text)> check;
+    std::function<void(RunConfig& config, double value)> apply;
     // The value a run takes, as its tables' column shows it.
-    std::string (*column)(const RunConfig& config);
+    std::function<std::string(const RunConfig& config)> column;
     // A column in every table, varied or not; other parameters have one only when given.
-    bool alwaysInTables;
-    const char* axisLabel;  // how a picture's axis names it
-    const char* valueName;  // how --help names a value: S for seconds, N for a count
+    bool alwaysInTables = false;
+    std::string axisLabel;  // how a picture's axis names it
+    std::string valueName;  // how --help names a value: S for seconds, N for a count, X else
+    // Given as --set NAME=VALUES (a model parameter) rather than as an option of its own.
+    bool setWithSet = false;
 };
+
+// How the command line names the parameter: "--dt", "--set reach".
+std::string optionOf(const GridParameter& parameter);
 
 // The parameters that an experiment may vary, in the order of the tables' columns.
 class GridParameters {
@@ -37,7 +43,7 @@ private:
     std::vector<GridParameter> entries_;
 };
 
-// dt, humans, zombies, width and height.
+// dt, humans, zombies, width and height, then every model parameter (ModelParamTable.h).
 const GridParameters& standardGridParameters();
 
 // A number in the fewest digits that read back exactly: 0.05, 0.016666666666666666.

@@ -7,9 +7,11 @@
 GridOptions::GridOptions(CLI::App& app, const GridParameters& parameters)
     : parameters_(parameters) {
     for (const GridParameter& parameter : parameters.all()) {
+        if (parameter.setWithSet)
+            continue;
         options_.push_back({&parameter, parameter.fallback, nullptr});
         Option& option = options_.back();
-        option.cli = app.add_option("--" + std::string(parameter.name), option.text, parameter.help)
+        option.cli = app.add_option("--" + parameter.name, option.text, parameter.help)
                          ->type_name(parameter.valueName)
                          ->default_str(parameter.fallback);
     }
@@ -36,7 +38,7 @@ std::string GridOptions::read(const CLI::App& app, long long maxRuns,
     for (const Option* option : order) {
         GridAxis axis;
         axis.parameter = option->parameter;
-        const std::string name = "--" + std::string(option->parameter->name);
+        const std::string name = optionOf(*option->parameter);
         const std::string problem = parseGridValues(
             name, option->text,
             [&](std::string& text) { return option->parameter->check(name, text); }, maxRuns,
