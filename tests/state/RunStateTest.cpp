@@ -76,4 +76,40 @@ TEST(SimulationRun, BadStateIsRefusedWithOneLine) {
     EXPECT_EQ(problem, "not a dreadmoor state file");
 }
 
+
+// Changing the parameters of a run loaded from its state is the same run as changing them at
+// that step without stopping: a fork of a saved run costs nothing but its own steps.
+TEST(SimulationRun, AForkFromAStateIsTheChangeMadeAtThatStep) {
+    RunConfig config;
+    config.seed = 7;
+    config.dt = 0.05;
+    ModelParams changed;
+    changed.newborn.strength = 60.0f;
+    changed.reach = 26.0f;
+    changed.ladder.near = 150.0f;
+    const long long before = 400, after = 300;
+
+    SimulationRun straight(config);
+    for (long long i = 0; i < before; ++i)
+        straight.step();
+    const std::vector<unsigned char> saved = stateOf(straight);
+    straight.setParams(changed);
+    for (long long i = 0; i < after; ++i)
+        straight.step();
+
+    std::string problem;
+    const std::unique_ptr<SimulationRun> fork = runFromState(saved, config, problem);
+    ASSERT_NE(fork, nullptr) << problem;
+    EXPECT_EQ(fork->config().params.reach, ModelParams().reach) << "the state's own parameters";
+    fork->setParams(changed);
+    for (long long i = 0; i < after; ++i)
+        fork->step();
+    EXPECT_EQ(stateOf(*fork), stateOf(straight));
+
+    const std::unique_ptr<SimulationRun> unchanged = runFromState(saved, config, problem);
+    for (long long i = 0; i < after; ++i)
+        unchanged->step();
+    EXPECT_NE(stateOf(*unchanged), stateOf(straight)) << "the change must show in the run";
+}
+
 }  // namespace
