@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
               2,
               3,
               {"1/120", "1/60", "1/30", "0.05", "0.1", "time step dt (s)", "humans won",
-               "zombies won", "neither won (undecided or nobody left)"},
+               "zombies won", "neither side won"},
               {"dt 1/120", "dt 1/60", "dt 1/30", "dt 0.05", "dt 0.1"}},
         Shape{"TwoOptionsThreeByFour",
               {axis(GridParameter::dt, {"1/60", "0.05", "0.1"}),

@@ -297,14 +297,15 @@ std::string drawOutcomeLines(const std::string& dir, const RunPlan& plan,
         plotRange('x', -0.5, static_cast<double>(axis.values.size()) - 0.5) +
         "set yrange [-0.03:1.03]\n"
         "set ytics 0, 0.2, 1\n"
-        "set grid\n"
-        "set key outside right top vertical box\n"
+        "set grid\n" +
+        // Three entries fit in a row under the plot, which keeps the width; the series'
+        // entries need a column beside it.
+        std::string(named ? "set key outside right top vertical box\n"
+                          : "set key below center horizontal Left reverse height 1.5\n") +
         "plot ARG2 index 0 using 1:(NaN):xtic(2) notitle, \\\n" +
         side("-0.1", 2, humansColour, 7, "humans won") + ", \\\n" +
         side("", 5, zombiesColour, 5, "zombies won") + ", \\\n" +
-        side("+0.1", 8, neitherColour, 9,
-             named ? "neither won" : "neither won (undecided or nobody left)") +
-        "\n";
+        side("+0.1", 8, neitherColour, 9, named ? "neither won" : "neither side won") + "\n";
     // The legend grows with the series, and the canvas with it, leaving the plot its room.
     const int width = named ? 1400 : 1000;
     const int height =
