@@ -367,6 +367,30 @@ TEST(Pictures, NamesAndValuesAreNeverScript) {
     EXPECT_TRUE(std::filesystem::exists(odd + "/outcomes.svg"));
 }
 
+// Past mostPanels settings the picture shows the first ones and says so, rather than take
+// minutes to draw panels too many to read.
+TEST(Pictures, PopulationsShowTheFirstSettingsOfAHugeGrid) {
+    std::vector<std::string> counts;
+    for (int humans = 1; humans <= mostPanels + 10; ++humans)
+        counts.push_back(std::to_string(humans));
+    const RunPlan plan = planOf({axis(GridParameter::humans, counts)}, 1);
+    Folder folder;
+    writeSeries(
+        folder / "series.csv", plan,
+        [](long long setting, long long, int t) {
+            return std::make_pair(static_cast<int>(setting) + 1, t);
+        },
+        [](long long) { return 2; });
+    ASSERT_EQ(drawPopulations(folder.path(), plan, PlotScale::automatic, nullptr), "");
+    const std::vector<std::string> texts = textsOf(readFile(folder / "populations.svg"));
+    EXPECT_EQ(countOf(texts, "humans " + std::to_string(mostPanels)), 1);
+    EXPECT_EQ(countOf(texts, "humans " + std::to_string(mostPanels + 1)), 0);
+    EXPECT_EQ(countOf(texts, "Dreadmoor: living humans and zombies over the runs of the first " +
+                                 std::to_string(mostPanels) + " of " +
+                                 std::to_string(mostPanels + 10) + " settings"),
+              1);
+}
+
 // However many settings, the canvas stays one that gnuplot's cairo can draw.
 TEST(Pictures, PanelGridStaysDrawable) {
     const RunPlan plan = planOf({axis(GridParameter::humans, {"1", "2"})}, 1);

@@ -494,6 +494,8 @@ std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotSca
         const auto thisRun = static_cast<long long>(fields[0]);
         if (plan.settingOf(thisRun) != setting) {
             flush();
+            if (data.blocks() == mostPanels)
+                break;
             setting = plan.settingOf(thisRun);
         }
         place = thisRun == run ? place + 1 : 0;
@@ -513,7 +515,8 @@ std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotSca
                 smallestPositive = whole;
         }
     }
-    flush();
+    if (data.blocks() < mostPanels)
+        flush();
     // The panels' titles, after their blocks, for gnuplot's stats to read into an array.
     const int panels = data.blocks();
     data.block();
@@ -643,5 +646,10 @@ std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotSca
         " title 'zombies, median'\n"
         "unset multiplot\n";
     return drawBoth(dir, "populations", data, grid.width, grid.height, body,
-                    {"Dreadmoor: living humans and zombies over the runs of each setting"}, stop);
+                    {"Dreadmoor: living humans and zombies over the runs of " +
+                     (panels == mostPanels && plan.settings() > mostPanels
+                          ? "the first " + std::to_string(mostPanels) + " of " +
+                                std::to_string(plan.settings()) + " settings"
+                          : std::string("each setting"))},
+                    stop);
 }

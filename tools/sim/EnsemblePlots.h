@@ -44,9 +44,13 @@ struct PanelGrid {
 // at most six, the rows about as many as the columns.
 PanelGrid panelGridOf(const RunPlan& plan, long long panels);
 
-// populations.png/.svg: a panel per setting, titled with the setting, of the median and the
-// 10-90% band of the living humans and of the living zombies over time, read from the
-// folder's series.csv. Every panel has the same axes (time, and the count on the scale that
+// The most panels populations.png draws: past them a picture takes minutes and hundreds of
+// megabytes to show panels too many to read. The tables hold every setting.
+constexpr int mostPanels = 240;
+
+// populations.png/.svg: a panel per setting (the first mostPanels), titled with the setting, of the
+// median and the 10-90% band of the living humans and of the living zombies over time, read from
+// the folder's series.csv. Every panel has the same axes (time, and the count on the scale that
 // `scale` and the counts choose) and there is one legend for all. Empty on success, else one
 // line.
 std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotScale scale,
