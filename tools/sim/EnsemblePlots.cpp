@@ -118,8 +118,8 @@ private:
     int blocks_ = 0;
 };
 
-// Cairo draws no canvas much past 32767 pixels a side; a picture of thousands of settings
-// gets smaller panels instead of failing.
+// Cairo draws no canvas much past 32767 pixels a side; a heat map of hundreds of values or a
+// legend of thousands of series gets smaller cells or lines instead of failing.
 constexpr int largestCanvas = 30000;
 
 // Draws both formats of a picture from one data file. The script gets the canvas's lines
