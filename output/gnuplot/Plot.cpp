@@ -41,14 +41,23 @@ bool endsWithIgnoringCase(const std::string& text, const std::string& suffix) {
 }  // namespace
 
 std::string plotTerminal(PlotFormat format) {
+    return plotTerminal(format, 1000, 600);
+}
+
+std::string plotTerminal(PlotFormat format, int width, int height) {
+    const std::string size = std::to_string(width) + "," + std::to_string(height);
     if (format == PlotFormat::svg) {
-        return "set terminal svg size 1000,600 dynamic font 'sans,12' background '#ffffff'\n";
+        return "set terminal svg size " + size + " dynamic font 'sans,12' background '#ffffff'\n";
     }
     // pngcairo draws smooth lines; the libgd terminal is the fallback of builds without it.
     return "if (strstrt(GPVAL_TERMINALS, ' pngcairo ') > 0) {\n"
-           "  set terminal pngcairo size 1000,600 font 'sans,11' background '#ffffff'\n"
+           "  set terminal pngcairo size " +
+           size +
+           " font 'sans,11' background '#ffffff'\n"
            "} else {\n"
-           "  set terminal png size 1000,600 background '#ffffff'\n"
+           "  set terminal png size " +
+           size +
+           " background '#ffffff'\n"
            "}\n";
 }
 

@@ -22,6 +22,8 @@ bool useLogScale(PlotScale scale, long long smallestPositive, long long largest)
 
 // The lines of a gnuplot script that choose the terminal: 1000x600 on white.
 std::string plotTerminal(PlotFormat format);
+// The same with a canvas of width x height pixels, for pictures that grow with their panels.
+std::string plotTerminal(PlotFormat format, int width, int height);
 
 // The gnuplot script of the population plot: living humans, living zombies, dead humans
 // awaiting rising and the size of the list over time, with a title, axes, a legend and,

@@ -159,6 +159,50 @@ TEST(CliGrid, OutWithoutGnuplotWritesTheTablesAndSaysSo) {
                                         "timings.csv"}));
 }
 
+struct PictureCase {
+    const char* name;
+    Args options;
+    std::vector<std::string> outcomes, populations;  // texts each picture shows
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Pictures : public ::testing::TestWithParam<PictureCase> {};
+
+// The tool draws each experiment's pictures in the form that fits it: the setting's panel
+// and the three outcomes as bars; a cell per setting of two options, and a panel each.
+TEST_P(Pictures, FitTheExperiment) {
+    ScratchDir dir;
+    const ToolRun run = runTool(
+        Args{"--seed", "1", "--seconds", "5", "--runs", "2", "--out", "exp"} + GetParam().options,
+        dir.path());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    for (const auto& [picture, texts] :
+         {std::make_pair("outcomes.svg", GetParam().outcomes),
+          std::make_pair("populations.svg", GetParam().populations)}) {
+        const std::string svg = readFile(dir / ("exp/" + std::string(picture)));
+        for (const std::string& text : texts)
+            EXPECT_NE(svg.find("<text>" + text + "</text>"), std::string::npos)
+                << picture << ": " << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Pictures,
+    ::testing::Values(
+        PictureCase{"OneSetting",
+                    {},
+                    {"humans won", "zombies won", "neither won (undecided or nobody left)"},
+                    {"dt 1/60, humans 35, zombies 20, width 1024, height 768", "humans, median"}},
+        PictureCase{"TwoOptions",
+                    {"--dt", "1/60,0.05", "--zombies", "10,20,30"},
+                    {"share of runs won by zombies", "1/60", "0.05", "10", "20", "30"},
+                    {"dt 1/60, zombies 10", "dt 1/60, zombies 30", "dt 0.05, zombies 20",
+                     "zombies, 10-90% of runs"}}),
+    [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+
 TEST(CliGrid, OutMustBeAFolderThatCanBeMade) {
     ScratchDir dir;
     writeFile(dir / "file", "x");
