@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/Files.h"
@@ -15,19 +14,18 @@ LineFile::LineFile(const std::string& path, const std::atomic<bool>* stop)
         fd_ = STDOUT_FILENO;
         return;
     }
-    std::string open = path;
     if (replaceableByRename(finalTarget(path))) {
-        target_ = finalTarget(path);
-        partial_ = target_ + ".partial";
-        open = partial_;
-    }
-    fd_ = ::open(open.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
-        fail(errno);
-        target_.clear();
+        replacement_ = std::make_unique<Replacement>(Replacement::partial(path));
+        fd_ = replacement_->fd();
+        error_ = replacement_->error();
+        if (fd_ < 0)
+            replacement_ = nullptr;
         return;
     }
-    owned_ = true;
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    owned_ = fd_ >= 0;
+    if (fd_ < 0)
+        fail(errno);
 }
 
 LineFile::~LineFile() {
@@ -38,25 +36,24 @@ bool LineFile::writeFirstLine(const std::string& line) {
     if (writeLine(line))
         return true;
     // Not even the header: no file at all rather than an empty one.
-    if (owned_) {
+    if (replacement_)
+        replacement_->abandon();
+    replacement_ = nullptr;
+    if (owned_)
         ::close(fd_);
-        owned_ = false;
-        fd_ = -1;
-        if (!partial_.empty())
-            ::unlink(partial_.c_str());
-        target_.clear();
-    }
+    owned_ = false;
+    fd_ = -1;
     return false;
 }
 
 bool LineFile::writeLine(const std::string& line) {
     if (fd_ < 0 || !error_.empty())
         return false;
-    // A file on disk takes a row at once; only a pipe or a device can keep one waiting.
-    if (!writeAll(fd_, line.data(), line.size(), partial_.empty() ? stop_ : nullptr)) {
+    // A file on disk takes a line at once; only a pipe or a device can keep one waiting.
+    if (!writeAll(fd_, line.data(), line.size(), replacement_ ? nullptr : stop_)) {
         const int error = errno;
         // Cut back to the last whole line; a pipe or device cannot be, and needs not be.
-        if (!partial_.empty() && ::ftruncate(fd_, whole_) == 0)
+        if (replacement_ && ::ftruncate(fd_, whole_) == 0)
             ::lseek(fd_, whole_, SEEK_SET);
         fail(error);
         return false;
@@ -66,22 +63,17 @@ bool LineFile::writeLine(const std::string& line) {
 }
 
 bool LineFile::finish() {
-    if (owned_) {
-        owned_ = false;
-        if (::close(fd_) != 0 && error_.empty())
-            fail(errno);
-        fd_ = -1;
+    if (owned_ && ::close(fd_) != 0 && error_.empty())
+        fail(errno);
+    owned_ = false;
+    if (replacement_) {
+        // What was written whole takes the real name, also after a failed write.
+        const std::string problem = replacement_->commit();
+        if (!problem.empty() && error_.empty())
+            error_ = problem;
+        replacement_ = nullptr;
     }
-    if (target_.empty())
-        return error_.empty();
-    const std::string target = target_;
-    target_.clear();
-    if (std::rename(partial_.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        if (error_.empty())
-            error_ = "cannot rename " + partial_ + " to " + target + ": " + std::strerror(error);
-        return false;
-    }
+    fd_ = -1;
     return error_.empty();
 }
 

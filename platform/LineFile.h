@@ -1,7 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
+
+#include "platform/Replacement.h"
 
 // A file of lines written so that its real name only ever holds whole lines, each handed to
 // the system as soon as it is written: it is written as NAME.partial beside its real name
@@ -36,12 +39,13 @@ public:
 private:
     void fail(int error);
 
-    std::string name_;     // as the user gave it, for messages
-    std::string target_;   // the file that finish() replaces, or empty when none
-    std::string partial_;  // the file being written under target_
+    std::string name_;  // as the user gave it, for messages
+    // The file's NAME.partial, put in its place by finish(); none for standard output and
+    // devices, which are written in place.
+    std::unique_ptr<Replacement> replacement_;
     const std::atomic<bool>* stop_;
     int fd_ = -1;
-    bool owned_ = false;   // fd_ is ours to close
+    bool owned_ = false;   // fd_ is a device this opened, ours to close
     long long whole_ = 0;  // bytes of whole lines written
     std::string error_;
     bool readerGone_ = false;

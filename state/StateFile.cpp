@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/Files.h"
+#include "platform/Replacement.h"
 
 namespace {
 
@@ -19,25 +20,12 @@ std::string failure(const std::string& what, const std::string& path) {
 }  // namespace
 
 std::string saveStateFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::string temporary;
-    const int fd = createTempBeside(path, ".state", temporary);
-    if (fd < 0)
-        return failure("cannot write beside", path);
-    const bool written =
-        writeAll(fd, reinterpret_cast<const char*>(bytes.data()), bytes.size()) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        errno = written ? errno : writeError;
-        const std::string problem = failure("cannot write", temporary);
-        ::unlink(temporary.c_str());
-        return problem;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string problem = failure("cannot rename the state to", path);
-        ::unlink(temporary.c_str());
-        return problem;
-    }
-    return "";
+    Replacement state = Replacement::beside(path, ".state");
+    if (state.fd() < 0)
+        return state.error();
+    if (!writeAll(state.fd(), reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+        return failure("cannot write", state.temporary());
+    return state.commit();
 }
 
 std::string loadStateFile(const std::string& path, std::vector<unsigned char>& bytes) {

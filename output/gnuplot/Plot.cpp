@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/Replacement.h"
 #include "run/Simulation.h"
 
 extern char** environ;
@@ -375,43 +376,37 @@ std::string PopulationPlot::draw(const std::string& title, const Outcome& outcom
 std::string drawWithGnuplot(const std::string& path, const std::string& script,
                             const std::vector<std::string>& args, const std::string& title,
                             const std::atomic<bool>* stop) {
-    std::string pictures[2];  // gnuplot's picture, and the SVG's with its title
-    const std::string failure = [&]() -> std::string {
-        const PlotFormat format = plotFormatFor(path);
-        const std::string extension = format == PlotFormat::svg ? ".svg" : ".png";
-        const std::string target = finalTarget(path);
-        const int drawn = createTempBeside(target, extension, pictures[0]);
-        if (drawn < 0)
+    const PlotFormat format = plotFormatFor(path);
+    const std::string extension = format == PlotFormat::svg ? ".svg" : ".png";
+    Replacement picture = Replacement::beside(path, extension);
+    if (picture.fd() < 0)
+        return "cannot write " + path + ": " + std::strerror(errno);
+    // gnuplot draws an SVG into a draft, finished in the picture with its title; a PNG is
+    // final as drawn.
+    std::string draft;
+    if (format == PlotFormat::svg) {
+        const int fd = createTempBeside(picture.target(), extension, draft);
+        if (fd < 0)
             return "cannot write " + path + ": " + std::strerror(errno);
-        ::close(drawn);
-        std::vector<std::string> arguments{pictures[0]};
+        ::close(fd);
+    }
+    const std::string failure = [&]() -> std::string {
+        std::vector<std::string> arguments{draft.empty() ? picture.temporary() : draft};
         arguments.insert(arguments.end(), args.begin(), args.end());
         const std::string gnuplot = runGnuplot(script, arguments, stop);
         if (!gnuplot.empty())
             return "cannot draw " + path + ": " + gnuplot;
-
-        // The SVG is finished in a copy that carries the title; a PNG is final as drawn.
-        std::string& complete = pictures[format == PlotFormat::svg ? 1 : 0];
         if (format == PlotFormat::svg) {
-            const int copy = createTempBeside(target, extension, pictures[1]);
-            if (copy < 0)
-                return "cannot write " + path + ": " + std::strerror(errno);
-            std::string why = copySvgWithTitle(pictures[0], title, copy);
-            if (::close(copy) != 0 && why.empty())
-                why = std::strerror(errno);
+            const std::string why = copySvgWithTitle(draft, title, picture.fd());
             if (!why.empty())
                 return "cannot write " + path + ": " + why;
-        } else if (!isCompletePng(complete)) {
+        } else if (!isCompletePng(picture.temporary())) {
             return "cannot write " + path + ": gnuplot left the picture incomplete";
         }
-        if (std::rename(complete.c_str(), target.c_str()) != 0)
-            return "cannot write " + path + ": " + std::strerror(errno);
-        complete.clear();  // no temporary file any more: the picture itself
-        return "";
+        const std::string committed = picture.commit();
+        return committed.empty() ? "" : "cannot write " + path + ": " + committed;
     }();
-    for (const std::string& temp : pictures) {
-        if (!temp.empty())
-            ::unlink(temp.c_str());
-    }
+    if (!draft.empty())
+        ::unlink(draft.c_str());
     return failure;
 }

@@ -1,0 +1,80 @@
+#include "platform/Replacement.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "platform/Files.h"
+
+Replacement::Replacement(std::string target, std::string temporary, int fd, std::string error)
+    : target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd),
+      error_(std::move(error)) {}
+
+Replacement Replacement::failed(const std::string& target, const std::string& what) {
+    const int error = errno;
+    Replacement none(target, "", -1, what + ": " + std::strerror(error));
+    // For callers that say it in their own words.
+    errno = error;
+    return none;
+}
+
+Replacement Replacement::beside(const std::string& path, const std::string& suffix) {
+    const std::string target = finalTarget(path);
+    std::string temporary;
+    const int fd = createTempBeside(target, suffix, temporary);
+    if (fd < 0)
+        return failed(target, "cannot write beside " + path);
+    return Replacement(target, temporary, fd, "");
+}
+
+Replacement Replacement::partial(const std::string& path) {
+    const std::string target = finalTarget(path);
+    const std::string temporary = target + ".partial";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return failed(target, "cannot write " + path);
+    return Replacement(target, temporary, fd, "");
+}
+
+Replacement::Replacement(Replacement&& other) noexcept
+    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)),
+      fd_(other.fd_), error_(std::move(other.error_)) {
+    other.fd_ = -1;
+    other.temporary_.clear();
+}
+
+Replacement::~Replacement() {
+    abandon();
+}
+
+std::string Replacement::commit() {
+    if (fd_ < 0)
+        return error_.empty() ? "nothing to put in place of " + target_ : error_;
+    const bool flushed = ::fsync(fd_) == 0;
+    const int flushError = errno;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    std::string problem;
+    if (!flushed || !closed) {
+        problem = "cannot write " + temporary_ + ": " + std::strerror(flushed ? errno : flushError);
+    } else if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        problem = "cannot rename " + temporary_ + " to " + target_ + ": " + std::strerror(errno);
+    } else {
+        temporary_.clear();
+    }
+    abandon();
+    return problem;
+}
+
+void Replacement::abandon() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+}

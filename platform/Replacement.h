@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+// A file's new content, written beside it under a temporary name and put in its place only
+// when whole and on the disk: a stop, a crash or a full disk never leaves half of it under the
+// real name, and a failure leaves the file as it was. The file replaced is the one that a
+// symbolic link leads to, as when a file is written in place. Every output of the programs
+// that replaces a file goes through here.
+class Replacement {
+public:
+    // A temporary file of its own beside the file: ".NAME.XXXXXX" followed by suffix.
+    static Replacement beside(const std::string& path, const std::string& suffix);
+    // The temporary file NAME.partial beside the file: what a kill leaves of it keeps that
+    // name, for the work to go on from.
+    static Replacement partial(const std::string& path);
+
+    Replacement(Replacement&& other) noexcept;
+    Replacement& operator=(Replacement&&) = delete;
+    Replacement(const Replacement&) = delete;
+    ~Replacement();
+
+    // Open for writing; -1 when the temporary file could not be made (error() says why, and
+    // errno is as the system set it).
+    int fd() const { return fd_; }
+    const std::string& temporary() const { return temporary_; }
+    const std::string& target() const { return target_; }
+    const std::string& error() const { return error_; }
+
+    // Flushes the temporary file to the disk, closes it and renames it onto the target. The
+    // reason it could not, in one line, or an empty string; the temporary file is gone either
+    // way.
+    std::string commit();
+    // Closes and removes the temporary file, leaving the target as it was.
+    void abandon();
+
+private:
+    Replacement(std::string target, std::string temporary, int fd, std::string error);
+    // None made, errno kept as the system set it.
+    static Replacement failed(const std::string& target, const std::string& what);
+
+    std::string target_;
+    std::string temporary_;
+    int fd_;
+    std::string error_;
+};
