@@ -123,7 +123,32 @@ INSTANTIATE_TEST_SUITE_P(
             "CsvRelativePlotAbsolute", {"--csv", "o.svg", "--plot", "{dir}/o.svg"}, "same file"},
         BadInput{"CsvOfOneSeedIsPlotOfAnother",
                  {"--runs", "11", "--csv", "{dir}/a{seed}.svg", "--plot", "{dir}/a1{seed}.svg"},
-                 "--plot {dir}/a11.svg and --csv {dir}/a11.svg are the same file"}),
+                 "--plot {dir}/a11.svg and --csv {dir}/a11.svg are the same file"},
+        // A slip of the keyboard is named, the option it was probably meant to be with it.
+        BadInput{"MisspeltOption", {"--sed", "1"}, "unknown option --sed, did you mean --seed?"},
+        BadInput{"MisspeltOptionWithItsValue",
+                 {"--humnas=5"},
+                 "unknown option --humnas=5, did you mean --humans?"},
+        BadInput{"SingleDashOption", {"-runs", "2"}, "did you mean --runs?"},
+        BadInput{"OptionFarFromAnyKnown",
+                 {"--frobnicate"},
+                 "unknown option --frobnicate (dreadmoor-sim --help lists them)"},
+        BadInput{"ShortOptionSuggestsNothing",
+                 {"--x"},
+                 "unknown option --x (dreadmoor-sim --help lists them)"},
+        // Too many runs: the count, which may be beyond any integer type.
+        BadInput{"TooManyRunsNamesTheCount",
+                 {"--humans", "0:1000:1", "--runs", "200"},
+                 "the experiment has 200200 runs (1001 settings times --runs 200), more than "
+                 "--max-runs 100000 allows"},
+        BadInput{"RunCountBeyondAnyInteger",
+                 {"--humans", "0:9999:1", "--zombies", "0:9999:1", "--width", "1:10000:1",
+                  "--height", "1:10000:1", "--dt", "1:10000:1", "--max-runs", "10000000"},
+                 "the experiment has 100000000000000000000 runs (100000000000000000000 settings "
+                 "times --runs 1), more than --max-runs 10000000 allows"},
+        BadInput{"TooManyRunsOfOneSetting",
+                 {"--runs", "50", "--max-runs", "10", "--csv", "{dir}/r-{seed}.csv"},
+                 "the experiment has 50 runs (1 setting times --runs 50)"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
 
 TEST(Cli, PlotWithoutGnuplotIsRefusedBeforeAnythingIsWritten) {
@@ -171,6 +196,16 @@ TEST(Cli, HelpExplainsEveryOptionAndColumn) {
                              "zombie_deaths"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
+}
+
+TEST(Cli, VersionNamesTheProgramAndTheProjectVersion) {
+    ScratchDir dir;
+    const ToolRun run = runTool({"--version"}, dir.path());
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, std::string("dreadmoor-sim ") + DREADMOOR_VERSION_TEXT + "\n");
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{}) << "and runs nothing";
+    EXPECT_NE(runTool({"--help"}, dir.path()).out.find("--version"), std::string::npos);
 }
 
 TEST(Cli, SameSeedAndStepGiveByteIdenticalCsv) {

@@ -149,6 +149,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
         "dreadmoor-sim");
     app.footer(footer);
     app.get_formatter()->column_width(30);
+    addVersionFlag(app);
     app.add_option("--seed", run.seed,
                    "First seed, 0 to 4294967295 (default: the clock, printed on stderr)")
         ->type_name("N")
@@ -214,9 +215,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
         ->default_str("200000")
         ->transform(checks.wholeNumber("--max-agents", 1, countMax, "from 1"));
 
-    bool helpAsked = false;
-    if (!parseArguments(app, args, checks, helpAsked, parsed.text)) {
-        if (helpAsked)
+    bool answered = false;
+    if (!parseArguments(app, args, checks, answered, parsed.text)) {
+        if (answered)
             parsed.action = ParsedCommandLine::Action::help;
         return parsed;
     }

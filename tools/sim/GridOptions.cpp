@@ -4,6 +4,26 @@
 
 #include "experiment/RunPlan.h"
 
+namespace {
+
+// The decimal digits of number times factor, exact however long: a refused grid's run count
+// can be far beyond any integer type (five axes of ten million values).
+std::string timesText(const std::string& number, unsigned long long factor) {
+    std::string product;
+    unsigned long long carry = 0;
+    for (auto digit = number.rbegin(); digit != number.rend(); ++digit) {
+        carry += static_cast<unsigned long long>(*digit - '0') * factor;
+        product.insert(product.begin(), static_cast<char>('0' + carry % 10));
+        carry /= 10;
+    }
+    for (; carry > 0; carry /= 10)
+        product.insert(product.begin(), static_cast<char>('0' + carry % 10));
+    const std::string::size_type first = product.find_first_not_of('0');
+    return first == std::string::npos ? "0" : product.substr(first);
+}
+
+}  // namespace
+
 GridOptions::GridOptions(CLI::App& app, const GridParameters& parameters)
     : parameters_(parameters) {
     for (const GridParameter& parameter : parameters.all()) {
@@ -32,7 +52,11 @@ std::string GridOptions::read(const CLI::App& app, long long maxRuns,
 
     experiment.grid.clear();
     experiment.parameters = &parameters_;
-    long long runs = experiment.runs;
+    // Counted without overflow: the settings as exact decimal digits, and as a number only
+    // while it is within maxRuns, which no product beyond it can come back to.
+    std::string settingsText = "1";
+    long long settings = 1;
+    bool tooMany = false;
     for (const Option* option : order) {
         GridAxis axis;
         axis.parameter = option->parameter;
@@ -43,14 +67,20 @@ std::string GridOptions::read(const CLI::App& app, long long maxRuns,
             axis.values);
         if (!problem.empty())
             return problem;
-        // Counted as it grows, so that the product never overflows.
-        runs *= static_cast<long long>(axis.values.size());
-        if (runs > maxRuns) {
-            return "the experiment has more than " + std::to_string(maxRuns) +
-                   " runs (settings times --runs), more than --max-runs " +
-                   std::to_string(maxRuns) + " allows";
-        }
+        const auto values = static_cast<long long>(axis.values.size());
+        settingsText = timesText(settingsText, static_cast<unsigned long long>(values));
+        tooMany = tooMany || (values > 0 && settings > maxRuns / values);
+        if (!tooMany)
+            settings *= values;
         experiment.grid.push_back(std::move(axis));
+    }
+    if (tooMany || settings > maxRuns / experiment.runs) {
+        const std::string runs =
+            timesText(settingsText, static_cast<unsigned long long>(experiment.runs));
+        return "the experiment has " + runs + " runs (" + settingsText +
+               (settingsText == "1" ? " setting" : " settings") + " times --runs " +
+               std::to_string(experiment.runs) + "), more than --max-runs " +
+               std::to_string(maxRuns) + " allows";
     }
     experiment.base = runPlanOf(experiment).configOf(0, experiment.base);
     return "";
