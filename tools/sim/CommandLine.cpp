@@ -78,7 +78,7 @@ const char* const footer =
     "file is written as NAME.partial and renamed to NAME when the run ends, also when it\n"
     "is stopped with Ctrl-C or SIGTERM: it keeps every row printed. Each run ends with a\n"
     "summary line on stdout (on stderr when the CSV goes to stdout): seed, who won and\n"
-    "when, final counts.\n"
+    "when, final counts. --csv - (or /dev/stdout) is standard output, as without --csv.\n"
     "\n"
     "Exit status: 0 done (also when stopped by --max-agents, or when the reader of stdout\n"
     "goes away), 1 an output or the summary could not be written, 2 bad input (options,\n"
@@ -91,6 +91,9 @@ std::string crossCheck(const Options& options, bool seedGiven) {
     const std::string problem = checkExperiment(options.experiment);
     if (!problem.empty())
         return problem;
+    if (options.csvPattern == "-" && runPlanOf(options.experiment).runs() > 1)
+        return "--csv - is standard output, which takes the CSV of one run; give several runs "
+               "a file name with {seed}";
     if (runPlanOf(options.experiment).settings() > 1) {
         for (const auto& [option, pattern] :
              {std::pair<const char*, const std::string&>{"--csv", options.csvPattern},
@@ -163,7 +166,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
         ->default_str("1")
         ->transform(checks.seconds("--every", false));
     app.add_option("--csv", options.csvPattern,
-                   "CSV of the population over time (default: stdout, or none with --runs)")
+                   "CSV of the population over time (default: stdout, or none with --runs); "
+                   "- (or any name of standard output) is standard output")
         ->type_name("FILE")
         ->transform(checks.fileName("--csv"));
     app.add_option("--plot", options.plotPattern,
@@ -282,6 +286,11 @@ int runCommandLineTool(int argc, char** argv) {
     if (!options.plotPattern.empty() && !gnuplotOnPath())
         return badInput(
             "--plot needs gnuplot (Debian package gnuplot-nox), which is not on the PATH");
+    // The checks above refused a name of standard output for several runs.
+    if (namesStandardOutput(options.csvPattern)) {
+        options.csvPattern.clear();
+        options.csvOnStdout = true;
+    }
     const std::string problem = firstOutputProblem(options);
     if (!problem.empty())
         return badInput(problem);

@@ -11,6 +11,7 @@ struct Options {
     bool seedFromClock = true;    // no --seed given
     long long maxRuns = 100000;   // settings times runs at most
     std::string csvPattern;       // empty: standard output for one run, no CSV for several
+    bool csvOnStdout = false;     // --csv named standard output (csvPattern is then empty)
     std::string plotPattern;      // empty: no plot
     PlotScale plotScale = PlotScale::automatic;
     std::string statePattern;       // empty: no state file
