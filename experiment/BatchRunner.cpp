@@ -267,7 +267,8 @@ std::vector<RunWork> currentWork(Shared& shared, const std::vector<RunWork>& pla
         RunWork& run = work.back();
         run.finished = slot.state.load(std::memory_order_acquire) == finished;
         run.stepsDone = slot.progress.stepsDone.load(std::memory_order_relaxed);
-        if (slot.state != waiting)
+        run.started = slot.state != waiting;
+        if (run.started)
             run.agents = slot.progress.agents.load(std::memory_order_relaxed);
         run.agentSteps = slot.progress.agentSteps.load(std::memory_order_relaxed);
     }

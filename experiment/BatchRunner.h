@@ -32,6 +32,7 @@ struct RunWork {
     double dt = 0.0;
     long long agents = 0;      // records in its list now
     long long agentSteps = 0;  // work done: list sizes summed over the steps taken
+    bool started = false;      // a worker has taken it
     bool finished = false;
 };
 

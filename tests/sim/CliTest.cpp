@@ -208,6 +208,74 @@ TEST(Cli, VersionNamesTheProgramAndTheProjectVersion) {
     EXPECT_NE(runTool({"--help"}, dir.path()).out.find("--version"), std::string::npos);
 }
 
+struct QuietCase {
+    std::string label;
+    Args args;
+    std::string out;  // standard output, "{csv}" for the CSV of the run without --quiet
+    std::string err;  // part of standard error; empty for none at all
+    int exitStatus;
+};
+
+// --quiet leaves out the summaries and the progress, nothing else: the CSV, the notes and
+// the errors are still there.
+TEST(Cli, QuietLeavesOutSummariesAndProgressOnly) {
+    ScratchDir reference;
+    const ToolRun loud = runTool({"--seed", "1", "--seconds", "5"}, reference.path());
+    ASSERT_EQ(loud.exitStatus, 0);
+    for (const QuietCase& c :
+         {QuietCase{"CsvOnStdout", {"--seed", "1", "--seconds", "5"}, "{csv}", "", 0},
+          QuietCase{"Runs",
+                    {"--seed", "1", "--seconds", "5", "--runs", "2", "--csv", "r{seed}.csv"},
+                    "",
+                    "",
+                    0},
+          QuietCase{"Grid",
+                    {"--seed", "1", "--seconds", "5", "--humans", "10,20", "--out", "exp"},
+                    "",
+                    "",
+                    0},
+          QuietCase{"AgentLimitNote",
+                    {"--seed", "1", "--seconds", "60", "--max-agents", "60", "--csv", "r.csv"},
+                    "",
+                    "more than --max-agents 60",
+                    0},
+          QuietCase{"BadInput", {"--sed", "1"}, "", "unknown option --sed", 2}}) {
+        ScratchDir dir;
+        const ToolRun quiet = runTool(c.args + Args{"--quiet"}, dir.path());
+        EXPECT_EQ(quiet.exitStatus, c.exitStatus) << c.label << ": " << quiet.err;
+        EXPECT_EQ(quiet.out, c.out == "{csv}" ? loud.out : c.out) << c.label;
+        if (c.err.empty()) {
+            EXPECT_EQ(quiet.err, "") << c.label;
+        } else {
+            EXPECT_EQ(linesOf(quiet.err).size(), 1u) << c.label << ": " << quiet.err;
+            EXPECT_NE(quiet.err.find(c.err), std::string::npos) << c.label << ": " << quiet.err;
+        }
+    }
+}
+
+// Off a terminal (a log file, a batch job) a long run says how far it is every half minute.
+// Short runs print nothing: every test that expects an empty standard error shows that.
+TEST(Cli, LongRunOffATerminalPrintsAProgressLineEveryHalfMinute) {
+    ScratchDir dir;
+    ToolSetup setup;
+    setup.whileRunning = [](int pid, StdoutReader*) {
+        std::this_thread::sleep_for(std::chrono::seconds(36));
+        ::kill(pid, SIGTERM);
+    };
+    const ToolRun run =
+        runTool({"--seed", "1", "--seconds", "100000000", "--every", "1000", "--csv", "run.csv"},
+                dir.path(), setup);
+    EXPECT_EQ(run.signal, SIGTERM) << run.err;
+    const std::vector<std::string> lines = linesOf(run.err);
+    ASSERT_FALSE(lines.empty());
+    const std::string& line = lines.front();
+    EXPECT_EQ(line.rfind("dreadmoor-sim: ", 0), 0u) << line;
+    EXPECT_NE(line.find("% done: "), std::string::npos) << line;
+    EXPECT_NE(line.find(" s of 100000000 s simulated, "), std::string::npos) << line;
+    EXPECT_NE(line.find(" agents, about "), std::string::npos) << line;
+    EXPECT_EQ(line.back(), 't') << "ends with the time left: " << line;
+}
+
 TEST(Cli, SameSeedAndStepGiveByteIdenticalCsv) {
     ScratchDir dir;
     const Args args = Args{"--seed", "4", "--seconds", "120", "--dt", "0.016667"} + crowded();

@@ -80,6 +80,11 @@ const char* const footer =
     "summary line on stdout (on stderr when the CSV goes to stdout): seed, who won and\n"
     "when, final counts. --csv - (or /dev/stdout) is standard output, as without --csv.\n"
     "\n"
+    "Progress goes to stderr: on a terminal a bar (after a second) with the runs done, the\n"
+    "simulated time of the slowest run under way, its agents and the time left; otherwise\n"
+    "the same as a line every 30 s, for work that lasts longer than that. --quiet prints\n"
+    "neither progress nor summary lines.\n"
+    "\n"
     "Exit status: 0 done (also when stopped by --max-agents, or when the reader of stdout\n"
     "goes away), 1 an output or the summary could not be written, 2 bad input (options,\n"
     "output paths, gnuplot missing for --plot, a state --resume cannot go on from).\n"
@@ -218,6 +223,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
         ->type_name("N")
         ->default_str("200000")
         ->transform(checks.wholeNumber("--max-agents", 1, countMax, "from 1"));
+    app.add_flag("--quiet", options.quiet,
+                 "Print neither progress nor a summary line per run; the CSV, notes (such as "
+                 "a run stopped at --max-agents) and errors are still printed");
 
     bool answered = false;
     if (!parseArguments(app, args, checks, answered, parsed.text)) {

@@ -19,4 +19,5 @@ struct Options {
     std::string resumePattern;      // empty: runs from their start
     std::string outDir;             // the experiment's folder; empty: none
     bool resumeExperiment = false;  // go on with the experiment in outDir
+    bool quiet = false;             // no progress, no summary lines
 };
