@@ -17,6 +17,7 @@
 #include "experiment/ExperimentRecord.h"
 #include "experiment/ExperimentResume.h"
 #include "tools/sim/BatchReports.h"
+#include "tools/sim/FolderResume.h"
 #include "tools/sim/GridOptions.h"
 #include "cli/OptionChecks.h"
 #include "tools/sim/OutputPaths.h"
@@ -55,7 +56,9 @@ const char* const footer =
     "  populations.png/.svg  median and 10-90% band of the living over time\n"
     "  experiment.txt        the values of the experiment, which the folder must match\n"
     "Stopped (Ctrl-C, SIGTERM, kill -9), the same command with --resume runs only the\n"
-    "runs missing and ends with the same files (all but timings.csv).\n"
+    "runs missing and ends with the same files (all but timings.csv); so does\n"
+    "--out DIR --resume alone, with the values of DIR/experiment.txt. Without --resume, a\n"
+    "folder with some but not all runs finished is refused rather than started over.\n"
     "On several machines: each runs the same command with --shard K/N (K = 0 ... N-1) and\n"
     "--out a folder of its own, which gets the tables of its runs only; then\n"
     "`dreadmoor-sim merge OUT SHARD_DIR...` writes the experiment's folder, the same files\n"
@@ -215,7 +218,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
         app.add_option("--resume", options.resumePattern,
                        "Go on with the run a state file holds, to --seconds in all; its seed, "
                        "step, field, populations and agent limit are the file's. Alone, with "
-                       "--out: go on with the experiment there, running only what is missing")
+                       "--out: go on with the experiment there (its values from the folder's "
+                       "experiment.txt), running only what is missing")
             ->type_name("[FILE]")
             ->expected(0, 1);
     app.add_option("--max-agents", run.maxAgents,
@@ -242,6 +246,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
             parsed.text = "--shard needs --out, the folder of the shard's tables";
         if (!parsed.text.empty())
             return parsed;
+    }
+    for (const char* name : {"seed", "seconds", "every", "runs", "max-agents", "shard"}) {
+        if (app.count("--" + std::string(name)) != 0)
+            options.given.insert(name);
+    }
+    for (const GridParameter& parameter : parameters.all()) {
+        if (app.count("--" + std::string(parameter.name)) != 0)
+            options.given.insert(parameter.name);
     }
     options.resumeExperiment = resume->count() != 0 && options.resumePattern.empty();
     if (options.resumeExperiment && options.outDir.empty()) {
@@ -281,6 +293,13 @@ int runCommandLineTool(int argc, char** argv) {
         return badInput(parsed.text);
 
     Options& options = parsed.options;
+    if (options.resumeExperiment) {
+        std::string problem = takeRecordedExperiment(options);
+        if (problem.empty())
+            problem = crossCheck(options, true);
+        if (!problem.empty())
+            return badInput(problem);
+    }
     if (!options.resumePattern.empty()) {
         const std::string problem = checkResumedStates(options);
         if (!problem.empty())
@@ -308,6 +327,14 @@ int runCommandLineTool(int argc, char** argv) {
                                                    options.resumeExperiment, resumePoint);
         if (!folder.empty())
             return badInput(folder);
+        long long finished = 0;
+        long long runs = 0;
+        if (!options.resumeExperiment && holdsUnfinishedExperiment(options, finished, runs)) {
+            return badInput("--out " + options.outDir + " holds this experiment, stopped with " +
+                            std::to_string(finished) + " of its " + std::to_string(runs) +
+                            " runs finished: add --resume to go on with it, or give another "
+                            "folder");
+        }
     }
     if (options.seedFromClock && options.resumePattern.empty()) {
         std::fprintf(stderr, "dreadmoor-sim: seed %u (from the clock; repeat with --seed %u)\n",
@@ -329,7 +356,18 @@ int runCommandLineTool(int argc, char** argv) {
     // With the CSV on standard output the summary must not mix into it.
     const bool csvOnStdout = wantsCsv(options) && options.csvPattern.empty();
     const int status = runReportedBatch(options, csvOnStdout ? stderr : stdout, resumePoint);
-    if (stopSignal() != 0)
+    if (stopSignal() != 0) {
+        long long finished = 0;
+        long long runs = 0;
+        if (!options.outDir.empty() &&
+            (holdsUnfinishedExperiment(options, finished, runs) || finished == 0)) {
+            std::vector<std::string> command(argv, argv + argc);
+            if (!options.resumeExperiment)
+                command.push_back("--resume");
+            std::fprintf(stderr, "dreadmoor-sim: stopped; to go on with it: %s\n",
+                         shellCommand(command).c_str());
+        }
         endByStopSignal();
+    }
     return status;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "experiment/ExperimentConfig.h"
@@ -20,4 +21,7 @@ struct Options {
     std::string outDir;             // the experiment's folder; empty: none
     bool resumeExperiment = false;  // go on with the experiment in outDir
     bool quiet = false;             // no progress, no summary lines
+    // The options of the experiment given on the command line (their names without dashes),
+    // which --resume alone holds against the folder's record.
+    std::set<std::string> given;
 };
