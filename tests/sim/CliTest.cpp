@@ -1,11 +1,14 @@
 // The dreadmoor-sim executable as a user or a script drives it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -251,6 +254,79 @@ TEST(Cli, QuietLeavesOutSummariesAndProgressOnly) {
             EXPECT_NE(quiet.err.find(c.err), std::string::npos) << c.label << ": " << quiet.err;
         }
     }
+}
+
+// What the tool draws on standard error when that is a terminal (a pseudo-terminal here),
+// read until it has drawn the bar draws times or ended; then it is stopped by SIGTERM.
+std::size_t drawsIn(const std::string& seen) {
+    std::size_t draws = 0;
+    for (std::size_t at = seen.find("\r["); at != std::string::npos; at = seen.find("\r[", at + 1))
+        ++draws;
+    return draws;
+}
+
+std::string terminalSees(const Args& args, const std::string& workDir, std::size_t draws) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        return "";
+    const std::string terminal = ::ptsname(master);
+    std::vector<std::string> argv{DREADMOOR_SIM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv)
+        pointers.push_back(&arg[0]);
+    pointers.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);
+        const int out = ::open("/dev/null", O_WRONLY);
+        if (err < 0 || out < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+            ::chdir(workDir.c_str()) != 0)
+            ::_exit(127);
+        ::execv(DREADMOOR_SIM, pointers.data());
+        ::_exit(127);
+    }
+    std::string seen;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (drawsIn(seen) < draws && std::chrono::steady_clock::now() < giveUp) {
+        pollfd ready{master, POLLIN, 0};
+        char buffer[4096];
+        if (::poll(&ready, 1, 100) <= 0)
+            continue;
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;  // the tool has ended
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    ::close(master);
+    return seen;
+}
+
+// On a terminal the bar shows what a person can check: the simulated time of the run and its
+// agents, and a percentage that never goes backwards, also while the outbreak grows tenfold
+// and each step costs more than the last.
+TEST(Cli, BarOnATerminalShowsTheSimulatedTimeAndNeverGoesBack) {
+    ScratchDir dir;
+    const std::string seen = terminalSees({"--seed", "1", "--dt", "0.05", "--seconds", "2000",
+                                           "--max-agents", "100000", "--csv", "/dev/null"},
+                                          dir.path(), 60);
+    std::vector<int> percents;
+    for (std::size_t at = seen.find("\r["); at != std::string::npos;
+         at = seen.find("\r[", at + 1)) {
+        const std::size_t end = seen.find("\033[K", at);
+        if (end == std::string::npos)
+            continue;  // cut off by the stop
+        const std::string draw = seen.substr(at + 1, end - at - 1);
+        EXPECT_EQ(draw[31], ']') << draw;
+        percents.push_back(std::atoi(draw.substr(33, 3).c_str()));
+        EXPECT_NE(draw.find(" s of 2000 s simulated, "), std::string::npos) << draw;
+        EXPECT_NE(draw.find(" agents"), std::string::npos) << draw;
+    }
+    ASSERT_GE(percents.size(), 10u) << seen;
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << seen;
+    EXPECT_LT(percents.front(), percents.back()) << seen;
 }
 
 // Off a terminal (a log file, a batch job) a long run says how far it is every half minute.
