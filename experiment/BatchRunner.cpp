@@ -341,6 +341,7 @@ int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& st
     if (tables && !tables->start(experimentRecord(config.experiment)))
         tablesFailed();
     bool stopForwarded = false;
+    double nextProgressAt = 0.0;
     for (std::size_t reported = 0; reported < runs;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (stop.load() && !stopForwarded) {
@@ -371,10 +372,14 @@ int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& st
                      !tables->add(run, slot.result, slot.wallSeconds))
                 tablesFailed();
         }
-        if (reported < runs && events.progress)
-            events.progress(currentWork(shared, planned),
-                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                                .count());
+        // Ten times a second is all a reader follows; a large grid's whole list is not
+        // gathered more often than that, now that a log gets progress too.
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (reported < runs && events.progress && elapsed >= nextProgressAt) {
+            events.progress(currentWork(shared, planned), elapsed);
+            nextProgressAt = elapsed + 0.1;
+        }
     }
     // A shard's folder holds tables only: the summary and the pictures are the merge's.
     if (tables && !tables->finish(config.experiment.shard.whole()))
