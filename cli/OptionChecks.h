@@ -61,8 +61,18 @@ private:
     }
 };
 
+// Gives app a --version flag that prints its name and the project's version
+// ("dreadmoor-sim 1.0"), so that a bug report can say which build it was.
+void addVersionFlag(CLI::App& app);
+
+// The known option closest to an unknown one, within two typing slips (an edit distance of
+// 1 or 2, and less than its own name is long, so that "--x" suggests nothing); the one
+// declared first among equals. Empty when none is that close.
+std::string nearestOption(const CLI::App& app, const std::string& unknown);
+
 // Reads the arguments (without the program's name) into app's options. True when they were
-// read; false when help was asked for (helpAsked set, text the help) or something is wrong
-// (text one line in the tool's words, naming the program for --help).
+// read; false when only an answer was asked for (answered set, text the help or the version
+// line for standard output) or something is wrong (text one line in the tool's words, naming
+// the program for --help).
 bool parseArguments(CLI::App& app, const std::vector<std::string>& args, const Checks& checks,
-                    bool& helpAsked, std::string& text);
+                    bool& answered, std::string& text);

@@ -267,7 +267,8 @@ std::vector<RunWork> currentWork(Shared& shared, const std::vector<RunWork>& pla
         RunWork& run = work.back();
         run.finished = slot.state.load(std::memory_order_acquire) == finished;
         run.stepsDone = slot.progress.stepsDone.load(std::memory_order_relaxed);
-        if (slot.state != waiting)
+        run.started = slot.state != waiting;
+        if (run.started)
             run.agents = slot.progress.agents.load(std::memory_order_relaxed);
         run.agentSteps = slot.progress.agentSteps.load(std::memory_order_relaxed);
     }
@@ -387,6 +388,7 @@ int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& st
     if (tables && !tables->start(experimentRecord(config.experiment)))
         inOrder.failTables();
     bool stopForwarded = false;
+    double nextProgressAt = 0.0;
     while (!inOrder.allReported()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (stop.load() && !stopForwarded) {
@@ -398,10 +400,14 @@ int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& st
         if (runs > 1)
             reapWorkers(workers, batch);
         inOrder.reportFinished();
-        if (!inOrder.allReported() && events.progress)
-            events.progress(currentWork(shared, planned),
-                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                                .count());
+        // Ten times a second is all a reader follows; a large grid's whole list is not
+        // gathered more often than that, now that a log gets progress too.
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!inOrder.allReported() && events.progress && elapsed >= nextProgressAt) {
+            events.progress(currentWork(shared, planned), elapsed);
+            nextProgressAt = elapsed + 0.1;
+        }
     }
     // A shard's folder holds tables only: the summary and the pictures are the merge's.
     ExperimentTables* const written = inOrder.tables();

@@ -32,6 +32,7 @@ struct RunWork {
     double dt = 0.0;
     long long agents = 0;      // records in its list now
     long long agentSteps = 0;  // work done: list sizes summed over the steps taken
+    bool started = false;      // a worker has taken it
     bool finished = false;
 };
 
@@ -50,7 +51,7 @@ struct BatchEvents {
     std::function<void(long long run, const RunReport& report)> reported;
     // A line of the batch's own: an experiment's tables that failed, a note on its pictures.
     std::function<void(const std::string& line)> message;
-    // Where the runs of this batch stand, a few times a second while they run; optional.
+    // Where the runs of this batch stand, up to ten times a second while they run; optional.
     std::function<void(const std::vector<RunWork>& runs, double elapsedSeconds)> progress;
 };
 

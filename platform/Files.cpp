@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -68,6 +69,35 @@ bool readWholeFile(const std::string& path, std::string& text) {
     content << in.rdbuf();
     text = content.str();
     return !in.bad();
+}
+
+std::string readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text) {
+    // Not blocking: opening a FIFO for reading would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::string("cannot be opened: ") + std::strerror(errno);
+    struct stat info {};
+    std::string problem;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        problem = "is not a regular file";
+    else if (static_cast<unsigned long long>(info.st_size) > maxBytes)
+        problem = "is larger than " + std::to_string(maxBytes) + " bytes";
+    text.clear();
+    char buffer[1 << 16];
+    while (problem.empty()) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            problem = std::string("cannot be read: ") + std::strerror(errno);
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > maxBytes)
+            problem = "is larger than " + std::to_string(maxBytes) + " bytes";
+    }
+    ::close(fd);
+    return problem;
 }
 
 std::string finalTarget(const std::string& path) {

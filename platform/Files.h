@@ -25,6 +25,12 @@ bool writeAll(int fd, const char* data, std::size_t size, const std::atomic<bool
 // The whole content of a file into text; false when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& text);
 
+// The whole content of a regular file of at most maxBytes into text, for input that someone
+// else may have put there: a pipe, a device or a folder is refused before anything blocks,
+// and a file too large before it is read. The reason, in words that follow the path, or an
+// empty string.
+std::string readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text);
+
 // The file that writing to path replaces: the target of a symbolic link, else path itself.
 // Outputs are written beside it under a temporary name and renamed onto it.
 std::string finalTarget(const std::string& path);

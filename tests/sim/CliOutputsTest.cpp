@@ -288,11 +288,59 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReaderGoes,
     ::testing::Values(GoneReader{"CsvOfALongRun", {"--seed", "1", "--seconds", "1000000"}, 3},
                       GoneReader{"BeforeTheHeader", {"--seed", "1", "--seconds", "1000000"}, 0},
+                      GoneReader{"CsvDash",
+                                 {"--seed", "1", "--seconds", "1000000", "--csv", "-"},
+                                 3},
+                      GoneReader{"CsvDevStdout",
+                                 {"--seed", "1", "--seconds", "1000000", "--csv", "/dev/stdout"},
+                                 3},
+                      GoneReader{"CsvProcSelfFd1",
+                                 {"--seed", "1", "--seconds", "1000000", "--csv",
+                                  "/proc/self/fd/1"},
+                                 3},
                       GoneReader{"Summaries",
                                  {"--seed", "1", "--seconds", "20", "--runs", "3", "--csv",
                                   "run-{seed}.csv"},
                                  0}),
     [](const ::testing::TestParamInfo<GoneReader>& info) { return info.param.label; });
+
+// --csv naming standard output, however spelled, is the default: the rows alone on standard
+// output, the summary on standard error, and no file of that name.
+TEST(CliOutputs, CsvNamingStandardOutputIsTheDefault) {
+    const Args run{"--seed", "1", "--seconds", "5"};
+    ScratchDir reference;
+    ToolSetup toFile;
+    toFile.stdoutFile = reference / "out.txt";
+    const ToolRun expected = runTool(run, reference.path(), toFile);
+    ASSERT_EQ(expected.exitStatus, 0) << expected.err;
+    const std::string rows = readFile(reference / "out.txt");
+    ASSERT_EQ(linesOf(rows).size(), 7u) << "the header and the rows of 0 to 5 s";
+    ASSERT_EQ(linesOf(expected.err).size(), 1u) << expected.err;
+
+    for (const std::string name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "{out}"}) {
+        ScratchDir dir;
+        toFile.stdoutFile = dir / "out.txt";
+        const std::string csv = name == "{out}" ? dir / "out.txt" : name;
+        const ToolRun given = runTool(run + Args{"--csv", csv}, dir.path(), toFile);
+        EXPECT_EQ(given.exitStatus, 0) << name << ": " << given.err;
+        EXPECT_EQ(readFile(dir / "out.txt"), rows) << name;
+        EXPECT_EQ(given.err, expected.err) << name;
+        EXPECT_EQ(filesIn(dir.path()), Names{"out.txt"}) << name;
+    }
+}
+
+// Several runs cannot share standard output, whose name has no {seed} to tell them apart.
+TEST(CliOutputs, CsvDashIsRefusedForSeveralRuns) {
+    ScratchDir dir;
+    for (const Args& several : {Args{"--runs", "2"}, Args{"--dt", "0.1,0.2"}}) {
+        const ToolRun run = runTool(Args{"--seed", "1", "--csv", "-"} + several, dir.path());
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.err,
+                  "dreadmoor-sim: --csv - is standard output, which takes the CSV of one run; "
+                  "give several runs a file name with {seed}\n");
+        EXPECT_EQ(filesIn(dir.path()), Names{});
+    }
+}
 
 // A reader that stops reading without closing the pipe does not hold up SIGTERM.
 TEST(CliOutputs, SigtermEndsARunWhoseReaderStoppedReading) {

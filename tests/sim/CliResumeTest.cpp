@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,14 @@ TEST(ResumedExperiment, RefusesAnotherExperimentAndNothingToResume) {
                   "holds a different experiment"},
           Refused{quick + Args{"--out", "exp", "--resume"}, "nothing left to resume"},
           Refused{quick + Args{"--out", "empty", "--resume"}, "no experiment to go on with"},
-          Refused{quick + Args{"--resume"}, "--resume needs a state file, or --out"}}) {
+          Refused{quick + Args{"--resume"}, "--resume needs a state file, or --out"},
+          // --resume alone takes the folder's record; what is given must agree with it.
+          Refused{Args{"--out", "exp", "--resume"}, "nothing left to resume"},
+          Refused{Args{"--humans", "10,30", "--out", "exp", "--resume"},
+                  "holds a different experiment"},
+          Refused{Args{"--seed", "4", "--out", "exp", "--resume"}, "holds a different experiment"},
+          Refused{Args{"--csv", "r.csv", "--out", "exp", "--resume"},
+                  "--csv names a file per seed"}}) {
         const ToolRun run = runTool(c.args, dir.path());
         EXPECT_EQ(run.exitStatus, 2) << c.says;
         EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
@@ -85,6 +93,47 @@ TEST(ResumedExperiment, RefusesAnotherExperimentAndNothingToResume) {
     }
     EXPECT_EQ(readFile(dir / "exp/runs.csv"), before);
     EXPECT_EQ(filesIn(dir.path()), (Args{"exp"})) << "no folder made for a refused command";
+}
+
+// A stopped experiment names the command that goes on with it; the same command without
+// --resume is refused rather than starting over, and the folder's name with --resume is all
+// it takes to go on.
+TEST(ResumedExperiment, StoppedOneIsNeitherStartedOverNorForgotten) {
+    ScratchDir dir;
+    const ToolRun whole = runTool(experiment + Args{"--out", "whole"}, dir.path());
+    ASSERT_EQ(whole.exitStatus, 0) << whole.err;
+
+    ToolSetup setup;
+    setup.whileRunning = [&](int pid, StdoutReader*) {
+        eventually([&] { return linesOf(readFile(dir / "stopped/runs.csv.partial")).size() >= 4; });
+        ::kill(pid, SIGTERM);
+    };
+    const ToolRun stopped = runTool(experiment + Args{"--out", "stopped"}, dir.path(), setup);
+    ASSERT_EQ(stopped.signal, SIGTERM) << stopped.err;
+    ASSERT_FALSE(linesOf(stopped.err).empty());
+    EXPECT_EQ(linesOf(stopped.err).back(),
+              "dreadmoor-sim: stopped; to go on with it: " DREADMOOR_SIM
+              " --seed 1 --dt 1/30,0.05 --runs 6 --seconds 1500 --max-agents 20000 --out stopped "
+              "--resume");
+
+    const std::string kept = readFile(dir / "stopped/runs.csv");
+    const ToolRun again = runTool(experiment + Args{"--out", "stopped"}, dir.path());
+    EXPECT_EQ(again.exitStatus, 2);
+    ASSERT_EQ(linesOf(again.err).size(), 1u) << again.err;
+    const std::vector<std::string> rows = linesOf(kept);
+    const auto finished = std::count_if(rows.begin() + 1, rows.end(), [](const std::string& row) {
+        return row.find(",interrupted,") == std::string::npos;
+    });
+    EXPECT_EQ(again.err, "dreadmoor-sim: --out stopped holds this experiment, stopped with " +
+                             std::to_string(finished) +
+                             " of its 12 runs finished: add --resume "
+                             "to go on with it, or give another folder\n");
+    EXPECT_EQ(readFile(dir / "stopped/runs.csv"), kept) << "nothing started over";
+
+    const ToolRun resumed = runTool({"--out", "stopped", "--resume"}, dir.path());
+    ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
+    EXPECT_EQ(resumed.err.find("from the clock"), std::string::npos) << "the seed is the record's";
+    expectSameExperiment(dir / "stopped", dir / "whole", 12);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The dreadmoor-sim executable as a user or a script drives it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,7 +126,32 @@ INSTANTIATE_TEST_SUITE_P(
             "CsvRelativePlotAbsolute", {"--csv", "o.svg", "--plot", "{dir}/o.svg"}, "same file"},
         BadInput{"CsvOfOneSeedIsPlotOfAnother",
                  {"--runs", "11", "--csv", "{dir}/a{seed}.svg", "--plot", "{dir}/a1{seed}.svg"},
-                 "--plot {dir}/a11.svg and --csv {dir}/a11.svg are the same file"}),
+                 "--plot {dir}/a11.svg and --csv {dir}/a11.svg are the same file"},
+        // A slip of the keyboard is named, the option it was probably meant to be with it.
+        BadInput{"MisspeltOption", {"--sed", "1"}, "unknown option --sed, did you mean --seed?"},
+        BadInput{"MisspeltOptionWithItsValue",
+                 {"--humnas=5"},
+                 "unknown option --humnas=5, did you mean --humans?"},
+        BadInput{"SingleDashOption", {"-runs", "2"}, "did you mean --runs?"},
+        BadInput{"OptionFarFromAnyKnown",
+                 {"--frobnicate"},
+                 "unknown option --frobnicate (dreadmoor-sim --help lists them)"},
+        BadInput{"ShortOptionSuggestsNothing",
+                 {"--x"},
+                 "unknown option --x (dreadmoor-sim --help lists them)"},
+        // Too many runs: the count, which may be beyond any integer type.
+        BadInput{"TooManyRunsNamesTheCount",
+                 {"--humans", "0:1000:1", "--runs", "200"},
+                 "the experiment has 200200 runs (1001 settings times --runs 200), more than "
+                 "--max-runs 100000 allows"},
+        BadInput{"RunCountBeyondAnyInteger",
+                 {"--humans", "0:9999:1", "--zombies", "0:9999:1", "--width", "1:10000:1",
+                  "--height", "1:10000:1", "--dt", "1:10000:1", "--max-runs", "10000000"},
+                 "the experiment has 100000000000000000000 runs (100000000000000000000 settings "
+                 "times --runs 1), more than --max-runs 10000000 allows"},
+        BadInput{"TooManyRunsOfOneSetting",
+                 {"--runs", "50", "--max-runs", "10", "--csv", "{dir}/r-{seed}.csv"},
+                 "the experiment has 50 runs (1 setting times --runs 50)"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
 
 TEST(Cli, PlotWithoutGnuplotIsRefusedBeforeAnythingIsWritten) {
@@ -171,6 +199,157 @@ TEST(Cli, HelpExplainsEveryOptionAndColumn) {
                              "zombie_deaths"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
+}
+
+TEST(Cli, VersionNamesTheProgramAndTheProjectVersion) {
+    ScratchDir dir;
+    const ToolRun run = runTool({"--version"}, dir.path());
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, std::string("dreadmoor-sim ") + DREADMOOR_VERSION_TEXT + "\n");
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{}) << "and runs nothing";
+    EXPECT_NE(runTool({"--help"}, dir.path()).out.find("--version"), std::string::npos);
+}
+
+struct QuietCase {
+    std::string label;
+    Args args;
+    std::string out;  // standard output, "{csv}" for the CSV of the run without --quiet
+    std::string err;  // part of standard error; empty for none at all
+    int exitStatus;
+};
+
+// --quiet leaves out the summaries and the progress, nothing else: the CSV, the notes and
+// the errors are still there.
+TEST(Cli, QuietLeavesOutSummariesAndProgressOnly) {
+    ScratchDir reference;
+    const ToolRun loud = runTool({"--seed", "1", "--seconds", "5"}, reference.path());
+    ASSERT_EQ(loud.exitStatus, 0);
+    for (const QuietCase& c :
+         {QuietCase{"CsvOnStdout", {"--seed", "1", "--seconds", "5"}, "{csv}", "", 0},
+          QuietCase{"Runs",
+                    {"--seed", "1", "--seconds", "5", "--runs", "2", "--csv", "r{seed}.csv"},
+                    "",
+                    "",
+                    0},
+          QuietCase{"Grid",
+                    {"--seed", "1", "--seconds", "5", "--humans", "10,20", "--out", "exp"},
+                    "",
+                    "",
+                    0},
+          QuietCase{"AgentLimitNote",
+                    {"--seed", "1", "--seconds", "60", "--max-agents", "60", "--csv", "r.csv"},
+                    "",
+                    "more than --max-agents 60",
+                    0},
+          QuietCase{"BadInput", {"--sed", "1"}, "", "unknown option --sed", 2}}) {
+        ScratchDir dir;
+        const ToolRun quiet = runTool(c.args + Args{"--quiet"}, dir.path());
+        EXPECT_EQ(quiet.exitStatus, c.exitStatus) << c.label << ": " << quiet.err;
+        EXPECT_EQ(quiet.out, c.out == "{csv}" ? loud.out : c.out) << c.label;
+        if (c.err.empty()) {
+            EXPECT_EQ(quiet.err, "") << c.label;
+        } else {
+            EXPECT_EQ(linesOf(quiet.err).size(), 1u) << c.label << ": " << quiet.err;
+            EXPECT_NE(quiet.err.find(c.err), std::string::npos) << c.label << ": " << quiet.err;
+        }
+    }
+}
+
+// What the tool draws on standard error when that is a terminal (a pseudo-terminal here),
+// read until it has drawn the bar draws times or ended; then it is stopped by SIGTERM.
+std::size_t drawsIn(const std::string& seen) {
+    std::size_t draws = 0;
+    for (std::size_t at = seen.find("\r["); at != std::string::npos; at = seen.find("\r[", at + 1))
+        ++draws;
+    return draws;
+}
+
+std::string terminalSees(const Args& args, const std::string& workDir, std::size_t draws) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        return "";
+    const std::string terminal = ::ptsname(master);
+    std::vector<std::string> argv{DREADMOOR_SIM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv)
+        pointers.push_back(&arg[0]);
+    pointers.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);
+        const int out = ::open("/dev/null", O_WRONLY);
+        if (err < 0 || out < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+            ::chdir(workDir.c_str()) != 0)
+            ::_exit(127);
+        ::execv(DREADMOOR_SIM, pointers.data());
+        ::_exit(127);
+    }
+    std::string seen;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (drawsIn(seen) < draws && std::chrono::steady_clock::now() < giveUp) {
+        pollfd ready{master, POLLIN, 0};
+        char buffer[4096];
+        if (::poll(&ready, 1, 100) <= 0)
+            continue;
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;  // the tool has ended
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    ::close(master);
+    return seen;
+}
+
+// On a terminal the bar shows what a person can check: the simulated time of the run and its
+// agents, and a percentage that never goes backwards, also while the outbreak grows tenfold
+// and each step costs more than the last.
+TEST(Cli, BarOnATerminalShowsTheSimulatedTimeAndNeverGoesBack) {
+    ScratchDir dir;
+    const std::string seen = terminalSees({"--seed", "1", "--dt", "0.05", "--seconds", "2000",
+                                           "--max-agents", "100000", "--csv", "/dev/null"},
+                                          dir.path(), 60);
+    std::vector<int> percents;
+    for (std::size_t at = seen.find("\r["); at != std::string::npos;
+         at = seen.find("\r[", at + 1)) {
+        const std::size_t end = seen.find("\033[K", at);
+        if (end == std::string::npos)
+            continue;  // cut off by the stop
+        const std::string draw = seen.substr(at + 1, end - at - 1);
+        EXPECT_EQ(draw[31], ']') << draw;
+        percents.push_back(std::atoi(draw.substr(33, 3).c_str()));
+        EXPECT_NE(draw.find(" s of 2000 s simulated, "), std::string::npos) << draw;
+        EXPECT_NE(draw.find(" agents"), std::string::npos) << draw;
+    }
+    ASSERT_GE(percents.size(), 10u) << seen;
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << seen;
+    EXPECT_LT(percents.front(), percents.back()) << seen;
+}
+
+// Off a terminal (a log file, a batch job) a long run says how far it is every half minute.
+// Short runs print nothing: every test that expects an empty standard error shows that.
+TEST(Cli, LongRunOffATerminalPrintsAProgressLineEveryHalfMinute) {
+    ScratchDir dir;
+    ToolSetup setup;
+    setup.whileRunning = [](int pid, StdoutReader*) {
+        std::this_thread::sleep_for(std::chrono::seconds(36));
+        ::kill(pid, SIGTERM);
+    };
+    const ToolRun run =
+        runTool({"--seed", "1", "--seconds", "100000000", "--every", "1000", "--csv", "run.csv"},
+                dir.path(), setup);
+    EXPECT_EQ(run.signal, SIGTERM) << run.err;
+    const std::vector<std::string> lines = linesOf(run.err);
+    ASSERT_FALSE(lines.empty());
+    const std::string& line = lines.front();
+    EXPECT_EQ(line.rfind("dreadmoor-sim: ", 0), 0u) << line;
+    EXPECT_NE(line.find("% done: "), std::string::npos) << line;
+    EXPECT_NE(line.find(" s of 100000000 s simulated, "), std::string::npos) << line;
+    EXPECT_NE(line.find(" agents, about "), std::string::npos) << line;
+    EXPECT_EQ(line.back(), 't') << "ends with the time left: " << line;
 }
 
 TEST(Cli, SameSeedAndStepGiveByteIdenticalCsv) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/sim/CommandLine.h"
+#include "tools/sim/FolderResume.h"
 
 namespace {
 
@@ -194,6 +195,18 @@ TEST(CommandLine, ShardsTakeEachRunOnce) {
             EXPECT_EQ(taken, runs);
         }
     }
+}
+
+// The command a stopped experiment names is pasted back into a shell: what the shell would
+// change (spaces, quotes, braces, an empty argument) is quoted, the rest left as typed.
+TEST(CommandLine, ShellCommandQuotesOnlyWhatTheShellWouldChange) {
+    EXPECT_EQ(
+        shellCommand({"build/dreadmoor-sim", "--dt", "1/60,0.05", "--out", "dt-study", "--resume"}),
+        "build/dreadmoor-sim --dt 1/60,0.05 --out dt-study --resume");
+    EXPECT_EQ(shellCommand({"sim", "--out", "my study", "--csv", "r-{seed}.csv", "--out", "it's",
+                            "--plot", "", "--csv", "$HOME;x"}),
+              "sim --out 'my study' --csv 'r-{seed}.csv' --out 'it'\\''s' --plot '' --csv "
+              "'$HOME;x'");
 }
 
 }  // namespace

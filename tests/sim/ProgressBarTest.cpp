@@ -122,4 +122,90 @@ TEST(EstimateProgress, HasNoTimeLeftToTellBeforeAnyWork) {
     EXPECT_EQ(estimateProgress({}, 1.0).fraction, 0.0);
 }
 
+// A run whose list grows: the work still to come grows faster than the work done, so the
+// share of the work goes back, while the share of the runs, by simulated time, goes on.
+TEST(EstimateProgress, ShareOfTheRunsNeverGoesBackAsTheListGrows) {
+    const ProgressEstimate before = estimateProgress({running(1000, 840, 100, 84000)}, 10.0);
+    const ProgressEstimate after = estimateProgress({running(1000, 850, 1000, 85000)}, 11.0);
+    EXPECT_LT(after.fraction, before.fraction) << "the work's share, as it was shown";
+    EXPECT_DOUBLE_EQ(before.runsFraction, 0.84);
+    EXPECT_DOUBLE_EQ(after.runsFraction, 0.85);
+}
+
+// The runs done, and the run under way that is furthest behind in simulated time.
+TEST(EstimateProgress, CountsTheRunsDoneAndFindsTheSlowestUnderWay) {
+    RunWork finished = running(36000, 36000, 90, 1);
+    finished.finished = true;
+    RunWork slow = running(36000, 24720, 3000, 1);  // 412 s of 600 s at 1/60 s
+    RunWork fast = running(36000, 30000, 21, 1);
+    RunWork waiting = running(36000, 0, 55, 0);
+    for (RunWork* run : {&finished, &slow, &fast, &waiting})
+        run->dt = 1.0 / 60.0;
+    slow.started = fast.started = true;
+    const ProgressEstimate estimate = estimateProgress({finished, slow, fast, waiting}, 5.0);
+    EXPECT_EQ(estimate.runsFinished, 1);
+    EXPECT_EQ(estimate.runs, 4);
+    EXPECT_NEAR(estimate.runsFraction, (1.0 + 24720.0 / 36000 + 30000.0 / 36000) / 4, 1e-12);
+    EXPECT_NEAR(estimate.slowestSeconds, 412.0, 1e-9);
+    EXPECT_NEAR(estimate.slowestOfSeconds, 600.0, 1e-9);
+    EXPECT_EQ(progressNote(estimate).rfind("1 of 4 runs done, slowest at 412 s of 600 s, ", 0), 0u)
+        << progressNote(estimate);
+}
+
+struct NoteCase {
+    std::string label;
+    ProgressEstimate estimate;
+    std::string note;
+};
+
+void PrintTo(const NoteCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+ProgressEstimate estimated(long long finished, long long runs, double slowest, double of,
+                           long long agents, double left) {
+    ProgressEstimate estimate;
+    estimate.runsFinished = finished;
+    estimate.runs = runs;
+    estimate.slowestSeconds = slowest;
+    estimate.slowestOfSeconds = of;
+    estimate.agents = agents;
+    estimate.secondsLeft = left;
+    return estimate;
+}
+
+class Notes : public ::testing::TestWithParam<NoteCase> {};
+
+TEST_P(Notes, SayWhatAPersonCanCheck) {
+    EXPECT_EQ(progressNote(GetParam().estimate), GetParam().note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Notes,
+    ::testing::Values(
+        NoteCase{"OneRun", estimated(0, 1, 412.7, 600, 3021, 125),
+                 "412 s of 600 s simulated, 3021 agents, about 2 min 05 s left"},
+        NoteCase{"ShortRun", estimated(0, 1, 2.59, 5, 55, 1),
+                 "2.5 s of 5.0 s simulated, 55 agents, about 1 s left"},
+        NoteCase{"SeveralRuns", estimated(11, 100, 0.5, 600, 110, 3600),
+                 "11 of 100 runs done, slowest at 0 s of 600 s, 110 agents, about 1 h 00 min left"},
+        NoteCase{"NoneUnderWayYet", estimated(0, 12, -1, 0, 0, -1), "0 of 12 runs done, 0 agents"}),
+    [](const ::testing::TestParamInfo<NoteCase>& info) { return info.param.label; });
+
+// Off a terminal: a plain line every half minute, and none at all for shorter work.
+TEST(ProgressLines, PrintALineEveryIntervalAndNoneBefore) {
+    Output out;
+    double elapsed = 29.9;
+    ProgressLines lines(out.file.get(), [&elapsed] { return elapsed; });
+    lines.show(0.1, "early");
+    EXPECT_EQ(out.text(), "");
+    elapsed = 31.0;
+    lines.show(0.4, "first");
+    elapsed = 60.0;
+    lines.show(0.5, "too soon");
+    elapsed = 61.0;
+    lines.show(1.2, "second");
+    EXPECT_EQ(out.text(), "dreadmoor-sim: 40% done: first\ndreadmoor-sim: 100% done: second\n");
+}
+
 }  // namespace

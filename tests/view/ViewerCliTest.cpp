@@ -105,6 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
     Viewer, BadInputs,
     ::testing::Values(
         BadInput{"UnknownOption", {"--seed", "1", "--speed", "2"}, {}, "--speed"},
+        BadInput{"MisspeltOption",
+                 {"--seed", "1", "--pasued"},
+                 {},
+                 "unknown option --pasued, did you mean --paused?"},
         BadInput{"SeedNotANumber", {"--seed", "seven"}, {}, "--seed"},
         BadInput{"ZeroStep", {"--seed", "1", "--dt", "0"}, {}, "--dt"},
         BadInput{"NeitherSeedNorFile", {}, {}, "--seed"},
@@ -121,5 +125,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NotAStateFile", {"{state}"}, text, "not a dreadmoor state file"},
         BadInput{"EmptyFile", {"{state}"}, empty, "not a dreadmoor state file"}),
     [](const auto& info) { return info.param.name; });
+
+// --version answers without a display, as --help does.
+TEST(Viewer, VersionNamesTheProgramAndTheProjectVersion) {
+    ScratchDirectory dir;
+    ChildProcess view({{DREADMOOR_VIEW, "--version"}, {"DISPLAY="}, dir.path() + "/view.log"});
+    const auto status = view.waitForExit(30s);
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_EQ(status->describe(), "exit status 0");
+    EXPECT_EQ(view.output(), std::string("dreadmoor-view ") + DREADMOOR_VERSION_TEXT + "\n");
+}
 
 }  // namespace

@@ -23,6 +23,7 @@ void say(const std::string& line) {
 // batch, once; a reader gone from a pipe ends it quietly.
 class Reporter {
 public:
+    // Without summaryOut, summaries are left out (--quiet).
     explicit Reporter(std::FILE* summaryOut) : summaryOut_(summaryOut) {}
 
     void report(const RunReport& report) {
@@ -30,7 +31,7 @@ public:
             say(message);
         if (report.failed)
             status_ = 1;
-        if (!report.summary.empty() && summariesWork_)
+        if (!report.summary.empty() && summaryOut_ != nullptr && summariesWork_)
             writeSummary(report.summary);
     }
 
@@ -56,16 +57,6 @@ private:
     int status_ = 0;
 };
 
-std::string progressNote(const ProgressEstimate& estimate, std::size_t finishedRuns,
-                         std::size_t runs) {
-    std::string note = std::to_string(estimate.agents) + " agents";
-    if (runs > 1)
-        note = std::to_string(finishedRuns) + " of " + std::to_string(runs) + " runs done, " + note;
-    if (estimate.secondsLeft >= 0.0)
-        note += ", about " + durationText(estimate.secondsLeft) + " left";
-    return note;
-}
-
 }  // namespace
 
 int runReportedBatch(const Options& options, std::FILE* summaryOut, const ResumePoint& resume) {
@@ -76,10 +67,14 @@ int runReportedBatch(const Options& options, std::FILE* summaryOut, const Resume
     config.resume = resume;
 
     const auto start = std::chrono::steady_clock::now();
-    ProgressBar bar(stderr, ::isatty(STDERR_FILENO) != 0, [start] {
+    const auto elapsed = [start] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    });
-    Reporter reporter(summaryOut);
+    };
+    const bool terminal = ::isatty(STDERR_FILENO) != 0;
+    ProgressBar bar(stderr, terminal && !options.quiet, elapsed);
+    ProgressLines lines(stderr, elapsed);
+    const bool linesWanted = !terminal && !options.quiet;
+    Reporter reporter(options.quiet ? nullptr : summaryOut);
     BatchEvents events;
     events.reported = [&](long long, const RunReport& report) {
         bar.clear();
@@ -89,12 +84,13 @@ int runReportedBatch(const Options& options, std::FILE* summaryOut, const Resume
         bar.clear();
         say(line);
     };
-    if (bar.wanted()) {
+    if (bar.wanted() || linesWanted) {
         events.progress = [&](const std::vector<RunWork>& runs, double elapsedSeconds) {
             const ProgressEstimate estimate = estimateProgress(runs, elapsedSeconds);
-            const auto finished = static_cast<std::size_t>(std::count_if(
-                runs.begin(), runs.end(), [](const RunWork& run) { return run.finished; }));
-            bar.show(estimate.fraction, progressNote(estimate, finished, runs.size()));
+            if (bar.wanted())
+                bar.show(estimate.runsFraction, progressNote(estimate));
+            else
+                lines.show(estimate.runsFraction, progressNote(estimate));
         };
     }
     const int status = runBatch(

@@ -17,6 +17,7 @@
 #include "experiment/ExperimentRecord.h"
 #include "experiment/ExperimentResume.h"
 #include "tools/sim/BatchReports.h"
+#include "tools/sim/FolderResume.h"
 #include "tools/sim/GridOptions.h"
 #include "cli/OptionChecks.h"
 #include "tools/sim/OutputPaths.h"
@@ -55,7 +56,9 @@ const char* const footer =
     "  populations.png/.svg  median and 10-90% band of the living over time\n"
     "  experiment.txt        the values of the experiment, which the folder must match\n"
     "Stopped (Ctrl-C, SIGTERM, kill -9), the same command with --resume runs only the\n"
-    "runs missing and ends with the same files (all but timings.csv).\n"
+    "runs missing and ends with the same files (all but timings.csv); so does\n"
+    "--out DIR --resume alone, with the values of DIR/experiment.txt. Without --resume, a\n"
+    "folder with some but not all runs finished is refused rather than started over.\n"
     "On several machines: each runs the same command with --shard K/N (K = 0 ... N-1) and\n"
     "--out a folder of its own, which gets the tables of its runs only; then\n"
     "`dreadmoor-sim merge OUT SHARD_DIR...` writes the experiment's folder, the same files\n"
@@ -78,7 +81,12 @@ const char* const footer =
     "file is written as NAME.partial and renamed to NAME when the run ends, also when it\n"
     "is stopped with Ctrl-C or SIGTERM: it keeps every row printed. Each run ends with a\n"
     "summary line on stdout (on stderr when the CSV goes to stdout): seed, who won and\n"
-    "when, final counts.\n"
+    "when, final counts. --csv - (or /dev/stdout) is standard output, as without --csv.\n"
+    "\n"
+    "Progress goes to stderr: on a terminal a bar (after a second) with the runs done, the\n"
+    "simulated time of the slowest run under way, its agents and the time left; otherwise\n"
+    "the same as a line every 30 s, for work that lasts longer than that. --quiet prints\n"
+    "neither progress nor summary lines.\n"
     "\n"
     "Exit status: 0 done (also when stopped by --max-agents, or when the reader of stdout\n"
     "goes away), 1 an output or the summary could not be written, 2 bad input (options,\n"
@@ -91,6 +99,9 @@ std::string crossCheck(const Options& options, bool seedGiven) {
     const std::string problem = checkExperiment(options.experiment);
     if (!problem.empty())
         return problem;
+    if (options.csvPattern == "-" && runPlanOf(options.experiment).runs() > 1)
+        return "--csv - is standard output, which takes the CSV of one run; give several runs "
+               "a file name with {seed}";
     if (runPlanOf(options.experiment).settings() > 1) {
         for (const auto& [option, pattern] :
              {std::pair<const char*, const std::string&>{"--csv", options.csvPattern},
@@ -149,6 +160,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
         "dreadmoor-sim");
     app.footer(footer);
     app.get_formatter()->column_width(30);
+    addVersionFlag(app);
     app.add_option("--seed", run.seed,
                    "First seed, 0 to 4294967295 (default: the clock, printed on stderr)")
         ->type_name("N")
@@ -162,7 +174,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
         ->default_str("1")
         ->transform(checks.seconds("--every", false));
     app.add_option("--csv", options.csvPattern,
-                   "CSV of the population over time (default: stdout, or none with --runs)")
+                   "CSV of the population over time (default: stdout, or none with --runs); "
+                   "- (or any name of standard output) is standard output")
         ->type_name("FILE")
         ->transform(checks.fileName("--csv"));
     app.add_option("--plot", options.plotPattern,
@@ -205,7 +218,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
         app.add_option("--resume", options.resumePattern,
                        "Go on with the run a state file holds, to --seconds in all; its seed, "
                        "step, field, populations and agent limit are the file's. Alone, with "
-                       "--out: go on with the experiment there, running only what is missing")
+                       "--out: go on with the experiment there (its values from the folder's "
+                       "experiment.txt), running only what is missing")
             ->type_name("[FILE]")
             ->expected(0, 1);
     app.add_option("--max-agents", run.maxAgents,
@@ -213,14 +227,17 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
         ->type_name("N")
         ->default_str("200000")
         ->transform(checks.wholeNumber("--max-agents", 1, countMax, "from 1"));
+    app.add_flag("--quiet", options.quiet,
+                 "Print neither progress nor a summary line per run; the CSV, notes (such as "
+                 "a run stopped at --max-agents) and errors are still printed");
 
-    bool helpAsked = false;
-    if (!parseArguments(app, args, checks, helpAsked, parsed.text)) {
-        if (helpAsked)
+    bool answered = false;
+    if (!parseArguments(app, args, checks, answered, parsed.text)) {
+        if (answered)
             parsed.action = ParsedCommandLine::Action::help;
         return parsed;
     }
-    parsed.text = grid.read(app, options.maxRuns, options.experiment);
+    parsed.text = grid.read(app, options.maxRuns, options.experiment, options.given);
     if (!parsed.text.empty())
         return parsed;
     if (!shard.empty()) {
@@ -229,6 +246,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
             parsed.text = "--shard needs --out, the folder of the shard's tables";
         if (!parsed.text.empty())
             return parsed;
+    }
+    for (const char* name : {"seed", "seconds", "every", "runs", "max-agents", "shard"}) {
+        if (app.count("--" + std::string(name)) != 0)
+            options.given.insert(name);
     }
     options.resumeExperiment = resume->count() != 0 && options.resumePattern.empty();
     if (options.resumeExperiment && options.outDir.empty()) {
@@ -268,6 +289,13 @@ int runCommandLineTool(int argc, char** argv) {
         return badInput(parsed.text);
 
     Options& options = parsed.options;
+    if (options.resumeExperiment) {
+        std::string problem = takeRecordedExperiment(options);
+        if (problem.empty())
+            problem = crossCheck(options, true);
+        if (!problem.empty())
+            return badInput(problem);
+    }
     if (!options.resumePattern.empty()) {
         const std::string problem = checkResumedStates(options);
         if (!problem.empty())
@@ -281,6 +309,11 @@ int runCommandLineTool(int argc, char** argv) {
     if (!options.plotPattern.empty() && !gnuplotOnPath())
         return badInput(
             "--plot needs gnuplot (Debian package gnuplot-nox), which is not on the PATH");
+    // The checks above refused a name of standard output for several runs.
+    if (namesStandardOutput(options.csvPattern)) {
+        options.csvPattern.clear();
+        options.csvOnStdout = true;
+    }
     const std::string problem = firstOutputProblem(options);
     if (!problem.empty())
         return badInput(problem);
@@ -290,6 +323,14 @@ int runCommandLineTool(int argc, char** argv) {
                                                    options.resumeExperiment, resumePoint);
         if (!folder.empty())
             return badInput(folder);
+        long long finished = 0;
+        long long runs = 0;
+        if (!options.resumeExperiment && holdsUnfinishedExperiment(options, finished, runs)) {
+            return badInput("--out " + options.outDir + " holds this experiment, stopped with " +
+                            std::to_string(finished) + " of its " + std::to_string(runs) +
+                            " runs finished: add --resume to go on with it, or give another "
+                            "folder");
+        }
     }
     if (options.seedFromClock && options.resumePattern.empty()) {
         std::fprintf(stderr, "dreadmoor-sim: seed %u (from the clock; repeat with --seed %u)\n",
@@ -311,7 +352,18 @@ int runCommandLineTool(int argc, char** argv) {
     // With the CSV on standard output the summary must not mix into it.
     const bool csvOnStdout = wantsCsv(options) && options.csvPattern.empty();
     const int status = runReportedBatch(options, csvOnStdout ? stderr : stdout, resumePoint);
-    if (stopSignal() != 0)
+    if (stopSignal() != 0) {
+        long long finished = 0;
+        long long runs = 0;
+        if (!options.outDir.empty() &&
+            (holdsUnfinishedExperiment(options, finished, runs) || finished == 0)) {
+            std::vector<std::string> command(argv, argv + argc);
+            if (!options.resumeExperiment)
+                command.push_back("--resume");
+            std::fprintf(stderr, "dreadmoor-sim: stopped; to go on with it: %s\n",
+                         shellCommand(command).c_str());
+        }
         endByStopSignal();
+    }
     return status;
 }

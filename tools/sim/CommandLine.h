@@ -6,10 +6,10 @@
 #include "tools/sim/SimOptions.h"
 
 struct ParsedCommandLine {
-    enum class Action { run, help, error };
+    enum class Action { run, help, error };  // help: print text (the help or the version)
     Action action = Action::error;
     Options options;
-    std::string text;  // the help text, or the one line that says what is wrong
+    std::string text;  // the help text, the version line, or the one line that says what is wrong
 };
 
 // Parses and checks the arguments (without the program name). Numbers follow one grammar:

@@ -2,24 +2,30 @@
 
 #include <CLI/CLI.hpp>
 #include <deque>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "cli/ParamSettings.h"
 #include "experiment/GridParameters.h"
 #include "tools/sim/SimOptions.h"
 
-// The options of the parameters an experiment may vary, one per registry entry, as CLI11
-// keeps them (their text), read into the axes of an experiment once the whole command line,
-// --max-runs included, is known.
+// The options of the parameters an experiment may vary, as CLI11 keeps them (their text): an
+// option of its own for each parameter of the registry that has one (--dt), and --set
+// NAME=VALUES and --params FILE for the model's parameters. Read into the axes of an
+// experiment once the whole command line, --max-runs included, is known.
 class GridOptions {
 public:
-    // Adds --NAME for every parameter.
+    // Adds --NAME for every parameter that has an option of its own, and --set and --params.
     GridOptions(CLI::App& app, const GridParameters& parameters);
 
-    // Fills the experiment's grid (the options given first, in their order on the command
-    // line, then the others the tables always show, with their one value) and its base with
-    // the first setting; checks that the settings times its runs are at most maxRuns. Returns
+    // Fills the experiment's grid (the parameters given first, in their order on the command
+    // line, a --params file's in the file's order where it is named, then the others the
+    // tables always show, with their one value) and its base with the first setting; checks
+    // that the settings times its runs are at most maxRuns; names the parameters given. Returns
     // the refusal, or an empty string.
-    std::string read(const CLI::App& app, long long maxRuns, ExperimentConfig& experiment) const;
+    std::string read(const CLI::App& app, long long maxRuns, ExperimentConfig& experiment,
+                     std::set<std::string>& given) const;
 
 private:
     struct Option {
@@ -27,6 +33,20 @@ private:
         std::string text;  // as given, or the fallback
         const CLI::Option* cli;
     };
+    // One parameter's values as the command line gave them.
+    struct Given {
+        const GridParameter* parameter;
+        std::string text;
+        bool fromFile;
+    };
+    std::string givenInOrder(const CLI::App& app, std::vector<Given>& given) const;
+    std::string addSetting(const ParamSetting& setting, bool fromFile,
+                           std::vector<Given>& given) const;
+
     const GridParameters& parameters_;
     std::deque<Option> options_;  // stays in place as it grows: CLI11 keeps each text's address
+    std::vector<std::string> sets_;
+    std::vector<std::string> paramsFiles_;
+    const CLI::Option* set_ = nullptr;
+    const CLI::Option* params_ = nullptr;
 };

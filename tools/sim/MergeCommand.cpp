@@ -39,10 +39,10 @@ int runMergeCommand(const std::vector<std::string>& args) {
     addPlotScaleOption(app, checks, scale,
                        "Population axis of the pictures: auto, linear or log, as the "
                        "experiment's --plot-scale");
-    bool helpAsked = false;
+    bool answered = false;
     std::string text;
-    if (!parseArguments(app, args, checks, helpAsked, text)) {
-        if (!helpAsked) {
+    if (!parseArguments(app, args, checks, answered, text)) {
+        if (!answered) {
             say(text);
             return 2;
         }

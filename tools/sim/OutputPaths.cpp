@@ -58,9 +58,23 @@ std::string expandSeed(const std::string& pattern, std::uint32_t seed) {
     return out;
 }
 
+bool namesStandardOutput(const std::string& path) {
+    for (const char* name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        if (path == name)
+            return true;
+    }
+    // A device is left alone: /dev/null is as much standard output's file as anyone's.
+    struct stat named;
+    struct stat out;
+    return !path.empty() && ::stat(path.c_str(), &named) == 0 &&
+           ::fstat(STDOUT_FILENO, &out) == 0 &&
+           (S_ISREG(named.st_mode) || S_ISFIFO(named.st_mode) || S_ISSOCK(named.st_mode)) &&
+           named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+}
+
 bool wantsCsv(const Options& options) {
     return (runPlanOf(options.experiment).runs() == 1 && options.outDir.empty()) ||
-           !options.csvPattern.empty();
+           !options.csvPattern.empty() || options.csvOnStdout;
 }
 
 std::string csvPathFor(const Options& options, std::uint32_t seed) {

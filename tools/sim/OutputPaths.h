@@ -14,6 +14,12 @@ bool hasSeedField(const std::string& pattern);
 // The pattern with every {seed} replaced by the seed in decimal.
 std::string expandSeed(const std::string& pattern, std::uint32_t seed);
 
+// Whether a --csv name is standard output: "-", the system's names for it (/dev/stdout,
+// /dev/fd/1, /proc/self/fd/1), or the very file, pipe or socket that standard output is open
+// on. Written through its name it would be a second writer beside standard output: a file
+// replaced under it, a closed pipe taken for a failure, the summary mixed into the rows.
+bool namesStandardOutput(const std::string& path);
+
 // Whether a run writes a CSV at all (several runs without --csv do not), and where: empty
 // for standard output.
 bool wantsCsv(const Options& options);

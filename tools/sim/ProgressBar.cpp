@@ -14,20 +14,64 @@ ProgressEstimate estimateProgress(const std::vector<RunWork>& runs, double elaps
     ProgressEstimate estimate;
     double done = 0.0;
     double toCome = 0.0;
+    double runsDone = 0.0;
     for (const RunWork& run : runs) {
         done += static_cast<double>(run.agentSteps);
-        if (run.finished)
+        if (run.finished) {
+            ++estimate.runsFinished;
+            runsDone += 1.0;
             continue;
+        }
+        if (run.steps > 0)
+            runsDone += std::clamp(
+                static_cast<double>(run.stepsDone) / static_cast<double>(run.steps), 0.0, 1.0);
+        const double simulated = static_cast<double>(run.stepsDone) * run.dt;
+        if (run.started && (estimate.slowestSeconds < 0.0 || simulated < estimate.slowestSeconds)) {
+            estimate.slowestSeconds = simulated;
+            estimate.slowestOfSeconds = static_cast<double>(run.steps) * run.dt;
+        }
         if (run.stepsDone > 0)
             estimate.agents += run.agents;
         toCome += static_cast<double>(std::max(0LL, run.steps - run.stepsDone)) *
                   static_cast<double>(std::max(1LL, run.agents));
     }
+    estimate.runs = static_cast<long long>(runs.size());
+    if (!runs.empty())
+        estimate.runsFraction = runsDone / static_cast<double>(runs.size());
     if (done + toCome > 0.0)
         estimate.fraction = done / (done + toCome);
     if (done > 0.0 && elapsedSeconds > 0.0)
         estimate.secondsLeft = toCome / (done / elapsedSeconds);
     return estimate;
+}
+
+std::string simulatedText(double seconds, double ofSeconds) {
+    char text[96];
+    // Truncated, not rounded: a run shows its full time only once it is there.
+    if (ofSeconds < 10.0) {
+        std::snprintf(text, sizeof text, "%.1f s of %.1f s", std::floor(seconds * 10.0) / 10.0,
+                      ofSeconds);
+    } else {
+        std::snprintf(text, sizeof text, "%.0f s of %.0f s", std::floor(seconds), ofSeconds);
+    }
+    return text;
+}
+
+std::string progressNote(const ProgressEstimate& estimate) {
+    std::string note;
+    if (estimate.runs > 1) {
+        note = std::to_string(estimate.runsFinished) + " of " + std::to_string(estimate.runs) +
+               " runs done, ";
+    }
+    if (estimate.slowestSeconds >= 0.0) {
+        note += (estimate.runs > 1 ? "slowest at " : "") +
+                simulatedText(estimate.slowestSeconds, estimate.slowestOfSeconds) +
+                (estimate.runs > 1 ? ", " : " simulated, ");
+    }
+    note += std::to_string(estimate.agents) + " agents";
+    if (estimate.secondsLeft >= 0.0)
+        note += ", about " + durationText(estimate.secondsLeft) + " left";
+    return note;
 }
 
 std::string durationText(double seconds) {
@@ -70,4 +114,22 @@ void ProgressBar::clear() {
     std::fprintf(out_, "\r\033[K");
     std::fflush(out_);
     drawn_ = false;
+}
+
+ProgressLines::ProgressLines(std::FILE* out, std::function<double()> elapsedSeconds,
+                             double everySeconds)
+    : out_(out),
+      elapsedSeconds_(std::move(elapsedSeconds)),
+      everySeconds_(everySeconds),
+      nextAt_(everySeconds) {}
+
+void ProgressLines::show(double fraction, const std::string& note) {
+    const double elapsed = elapsedSeconds_();
+    if (elapsed < nextAt_)
+        return;
+    // Due again a whole interval from now, however late this one came.
+    nextAt_ = elapsed + everySeconds_;
+    std::fprintf(out_, "dreadmoor-sim: %d%% done: %s\n",
+                 static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 100.0), note.c_str());
+    std::fflush(out_);
 }

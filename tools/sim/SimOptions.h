@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "experiment/ExperimentConfig.h"
@@ -11,6 +12,7 @@ struct Options {
     bool seedFromClock = true;    // no --seed given
     long long maxRuns = 100000;   // settings times runs at most
     std::string csvPattern;       // empty: standard output for one run, no CSV for several
+    bool csvOnStdout = false;     // --csv named standard output (csvPattern is then empty)
     std::string plotPattern;      // empty: no plot
     PlotScale plotScale = PlotScale::automatic;
     std::string statePattern;       // empty: no state file
@@ -18,4 +20,8 @@ struct Options {
     std::string resumePattern;      // empty: runs from their start
     std::string outDir;             // the experiment's folder; empty: none
     bool resumeExperiment = false;  // go on with the experiment in outDir
+    bool quiet = false;             // no progress, no summary lines
+    // The options of the experiment given on the command line (their names without dashes),
+    // which --resume alone holds against the folder's record.
+    std::set<std::string> given;
 };

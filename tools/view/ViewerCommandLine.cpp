@@ -20,6 +20,7 @@ ParsedViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& a
         "Exit status: 0 quit with Escape, 2 bad input (options, a state file that cannot be\n"
         "read or is not a valid state).");
     app.get_formatter()->column_width(24);
+    addVersionFlag(app);
     app.add_option("FILE", options.stateFile, "A state file to open (instead of --seed)")
         ->transform(checks.fileName("FILE"));
     app.add_option("--seed", options.run.seed, "Seed of the run, 0 to 4294967295")
@@ -35,9 +36,9 @@ ParsedViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& a
         ->default_str(".")
         ->transform(checks.fileName("--save-dir"));
 
-    bool helpAsked = false;
-    if (!parseArguments(app, args, checks, helpAsked, parsed.text)) {
-        if (helpAsked)
+    bool answered = false;
+    if (!parseArguments(app, args, checks, answered, parsed.text)) {
+        if (answered)
             parsed.action = ParsedViewerCommandLine::Action::help;
         return parsed;
     }

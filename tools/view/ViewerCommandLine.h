@@ -14,10 +14,10 @@ struct ViewerOptions {
 };
 
 struct ParsedViewerCommandLine {
-    enum class Action { view, help, error };
+    enum class Action { view, help, error };  // help: print text (the help or the version)
     Action action = Action::error;
     ViewerOptions options;
-    std::string text;  // the help text, or the one line that says what is wrong
+    std::string text;  // the help text, the version line, or the one line that says what is wrong
 };
 
 // Parses and checks the arguments (without the program name), with dreadmoor-sim's grammar

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The known name closest to one that is not known, within two typing slips (an edit distance
+// of 1 or 2, and less than `length`, the given name's own length without its dashes, so that
+// "--x" suggests nothing); the first among equals. Empty when none is that close.
+std::string nearestName(const std::string& given, const std::vector<std::string>& names,
+                        std::size_t length);

@@ -1,0 +1,127 @@
+#include "cli/ParamSettings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <toml++/toml.h>
+
+#include "agents/ModelParamCheck.h"
+#include "agents/ModelParamTable.h"
+#include "cli/NearestName.h"
+#include "cli/Numbers.h"
+#include "platform/Files.h"
+
+namespace {
+
+// A parameters file is a page of numbers: anything far larger is not one.
+constexpr std::size_t largestParamsFile = 1 << 20;
+
+// A TOML number as the tools' number grammar writes it; false for anything else.
+bool numberText(const toml::node& node, std::string& text) {
+    if (const auto* whole = node.as_integer()) {
+        text = std::to_string(whole->get());
+        return true;
+    }
+    if (const auto* real = node.as_floating_point()) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.17g", real->get());
+        text = buffer;
+        return true;
+    }
+    return false;
+}
+
+// A value or an array of values as "20" or "20,30".
+bool valuesText(const toml::node& node, std::string& text) {
+    const toml::array* list = node.as_array();
+    if (list == nullptr)
+        return numberText(node, text);
+    text.clear();
+    for (const toml::node& item : *list) {
+        std::string one;
+        if (!numberText(item, one))
+            return false;
+        text += (text.empty() ? "" : ",") + one;
+    }
+    return !text.empty();
+}
+
+std::string readTable(const std::string& path, const toml::table& table,
+                      const std::string& prefix, std::vector<ParamSetting>& settings) {
+    for (const auto& [key, node] : table) {
+        const std::string name = prefix + std::string(key.str());
+        if (const toml::table* inner = node.as_table()) {
+            if (!prefix.empty())
+                return path + ": [" + name + "] is a table within a table; parameters have "
+                       "one dot at most";
+            const std::string problem = readTable(path, *inner, name + ".", settings);
+            if (!problem.empty())
+                return problem;
+            continue;
+        }
+        ParamSetting setting{name, ""};
+        if (!valuesText(node, setting.values))
+            return path + ": " + name + " must be a number or a list of numbers";
+        settings.push_back(setting);
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string readSetting(const std::string& text, ParamSetting& setting) {
+    const std::string::size_type equals = text.find('=');
+    if (equals == std::string::npos || equals == 0)
+        return "--set needs NAME=VALUE (dreadmoor-sim params lists the names); not '" + text + "'";
+    setting.name = text.substr(0, equals);
+    setting.values = text.substr(equals + 1);
+    return "";
+}
+
+std::string readParamsFile(const std::string& path, std::vector<ParamSetting>& settings) {
+    std::string text;
+    const std::string unreadable = readRegularFile(path, largestParamsFile, text);
+    if (!unreadable.empty())
+        return "--params " + path + " " + unreadable;
+    try {
+        const toml::table table = toml::parse(text, path);
+        return readTable("--params " + path, table, "", settings);
+    } catch (const toml::parse_error& error) {
+        return "--params " + path + ": line " + std::to_string(error.source().begin.line) + ": " +
+               std::string(error.description());
+    }
+}
+
+std::string unknownParameter(const std::string& option, const std::string& name) {
+    std::vector<std::string> names;
+    for (const ModelParamInfo& info : modelParamTable())
+        names.push_back(info.name);
+    const std::string nearest = nearestName(name, names, name.size());
+    return option + ": no model parameter is called '" + name + "'" +
+           (nearest.empty() ? "" : "; did you mean " + nearest + "?") +
+           " (dreadmoor-sim params lists them)";
+}
+
+std::string applySetting(const std::string& option, const ParamSetting& setting,
+                         ModelParams& params) {
+    const ModelParamInfo* info = findModelParam(setting.name);
+    if (info == nullptr)
+        return unknownParameter(option, setting.name);
+    double value = 0.0;
+    if (!readSeconds(setting.values, value) || !info->admits(static_cast<float>(value))) {
+        return option + " " + setting.name + " must be a number in " + info->rangeText() + " (" +
+               info->unit + "); not '" + setting.values + "'";
+    }
+    info->set(params, static_cast<float>(value));
+    return modelParamProblem(params);
+}
+
+std::string differingParams(const ModelParams& params) {
+    const ModelParams defaults;
+    std::string text;
+    for (const ModelParamInfo& info : modelParamTable()) {
+        if (info.get(params) != info.get(defaults) || std::isnan(info.get(params)))
+            text += (text.empty() ? "" : ", ") + std::string(info.name) + " " +
+                    paramValueText(info.get(params));
+    }
+    return text;
+}

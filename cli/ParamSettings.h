@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "agents/ModelParams.h"
+
+// Model parameters as the tools take them: --set NAME=VALUE (repeatable) and --params FILE, a
+// TOML file (`reach = 30` at the top, `speed = 40` under [zombie], and so on). Read here
+// once for both tools.
+
+// One parameter named with its value, or a list of them ("20,30"), as text.
+struct ParamSetting {
+    std::string name;
+    std::string values;
+};
+
+// Reads NAME=VALUES; the refusal, naming --set, or an empty string.
+std::string readSetting(const std::string& text, ParamSetting& setting);
+
+// Reads a TOML file of parameters into settings, in the file's order. Each value is a number
+// or an array of numbers; the names are not checked here. The refusal (one line naming the
+// file, and the line for a syntax error), or an empty string.
+std::string readParamsFile(const std::string& path, std::vector<ParamSetting>& settings);
+
+// The refusal of a name that is not a model parameter, with the nearest one suggested.
+std::string unknownParameter(const std::string& option, const std::string& name);
+
+// Sets one parameter to one value, checked against its range; the refusal naming option, or
+// an empty string. (A list of values is a grid, which only experiments take.)
+std::string applySetting(const std::string& option, const ParamSetting& setting,
+                         ModelParams& params);
+
+// The parameters that differ from the defaults, as "reach 30, zombie.speed 40"; empty when none.
+std::string differingParams(const ModelParams& params);
