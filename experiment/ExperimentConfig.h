@@ -20,6 +20,10 @@ struct ExperimentConfig {
     // holds the first setting.
     std::vector<GridAxis> grid;
     Shard shard;
+    // The state file (a name with {seed} for several seeds) that every run goes on from, with
+    // the model parameters the grid gives in place of the state's: forks of a saved run.
+    // Empty: the runs start afresh.
+    std::string from;
     // The parameters the grid's axes are entries of; their order is the tables' columns'.
     const GridParameters* parameters = &standardGridParameters();
 };

@@ -49,6 +49,8 @@ std::string readValue(const std::string& key, std::string value, ExperimentConfi
         problem = checkWholeNumberText("--max-agents", 1, std::numeric_limits<long long>::max(),
                                        "from 1", value);
         base.maxAgents = static_cast<std::size_t>(std::atoll(value.c_str()));
+    } else if (key == "from") {
+        experiment.from = value;
     } else if (key == "shard") {
         problem = readShard(value, experiment.shard);
     } else {
@@ -66,6 +68,8 @@ std::string experimentRecord(const ExperimentConfig& experiment) {
                   experiment.base.every, experiment.runs);
     std::string record = std::string(firstLine) + "\n" + line + "max-agents " +
                          std::to_string(experiment.base.maxAgents) + "\n";
+    if (!experiment.from.empty())
+        record += "from " + experiment.from + "\n";
     for (const GridAxis& axis : experiment.grid) {
         record += axis.parameter->name;
         for (std::size_t i = 0; i < axis.values.size(); ++i)

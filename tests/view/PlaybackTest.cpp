@@ -27,6 +27,18 @@ TEST(Playback, EachSpeedTakesTwiceTheStepsOfTheOneBelow) {
     }
 }
 
+// The status bar names what makes the run another model's, and nothing for the model's own.
+TEST(Playback, TheStatusNamesEveryParameterThatDiffers) {
+    Playback playback = playbackOf();
+    EXPECT_EQ(playback.statusLine().find("reach"), std::string::npos);
+    ModelParams params;
+    params.reach = 30.0f;
+    params.newborn.strength = 22.5f;
+    playback.run().setParams(params);
+    const std::string status = playback.statusLine();
+    EXPECT_NE(status.find("  newborn.strength 22.5, reach 30"), std::string::npos) << status;
+}
+
 TEST(Playback, AFrameEndsWhenItsTimeIsUp) {
     const struct {
         int level;

@@ -106,8 +106,7 @@ std::string crossCheck(const Options& options, bool seedGiven) {
         for (const auto& [option, pattern] :
              {std::pair<const char*, const std::string&>{"--csv", options.csvPattern},
               {"--plot", options.plotPattern},
-              {"--save-state", options.statePattern},
-              {"--resume", options.resumePattern}}) {
+              {"--save-state", options.statePattern}}) {
             if (!pattern.empty())
                 return std::string(option) + " names a file per seed, which several settings " +
                        "of a grid would share; give one value to each grid option";
@@ -256,9 +255,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
         parsed.text = "--resume needs a state file, or --out with the experiment to go on with";
         return parsed;
     }
-    if (!options.resumePattern.empty() && !options.outDir.empty()) {
-        parsed.text = "--resume " + options.resumePattern + " goes on from state files; " +
-                      "--resume alone goes on with the experiment in --out";
+    // An experiment of runs that go on from saved states: forks of them, with other
+    // parameters.
+    options.experiment.from = options.resumePattern;
+    if (options.experiment.from.find('\n') != std::string::npos) {
+        parsed.text = "--resume needs a file name without a line break";
         return parsed;
     }
     options.seedFromClock = app.count("--seed") == 0;

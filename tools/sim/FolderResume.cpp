@@ -42,6 +42,7 @@ std::string takeRecordedExperiment(Options& options) {
     }
     merged.base = runPlanOf(merged).configOf(0, merged.base);
     options.experiment = merged;
+    options.resumePattern = merged.from;
     options.seedFromClock = false;
     return "";
 }

@@ -3,14 +3,18 @@
 #include <cstdio>
 #include <memory>
 
+#include "agents/ModelParamCheck.h"
+#include "agents/ModelParamTable.h"
+#include "cli/ParamSettings.h"
+#include "experiment/RunPlan.h"
 #include "output/csv/Csv.h"
-#include "platform/LineFile.h"
-#include "tools/sim/OutputPaths.h"
 #include "output/gnuplot/Plot.h"
+#include "platform/LineFile.h"
 #include "run/SimulationRun.h"
 #include "run/StepPlan.h"
 #include "state/RunState.h"
 #include "state/StateFile.h"
+#include "tools/sim/OutputPaths.h"
 
 namespace {
 
@@ -25,7 +29,8 @@ std::string plotTitle(const RunConfig& config, const RunResult& result) {
         std::snprintf(title + length, sizeof title - static_cast<std::size_t>(length),
                       " (stopped at %.3f s)", result.last.time);
     }
-    return title;
+    const std::string changed = differingParams(config.params);
+    return changed.empty() ? title : std::string(title) + "; " + changed;
 }
 
 // The state at path, checked: valid, of the config's seed unless anySeed, not beyond its
@@ -54,12 +59,45 @@ std::unique_ptr<SimulationRun> resumedRun(const std::string& path, const RunConf
     return run;
 }
 
+// A run resumed with model parameters given (--set, --params) goes on with those in place of
+// its state's: a fork of the saved run. The parameters not given stay the state's.
+std::string forkParams(const Options& options, const RunConfig& config, SimulationRun& run) {
+    ModelParams params = run.config().params;
+    for (const GridAxis& axis : options.experiment.grid) {
+        if (const ModelParamInfo* info = findModelParam(axis.parameter->name))
+            info->set(params, info->get(config.params));
+    }
+    const std::string problem = modelParamProblem(params);
+    if (!problem.empty())
+        return "--resume " + resumePathFor(options, config.seed) + " with the parameters given: " +
+               problem;
+    run.setParams(params);
+    return "";
+}
+
 // The run a seed's outputs follow: from its start, or from the state --resume names.
 std::unique_ptr<SimulationRun> startRun(const Options& options, const RunConfig& config,
                                         std::string& problem) {
     if (options.resumePattern.empty())
         return std::make_unique<SimulationRun>(config);
-    return resumedRun(resumePathFor(options, config.seed), config, false, problem);
+    std::unique_ptr<SimulationRun> run =
+        resumedRun(resumePathFor(options, config.seed), config, false, problem);
+    if (run != nullptr)
+        problem = forkParams(options, config, *run);
+    return problem.empty() ? std::move(run) : nullptr;
+}
+
+// The experiment's values that a state decides (--dt and the others cannot be given with
+// --resume) are the state's, so that the tables and the record say what the runs are.
+void takeStatesValues(const RunConfig& state, ExperimentConfig& experiment) {
+    experiment.base.maxAgents = state.maxAgents;
+    for (GridAxis& axis : experiment.grid) {
+        if (axis.parameter->setWithSet)
+            continue;
+        const std::string text = axis.parameter->column(state);
+        axis.values = {{text, std::strtod(text.c_str(), nullptr)}};
+    }
+    experiment.base = runPlanOf(experiment).configOf(0, experiment.base);
 }
 
 const char* endedAt(const RunResult& result) {
@@ -99,15 +137,18 @@ std::string checkResumedStates(Options& options) {
     if (options.experiment.runs == 1 && options.seedFromClock) {
         const std::unique_ptr<SimulationRun> run =
             resumedRun(options.resumePattern, options.experiment.base, true, problem);
-        if (run != nullptr)
-            options.experiment.base.seed = run->config().seed;
-        return problem;
+        if (run == nullptr)
+            return problem;
+        options.experiment.base.seed = run->config().seed;
     }
     for (long long i = 0; i < options.experiment.runs; ++i) {
         RunConfig config = options.experiment.base;
         config.seed = static_cast<std::uint32_t>(options.experiment.base.seed + i);
-        if (startRun(options, config, problem) == nullptr)
+        const std::unique_ptr<SimulationRun> run = startRun(options, config, problem);
+        if (run == nullptr)
             return problem;
+        if (i == 0)
+            takeStatesValues(run->config(), options.experiment);
     }
     return "";
 }

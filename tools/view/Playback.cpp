@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "cli/ParamSettings.h"
 #include "run/PopulationCounts.h"
 
 Playback::Playback(std::unique_ptr<SimulationRun> run) : run_(std::move(run)) {}
@@ -59,5 +60,6 @@ std::string Playback::statusLine() const {
                   "%s  %.2f s  step %lld  humans %lld + %lld  zombies %lld  dead %lld  agents %lld",
                   speedText().c_str(), run_->time(), run_->steps(), c.livingHumans[0],
                   c.livingHumans[1], c.livingZombies, c.deadAwaitingRising, c.agents);
-    return line;
+    const std::string changed = differingParams(run_->world().params());
+    return changed.empty() ? line : std::string(line) + "  " + changed;
 }

@@ -1,6 +1,45 @@
 #include "tools/view/ViewerCommandLine.h"
 
 #include "cli/OptionChecks.h"
+#include "cli/ParamSettings.h"
+
+namespace {
+
+// The --params file's settings, then --set's, each checked against its parameter's range.
+std::string readSettings(const std::string& paramsFile, const std::vector<std::string>& sets,
+                         std::vector<ParamSetting>& settings) {
+    if (!paramsFile.empty()) {
+        const std::string problem = readParamsFile(paramsFile, settings);
+        if (!problem.empty())
+            return problem;
+    }
+    const std::size_t fromFile = settings.size();
+    for (const std::string& text : sets) {
+        ParamSetting setting;
+        const std::string problem = readSetting(text, setting);
+        if (!problem.empty())
+            return problem;
+        settings.push_back(setting);
+    }
+    ModelParams checked;
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        const std::string problem =
+            applySetting(i < fromFile ? "--params" : "--set", settings[i], checked);
+        // The bands' order is judged once all are set, against the run's own.
+        if (!problem.empty() && problem.rfind("the ladder", 0) != 0)
+            return problem;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string applySettings(const std::vector<ParamSetting>& settings, ModelParams& params) {
+    std::string problem;
+    for (const ParamSetting& setting : settings)
+        problem = applySetting("--set", setting, params);
+    return problem;
+}
 
 ParsedViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& args) {
     ParsedViewerCommandLine parsed;
@@ -30,6 +69,17 @@ ParsedViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& a
         ->type_name("S")
         ->default_str("1/60")
         ->transform(checks.seconds("--dt", false, dtBeyondSinglePrecision));
+    std::vector<std::string> sets;
+    std::string paramsFile;
+    app.add_option("--set", sets, "A model parameter's value (repeatable; dreadmoor-sim params "
+                                  "lists them)")
+        ->type_name("NAME=VALUE")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--params", paramsFile, "A TOML file of model parameters; --set takes the "
+                                           "place of its values")
+        ->type_name("FILE")
+        ->transform(checks.fileName("--params"));
     app.add_flag("--paused", options.paused, "Start paused");
     app.add_option("--save-dir", options.saveDirectory, "Folder for the states that s saves")
         ->type_name("DIR")
@@ -42,6 +92,9 @@ ParsedViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& a
             parsed.action = ParsedViewerCommandLine::Action::help;
         return parsed;
     }
+    parsed.text = readSettings(paramsFile, sets, options.settings);
+    if (!parsed.text.empty())
+        return parsed;
     const bool seeded = app.count("--seed") != 0;
     if (seeded == !options.stateFile.empty()) {
         parsed.text = "give either --seed N or a state FILE (dreadmoor-view --help)";

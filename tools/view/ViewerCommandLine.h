@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ParamSettings.h"
 #include "run/RunConfig.h"
 
 // What dreadmoor-view is asked to show: a seeded run from its start, or a state file.
@@ -11,6 +12,9 @@ struct ViewerOptions {
     std::string stateFile;  // empty for a seeded run
     bool paused = false;
     std::string saveDirectory = ".";
+    // The model parameters given (--params, then --set), in place of the defaults or of the
+    // state file's own; each value checked.
+    std::vector<ParamSetting> settings;
 };
 
 struct ParsedViewerCommandLine {
@@ -21,5 +25,8 @@ struct ParsedViewerCommandLine {
 };
 
 // Parses and checks the arguments (without the program name), with dreadmoor-sim's grammar
-// for numbers. Looks at no file.
+// for numbers. Looks at no file but the --params file.
 ParsedViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& args);
+
+// The parameters with the settings in place of theirs; the refusal, or an empty string.
+std::string applySettings(const std::vector<ParamSetting>& settings, ModelParams& params);

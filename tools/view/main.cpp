@@ -36,7 +36,11 @@ int main(int argc, char** argv) {
         return badInput("--save-dir " + options.saveDirectory + " is not a folder");
     std::unique_ptr<SimulationRun> run;
     if (options.stateFile.empty()) {
-        run = std::make_unique<SimulationRun>(options.run);
+        RunConfig config = options.run;
+        const std::string problem = applySettings(options.settings, config.params);
+        if (!problem.empty())
+            return badInput(problem);
+        run = std::make_unique<SimulationRun>(config);
     } else {
         std::vector<unsigned char> bytes;
         std::string problem = loadStateFile(options.stateFile, bytes);
@@ -45,6 +49,12 @@ int main(int argc, char** argv) {
         run = runFromState(bytes, options.run, problem);
         if (run == nullptr)
             return badInput(options.stateFile + ": " + problem);
+        // Parameters given fork the saved run from its step on.
+        ModelParams params = run->config().params;
+        problem = applySettings(options.settings, params);
+        if (!problem.empty())
+            return badInput(options.stateFile + " with the parameters given: " + problem);
+        run->setParams(params);
     }
     auto playback = std::make_unique<Playback>(std::move(run));
     if (options.paused)
