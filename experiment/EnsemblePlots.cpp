@@ -440,14 +440,23 @@ PanelGrid panelGridOf(const RunPlan& plan, long long panels) {
     return grid;
 }
 
-std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotScale scale,
-                            const std::atomic<bool>* stop) {
-    TableReader in(dir + "/series.csv", seriesSchema(plan));
-    DataFile data(dir);
+namespace {
+
+// What the panels of populations draw: a block of rows per setting in the data file, and
+// the extent of the counts and times, for axes that every panel shares.
+struct Panels {
     std::vector<std::string> titles;
-    long long smallestPositive = 0, largest = 0;
-    // The extent of what the panels draw, for axes that every panel shares.
-    double highestDrawn = 0.0, lastTime = 0.0;
+    long long smallestPositive = 0;
+    long long largest = 0;
+    double highestDrawn = 0.0;
+    double lastTime = 0.0;
+};
+
+// Reads series.csv into a block of the data file per setting (at most mostPanels): the time,
+// then the 10%, median and 90% of the living humans and of the living zombies.
+Panels readPanels(const std::string& dir, const RunPlan& plan, DataFile& data) {
+    TableReader in(dir + "/series.csv", seriesSchema(plan));
+    Panels panels;
     // One setting's rows by their place in each run (the runs of a setting share their times).
     long long setting = -1, run = -1;
     std::size_t place = 0;
@@ -457,8 +466,9 @@ std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotSca
         if (setting < 0)
             return;
         data.block();
-        titles.push_back(plan.settings() > 1 ? seriesName(plan, setting, plan.axes().size())
-                                             : describeSetting(plan, setting));
+        panels.titles.push_back(plan.settings() > 1
+                                    ? seriesName(plan, setting, plan.axes().size())
+                                    : describeSetting(plan, setting));
         for (std::size_t k = 0; k < times.size(); ++k) {
             std::sort(humans[k].begin(), humans[k].end());
             std::sort(zombies[k].begin(), zombies[k].end());
@@ -467,10 +477,10 @@ std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotSca
                 for (double p : {0.1, 0.5, 0.9}) {
                     const double q = quantileOfSorted(*counts, p);
                     row.push_back(q);
-                    highestDrawn = std::max(highestDrawn, q);
+                    panels.highestDrawn = std::max(panels.highestDrawn, q);
                 }
             }
-            lastTime = std::max(lastTime, times[k]);
+            panels.lastTime = std::max(panels.lastTime, times[k]);
             data.row(row);
         }
         times.clear();
@@ -503,68 +513,59 @@ std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotSca
         zombies[place].push_back(living[1]);
         for (double count : living) {
             const auto whole = static_cast<long long>(count);
-            largest = std::max(largest, whole);
-            if (whole > 0 && (smallestPositive == 0 || whole < smallestPositive))
-                smallestPositive = whole;
+            panels.largest = std::max(panels.largest, whole);
+            if (whole > 0 && (panels.smallestPositive == 0 || whole < panels.smallestPositive))
+                panels.smallestPositive = whole;
         }
     }
     if (data.blocks() < mostPanels)
         flush();
-    // The panels' titles, after their blocks, for gnuplot's stats to read into an array.
-    const int panels = data.blocks();
-    data.block();
-    for (const std::string& title : titles)
-        data.row({}, {title});
+    return panels;
+}
 
-    const bool logScale = useLogScale(scale, smallestPositive, largest);
+// The ranges that every panel shares.
+std::string panelAxes(const Panels& panels, const PanelGrid& grid, bool logScale) {
+    const double lastTime = panels.lastTime;
+    std::string axes = plotRange('x', 0.0, lastTime > 0.0 ? lastTime : 1.0);
+    // Side by side, gnuplot's own choice of time ticks runs one panel's last into the next's
+    // first: at most five steps of a round length.
+    if (grid.columns > 1 && lastTime > 0.0)
+        axes += "set xtics " + number(roundUp(lastTime / 5, {1.0, 2.0, 2.5, 5.0, 10.0})) + "\n";
+    if (!logScale) {
+        return axes + plotRange('y', 0.0,
+                                roundUp(panels.highestDrawn * 1.02,
+                                        {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0}));
+    }
+    // From the decade of the smallest count: the bands' edges below it are only
+    // interpolations between a zero and a count.
+    const double low =
+        std::pow(10.0, std::floor(std::log10(static_cast<double>(panels.smallestPositive))));
+    double high = std::pow(10.0, std::ceil(std::log10(std::max(panels.highestDrawn, 1.0))));
+    if (high <= low)
+        high = 10.0 * low;
+    return axes + "set logscale y\n" + plotRange('y', low, high);
+}
+
+// Pixels: the title and the legend above the panels, the common axis labels beside and
+// below them.
+constexpr int panelsTop = 76, panelsLeft = 84, panelsRight = 24, panelsBottom = 44;
+
+// Each setting's panel in its cell: its title above its plot, the time's ticks below.
+std::string panelPlots(int count, const PanelGrid& grid, bool logScale, double lastTime) {
     // Counts of zero are left out of a logarithmic axis.
     const auto column = [logScale](int c) {
         const std::string n = std::to_string(c);
         return logScale ? "($" + n + " > 0 ? $" + n + " : NaN)" : n;
     };
-    std::string axes = plotRange('x', 0.0, lastTime > 0.0 ? lastTime : 1.0);
-    const PanelGrid grid = panelGridOf(plan, panels);
-    // Side by side, gnuplot's own choice of time ticks runs one panel's last into the next's
-    // first: at most five steps of a round length.
-    if (grid.columns > 1 && lastTime > 0.0)
-        axes += "set xtics " + number(roundUp(lastTime / 5, {1.0, 2.0, 2.5, 5.0, 10.0})) + "\n";
-    if (logScale) {
-        // From the decade of the smallest count: the bands' edges below it are only
-        // interpolations between a zero and a count.
-        const double low =
-            std::pow(10.0, std::floor(std::log10(static_cast<double>(smallestPositive))));
-        double high = std::pow(10.0, std::ceil(std::log10(std::max(highestDrawn, 1.0))));
-        if (high <= low)
-            high = 10.0 * low;
-        axes += "set logscale y\n" + plotRange('y', low, high);
-    } else {
-        axes += plotRange(
-            'y', 0.0,
-            roundUp(highestDrawn * 1.02, {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0}));
-    }
-
     // A run of no length has one sample, which a line does not show.
     const std::string medianStyle = lastTime > 0.0 ? "lines" : "linespoints pointtype 7";
-    // Pixels: the title and the legend above the panels, the common axis labels beside and
-    // below them; in each cell the panel's title above its plot and the time's ticks below.
-    const int top = 76, left = 84, right = 24, bottom = 44;
-    const double cellWidth = static_cast<double>(grid.width - left - right) / grid.columns;
-    const double cellHeight = static_cast<double>(grid.height - top - bottom) / grid.rows;
+    const double cellWidth =
+        static_cast<double>(grid.width - panelsLeft - panelsRight) / grid.columns;
+    const double cellHeight =
+        static_cast<double>(grid.height - panelsTop - panelsBottom) / grid.rows;
     const double titleRoom = std::min(24.0, cellHeight / 5),
                  ticksRoom = std::min(30.0, cellHeight / 5);
     const double gap = grid.columns > 1 ? 36.0 : 0.0;
-
-    // The titles are read before the axes are set, which would filter them as points.
-    std::string body = panels == 0
-                           ? std::string("set multiplot\n")
-                           : "array panelTitles[" + std::to_string(panels) + "]\n" +
-                                 "stats ARG2 index " + std::to_string(panels) +
-                                 " using (panelTitles[int($0) + 1] = strcol(1), 0) nooutput\n" +
-                                 "set multiplot\n";
-    body += axes +
-            "set grid\n"
-            "set tics out nomirror\n"
-            "unset key\n";
     const auto band = [&](int p, int low, int high, const char* colour) {
         return "ARG2 index " + std::to_string(p) + " using 1:" + column(low) + ":" + column(high) +
                " with filledcurves fillstyle transparent solid 0.2 noborder linecolor rgb " +
@@ -574,9 +575,10 @@ std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotSca
         return "ARG2 index " + std::to_string(p) + " using 1:" + column(middle) + " with " +
                medianStyle + " linewidth 2 linecolor rgb " + colour;
     };
-    for (int p = 0; p < panels; ++p) {
+    std::string body;
+    for (int p = 0; p < count; ++p) {
         const int row = p / grid.columns, col = p % grid.columns;
-        const double x0 = left + col * cellWidth, y0 = top + row * cellHeight;
+        const double x0 = panelsLeft + col * cellWidth, y0 = panelsTop + row * cellHeight;
         body += "set lmargin at screen " + at(x0, grid.width) + "\n";
         body += "set rmargin at screen " + at(x0 + cellWidth - gap, grid.width) + "\n";
         body += "set tmargin at screen " + at(grid.height - y0 - titleRoom, grid.height) + "\n";
@@ -590,57 +592,89 @@ std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotSca
                 band(p, 5, 7, zombiesColour) + ", \\\n     " + median(p, 3, humansColour) +
                 ", \\\n     " + median(p, 6, zombiesColour) + "\n";
     }
-    // The frame of the panels: title, legend and the axes' names, in screen coordinates.
-    body +=
-        "unset label\n"
-        "unset border\n"
-        "unset xtics\n"
-        "unset ytics\n"
-        "unset grid\n"
-        "unset logscale y\n"
-        "set xrange [0:1]\n"
-        "set yrange [0:1]\n"
-        "set lmargin at screen 0\n"
-        "set rmargin at screen 1\n"
-        "set tmargin at screen " +
-        at(grid.height - 26, grid.height) + "\n" +
-        "set bmargin at screen 0\n"
-        "set label 1 ARG3 at screen 0.5, screen " +
-        at(grid.height - 16, grid.height) +
-        " center\n"
-        "set label 2 'simulated time (s)' at screen " +
-        at(left + (grid.width - left - right) / 2.0, grid.width) + ", screen " +
-        at(14, grid.height) +
-        " center\n"
-        "set label 3 '" +
-        std::string(logScale ? "living (median, 10-90% of runs; logarithmic)"
-                             : "living (median, 10-90% of runs)") +
-        "' at screen " + at(18, grid.width) + ", screen " +
-        at(bottom + (grid.height - top - bottom) / 2.0, grid.height) +
-        " center rotate by 90\n"
-        // Two rows, humans on the left and zombies on the right: gnuplot allows a
-        // horizontal legend no more columns than its estimate of the titles' widths fits.
-        "set key inside top center horizontal Left reverse samplen 3 width 2\n"
-        // Key entries alone leave gnuplot without axes to set up: a plot of nothing.
-        "plot NaN notitle, \\\n"
-        "     keyentry with filledcurves fillstyle transparent solid 0.2 noborder "
-        "linecolor rgb " +
-        humansColour +
-        " title 'humans, 10-90% of runs', \\\n"
-        "     keyentry with lines linewidth 2 linecolor rgb " +
-        humansColour +
-        " title 'humans, median', \\\n"
-        "     keyentry with filledcurves fillstyle transparent solid 0.2 noborder "
-        "linecolor rgb " +
-        zombiesColour +
-        " title 'zombies, 10-90% of runs', \\\n"
-        "     keyentry with lines linewidth 2 linecolor rgb " +
-        zombiesColour +
-        " title 'zombies, median'\n"
-        "unset multiplot\n";
+    return body;
+}
+
+// The frame of the panels: title, legend and the axes' names, in screen coordinates.
+std::string panelsFrame(const PanelGrid& grid, bool logScale) {
+    const int left = panelsLeft, right = panelsRight, top = panelsTop, bottom = panelsBottom;
+    return "unset label\n"
+           "unset border\n"
+           "unset xtics\n"
+           "unset ytics\n"
+           "unset grid\n"
+           "unset logscale y\n"
+           "set xrange [0:1]\n"
+           "set yrange [0:1]\n"
+           "set lmargin at screen 0\n"
+           "set rmargin at screen 1\n"
+           "set tmargin at screen " +
+           at(grid.height - 26, grid.height) + "\n" +
+           "set bmargin at screen 0\n"
+           "set label 1 ARG3 at screen 0.5, screen " +
+           at(grid.height - 16, grid.height) +
+           " center\n"
+           "set label 2 'simulated time (s)' at screen " +
+           at(left + (grid.width - left - right) / 2.0, grid.width) + ", screen " +
+           at(14, grid.height) +
+           " center\n"
+           "set label 3 '" +
+           std::string(logScale ? "living (median, 10-90% of runs; logarithmic)"
+                                : "living (median, 10-90% of runs)") +
+           "' at screen " + at(18, grid.width) + ", screen " +
+           at(bottom + (grid.height - top - bottom) / 2.0, grid.height) +
+           " center rotate by 90\n"
+           // Two rows, humans on the left and zombies on the right: gnuplot allows a
+           // horizontal legend no more columns than its estimate of the titles' widths fits.
+           "set key inside top center horizontal Left reverse samplen 3 width 2\n"
+           // Key entries alone leave gnuplot without axes to set up: a plot of nothing.
+           "plot NaN notitle, \\\n"
+           "     keyentry with filledcurves fillstyle transparent solid 0.2 noborder "
+           "linecolor rgb " +
+           humansColour +
+           " title 'humans, 10-90% of runs', \\\n"
+           "     keyentry with lines linewidth 2 linecolor rgb " +
+           humansColour +
+           " title 'humans, median', \\\n"
+           "     keyentry with filledcurves fillstyle transparent solid 0.2 noborder "
+           "linecolor rgb " +
+           zombiesColour +
+           " title 'zombies, 10-90% of runs', \\\n"
+           "     keyentry with lines linewidth 2 linecolor rgb " +
+           zombiesColour +
+           " title 'zombies, median'\n"
+           "unset multiplot\n";
+}
+
+}  // namespace
+
+std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotScale scale,
+                            const std::atomic<bool>* stop) {
+    DataFile data(dir);
+    const Panels panels = readPanels(dir, plan, data);
+    // The panels' titles, after their blocks, for gnuplot's stats to read into an array.
+    const int count = data.blocks();
+    data.block();
+    for (const std::string& title : panels.titles)
+        data.row({}, {title});
+
+    const bool logScale = useLogScale(scale, panels.smallestPositive, panels.largest);
+    const PanelGrid grid = panelGridOf(plan, count);
+    // The titles are read before the axes are set, which would filter them as points.
+    std::string body = count == 0
+                           ? std::string("set multiplot\n")
+                           : "array panelTitles[" + std::to_string(count) + "]\n" +
+                                 "stats ARG2 index " + std::to_string(count) +
+                                 " using (panelTitles[int($0) + 1] = strcol(1), 0) nooutput\n" +
+                                 "set multiplot\n";
+    body += panelAxes(panels, grid, logScale) +
+            "set grid\n"
+            "set tics out nomirror\n"
+            "unset key\n" +
+            panelPlots(count, grid, logScale, panels.lastTime) + panelsFrame(grid, logScale);
     return drawBoth(dir, "populations", data, grid.width, grid.height, body,
                     {"Dreadmoor: living humans and zombies over the runs of " +
-                     (panels == mostPanels && plan.settings() > mostPanels
+                     (count == mostPanels && plan.settings() > mostPanels
                           ? "the first " + std::to_string(mostPanels) + " of " +
                                 std::to_string(plan.settings()) + " settings"
                           : std::string("each setting"))},
