@@ -7,10 +7,10 @@
 #include "agents/Population.h"
 #include "app/Frame.h"
 #include "app/Globals.h"
-#include "app/ProgramWorld.h"
-#include "app/Window.h"
 #include "app/Input.h"
 #include "app/Pointer.h"
+#include "app/ProgramWorld.h"
+#include "app/Window.h"
 #include "platform/Clock.h"
 
 int runDreadmoor(int argc, char** argv) {

@@ -1,8 +1,8 @@
 #include "cli/OptionChecks.h"
 
-#include "cli/NearestName.h"
-
 #include <algorithm>
+
+#include "cli/NearestName.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #include "cli/ParamSettings.h"
 
+#include <toml++/toml.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <toml++/toml.h>
 
 #include "agents/ModelParamCheck.h"
 #include "agents/ModelParamTable.h"
@@ -45,13 +46,14 @@ bool valuesText(const toml::node& node, std::string& text) {
     return !text.empty();
 }
 
-std::string readTable(const std::string& path, const toml::table& table,
-                      const std::string& prefix, std::vector<ParamSetting>& settings) {
+std::string readTable(const std::string& path, const toml::table& table, const std::string& prefix,
+                      std::vector<ParamSetting>& settings) {
     for (const auto& [key, node] : table) {
         const std::string name = prefix + std::string(key.str());
         if (const toml::table* inner = node.as_table()) {
             if (!prefix.empty())
-                return path + ": [" + name + "] is a table within a table; parameters have "
+                return path + ": [" + name +
+                       "] is a table within a table; parameters have "
                        "one dot at most";
             const std::string problem = readTable(path, *inner, name + ".", settings);
             if (!problem.empty())

@@ -19,8 +19,8 @@
 
 #include "experiment/ExperimentRecord.h"
 #include "experiment/ExperimentTables.h"
-#include "experiment/TableSchemas.h"
 #include "experiment/RunPlan.h"
+#include "experiment/TableSchemas.h"
 #include "output/csv/Csv.h"
 #include "platform/LineFile.h"
 #include "run/StepPlan.h"
@@ -213,8 +213,8 @@ void reapWorkers(std::vector<pid_t>& workers, const Batch& batch) {
             for (std::size_t i = 0; i < runs; ++i) {
                 Slot& slot = shared.slot(i);
                 if (slot.owner == *it && slot.state != finished) {
-                    finish(slot, "",
-                           {runName(batch, i) + ": the run's worker process " + how}, true);
+                    finish(slot, "", {runName(batch, i) + ": the run's worker process " + how},
+                           true);
                 }
             }
         }
@@ -227,8 +227,7 @@ void reapWorkers(std::vector<pid_t>& workers, const Batch& batch) {
         if (slot.state != finished && batch.stop.load()) {
             finish(slot, "", {}, false);
         } else if (slot.state != finished) {
-            finish(slot, "", {runName(batch, i) + ": no worker process could run it"},
-                   true);
+            finish(slot, "", {runName(batch, i) + ": no worker process could run it"}, true);
         }
     }
 }
@@ -376,7 +375,8 @@ int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& st
     if (runs == 1)
         thread = std::thread([&] { work(batch); });
     else
-        workers = startWorkerProcesses(batch, std::max<std::size_t>(1, std::min(toRun, usableCores())));
+        workers =
+            startWorkerProcesses(batch, std::max<std::size_t>(1, std::min(toRun, usableCores())));
 
     const auto start = std::chrono::steady_clock::now();
     const std::vector<RunWork> planned = plannedWork(batch);

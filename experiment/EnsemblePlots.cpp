@@ -12,10 +12,10 @@
 #include <initializer_list>
 #include <map>
 
-#include "platform/Files.h"
-#include "output/gnuplot/Plot.h"
 #include "experiment/Statistics.h"
 #include "experiment/TableSchemas.h"
+#include "output/gnuplot/Plot.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -466,9 +466,8 @@ Panels readPanels(const std::string& dir, const RunPlan& plan, DataFile& data) {
         if (setting < 0)
             return;
         data.block();
-        panels.titles.push_back(plan.settings() > 1
-                                    ? seriesName(plan, setting, plan.axes().size())
-                                    : describeSetting(plan, setting));
+        panels.titles.push_back(plan.settings() > 1 ? seriesName(plan, setting, plan.axes().size())
+                                                    : describeSetting(plan, setting));
         for (std::size_t k = 0; k < times.size(); ++k) {
             std::sort(humans[k].begin(), humans[k].end());
             std::sort(zombies[k].begin(), zombies[k].end());
@@ -506,9 +505,8 @@ Panels readPanels(const std::string& dir, const RunPlan& plan, DataFile& data) {
             humans.emplace_back();
             zombies.emplace_back();
         }
-        const double living[2] = {
-            number("living_humans_gender0") + number("living_humans_gender1"),
-            number("living_zombies")};
+        const double living[2] = {number("living_humans_gender0") + number("living_humans_gender1"),
+                                  number("living_zombies")};
         humans[place].push_back(living[0]);
         zombies[place].push_back(living[1]);
         for (double count : living) {

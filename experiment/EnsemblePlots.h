@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "experiment/ExperimentSummary.h"
-#include "output/gnuplot/PlotScale.h"
 #include "experiment/RunPlan.h"
+#include "output/gnuplot/PlotScale.h"
 
 // The pictures of an experiment's folder, each as PNG and SVG, drawn by gnuplot through
 // drawWithGnuplot (Plot.h): names reach gnuplot only as its arguments, the numbers, the

@@ -134,7 +134,8 @@ std::string readExperimentRecord(const std::string& text, const GridParameters& 
         return problem;
     // What passes every check but is not written as this version writes it (a line twice,
     // lines out of order) is not a record of this version either.
-    return experimentRecord(experiment) == text ? "" : "it is not written as this version writes it";
+    return experimentRecord(experiment) == text ? ""
+                                                : "it is not written as this version writes it";
 }
 
 std::string checkExperiment(const ExperimentConfig& experiment) {

@@ -67,8 +67,8 @@ ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan) {
     return point;
 }
 
-std::string findResumePoint(const std::string& dir, const ExperimentConfig& experiment,
-                            bool resume, ResumePoint& point) {
+std::string findResumePoint(const std::string& dir, const ExperimentConfig& experiment, bool resume,
+                            ResumePoint& point) {
     const RunPlan plan = runPlanOf(experiment);
     const long long runs = plan.runs();
     if (recordsOtherExperiment(dir, experimentRecord(experiment))) {
@@ -88,7 +88,8 @@ std::string findResumePoint(const std::string& dir, const ExperimentConfig& expe
 
     long long doneRuns = 0;
     for (long long run = 0; run < runs; ++run)
-        doneRuns += point.done[static_cast<std::size_t>(run)] && experiment.shard.holds(run) ? 1 : 0;
+        doneRuns +=
+            point.done[static_cast<std::size_t>(run)] && experiment.shard.holds(run) ? 1 : 0;
     const long long toRun = experiment.shard.runsOf(runs);
     if (doneRuns == toRun && point.tables[static_cast<int>(Table::runs)] == dir + "/runs.csv")
         return "--resume: " + dir + " has nothing left to resume: all " + std::to_string(toRun) +

@@ -31,5 +31,5 @@ ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan);
 // Checks the folder against the experiment: a folder that records another experiment is
 // refused; with resume, so is one that has nothing to resume. Fills point with the runs
 // done. Returns one line on what is wrong, or an empty string.
-std::string findResumePoint(const std::string& dir, const ExperimentConfig& experiment,
-                            bool resume, ResumePoint& point);
+std::string findResumePoint(const std::string& dir, const ExperimentConfig& experiment, bool resume,
+                            ResumePoint& point);

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "experiment/TableSchemas.h"
 #include "experiment/Statistics.h"
+#include "experiment/TableSchemas.h"
 
 namespace {
 

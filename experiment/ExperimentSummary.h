@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "run/Outcome.h"
 #include "experiment/RunPlan.h"
+#include "run/Outcome.h"
 
 // What a setting's summary takes from each of its runs.
 struct RunOutcome {

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/Files.h"
 #include "experiment/EnsemblePlots.h"
 #include "experiment/ExperimentRecord.h"
 #include "experiment/TableSchemas.h"
 #include "output/gnuplot/Plot.h"
+#include "platform/Files.h"
 
 std::string seriesRowsPath(const std::string& dir, long long run) {
     return dir + "/.series-of-run-" + std::to_string(run) + ".csv";

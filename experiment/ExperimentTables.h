@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "output/gnuplot/PlotScale.h"
-#include "platform/LineFile.h"
 #include "experiment/ExperimentResume.h"
 #include "experiment/ExperimentSummary.h"
 #include "experiment/RunPlan.h"
 #include "experiment/RunRows.h"
+#include "output/gnuplot/PlotScale.h"
+#include "platform/LineFile.h"
 #include "run/Simulation.h"
 
 // The rows of finished runs in an experiment's tables, to be copied into new ones: the

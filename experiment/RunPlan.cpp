@@ -41,8 +41,7 @@ std::string describeSetting(const RunPlan& plan, long long setting) {
     const std::vector<std::size_t> chosen = plan.valuesOf(setting);
     std::string text;
     for (std::size_t a = 0; a < plan.axes().size(); ++a) {
-        text += (text.empty() ? "" : ", ") +
-                std::string(plan.axes()[a].parameter->name) + " " +
+        text += (text.empty() ? "" : ", ") + std::string(plan.axes()[a].parameter->name) + " " +
                 plan.axes()[a].values[chosen[a]].text;
     }
     return text;

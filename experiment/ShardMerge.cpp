@@ -160,7 +160,8 @@ MergeOutcome mergeShards(const MergeConfig& config) {
     outcome.runs = plan.runs();
     outcome.missing = findRuns(shards, plan.runs(), source);
     if (!outcome.missing.empty() && !config.partial)
-        return refused(outcome.missing + ". Run those again, or merge what is there with --partial");
+        return refused(outcome.missing +
+                       ". Run those again, or merge what is there with --partial");
 
     const std::string& out = config.out;
     if (::mkdir(out.c_str(), 0777) != 0 && errno != EEXIST) {

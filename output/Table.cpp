@@ -42,8 +42,7 @@ const std::string& TableRow::operator[](const std::string& column) const {
     return at >= 0 && static_cast<std::size_t>(at) < fields_.size() ? fields_[at] : none;
 }
 
-TableReader::TableReader(const std::string& path, TableSchema schema)
-    : schema_(std::move(schema)) {
+TableReader::TableReader(const std::string& path, TableSchema schema) : schema_(std::move(schema)) {
     if (path.empty())
         return;
     in_.open(path, std::ios::binary);

@@ -11,7 +11,9 @@
 #include "platform/Files.h"
 
 Replacement::Replacement(std::string target, std::string temporary, int fd, std::string error)
-    : target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd),
+    : target_(std::move(target)),
+      temporary_(std::move(temporary)),
+      fd_(fd),
       error_(std::move(error)) {}
 
 Replacement Replacement::failed(const std::string& target, const std::string& what) {
@@ -41,8 +43,10 @@ Replacement Replacement::partial(const std::string& path) {
 }
 
 Replacement::Replacement(Replacement&& other) noexcept
-    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)),
-      fd_(other.fd_), error_(std::move(other.error_)) {
+    : target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)),
+      fd_(other.fd_),
+      error_(std::move(other.error_)) {
     other.fd_ = -1;
     other.temporary_.clear();
 }

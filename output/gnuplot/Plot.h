@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "run/Outcome.h"
 #include "output/gnuplot/PlotScale.h"
+#include "run/Outcome.h"
 
 struct Sample;
 

@@ -286,22 +286,18 @@ TEST_P(ReaderGoes, EndsTheToolQuietlyWithStatus0) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReaderGoes,
-    ::testing::Values(GoneReader{"CsvOfALongRun", {"--seed", "1", "--seconds", "1000000"}, 3},
-                      GoneReader{"BeforeTheHeader", {"--seed", "1", "--seconds", "1000000"}, 0},
-                      GoneReader{"CsvDash",
-                                 {"--seed", "1", "--seconds", "1000000", "--csv", "-"},
-                                 3},
-                      GoneReader{"CsvDevStdout",
-                                 {"--seed", "1", "--seconds", "1000000", "--csv", "/dev/stdout"},
-                                 3},
-                      GoneReader{"CsvProcSelfFd1",
-                                 {"--seed", "1", "--seconds", "1000000", "--csv",
-                                  "/proc/self/fd/1"},
-                                 3},
-                      GoneReader{"Summaries",
-                                 {"--seed", "1", "--seconds", "20", "--runs", "3", "--csv",
-                                  "run-{seed}.csv"},
-                                 0}),
+    ::testing::Values(
+        GoneReader{"CsvOfALongRun", {"--seed", "1", "--seconds", "1000000"}, 3},
+        GoneReader{"BeforeTheHeader", {"--seed", "1", "--seconds", "1000000"}, 0},
+        GoneReader{"CsvDash", {"--seed", "1", "--seconds", "1000000", "--csv", "-"}, 3},
+        GoneReader{
+            "CsvDevStdout", {"--seed", "1", "--seconds", "1000000", "--csv", "/dev/stdout"}, 3},
+        GoneReader{"CsvProcSelfFd1",
+                   {"--seed", "1", "--seconds", "1000000", "--csv", "/proc/self/fd/1"},
+                   3},
+        GoneReader{"Summaries",
+                   {"--seed", "1", "--seconds", "20", "--runs", "3", "--csv", "run-{seed}.csv"},
+                   0}),
     [](const ::testing::TestParamInfo<GoneReader>& info) { return info.param.label; });
 
 // --csv naming standard output, however spelled, is the default: the rows alone on standard

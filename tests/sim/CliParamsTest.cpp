@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--set", "human.courage=101"}, "--set human.courage must be a number in [0, 100]"},
         Refused{{"--set", "reach=nan"}, "not 'nan'"}, Refused{{"--set", "reach=inf"}, "not 'inf'"},
         Refused{{"--set", "reach=-3"}, "not '-3'"}, Refused{{"--set", "reach=far"}, "not 'far'"},
-        Refused{{"--set", "reach="}, "not ''"}, Refused{{"--set", "reach"}, "--set needs NAME=VALUE"},
+        Refused{{"--set", "reach="}, "not ''"},
+        Refused{{"--set", "reach"}, "--set needs NAME=VALUE"},
         Refused{{"--set", "reach=10,,20"}, "has an empty item"},
         Refused{{"--set", "reach=30", "--set", "reach=40"}, "--set reach is given twice"},
         Refused{{"--set", "dt=0.05"}, "--set dt: give it as --dt"},
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--params", "string.toml"}, "reach must be a number or a list of numbers"},
         Refused{{"--params", "deep.toml"}, "a table within a table"},
         Refused{{"--params", "broken.toml"}, "--params broken.toml: line 1:"},
-        Refused{{"--params", "unknown.toml"}, "--params: no model parameter is called 'zombie.sped'"}));
+        Refused{{"--params", "unknown.toml"},
+                "--params: no model parameter is called 'zombie.sped'"}));
 
 // A parameter set to its default, in either way, changes no byte.
 TEST(CliParams, DefaultsChangeNothing) {
@@ -92,8 +94,8 @@ TEST(CliParams, ASweptParameterIsAGridAxisOfItsOwn) {
     ASSERT_EQ(sweep.exitStatus, 0) << sweep.err;
     const std::vector<std::string> runs = linesOf(readFile(dir / "grid/runs.csv"));
     ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(runs[0].rfind("run,seed,dt,humans,zombies,width,height,human.strength,reach,winner", 0),
-              0u)
+    EXPECT_EQ(
+        runs[0].rfind("run,seed,dt,humans,zombies,width,height,human.strength,reach,winner", 0), 0u)
         << runs[0];
     EXPECT_EQ(runs[2].rfind("1,4,0.05,35,20,1024,768,40,25,", 0), 0u) << runs[2];
     EXPECT_NE(readFile(dir / "grid/experiment.txt").find("\nhuman.strength 15,40\nreach 25\n"),
@@ -134,8 +136,8 @@ TEST(CliParams, TheStateKeepsTheParametersAndASettingForksIt) {
 
     // A fork that sets what the state already has is the plain resumed run; another value is
     // another run, which records the value it ran with.
-    const Args fork = {"--resume", "at-20.state", "--seconds", "60", "--set", "reach=28,40",
-                       "--out", "forks"};
+    const Args fork = {"--resume", "at-20.state", "--seconds", "60",
+                       "--set",    "reach=28,40", "--out",     "forks"};
     const ToolRun forks = runTool(fork, dir.path());
     ASSERT_EQ(forks.exitStatus, 0) << forks.err;
     const std::vector<std::string> runs = linesOf(readFile(dir / "forks/runs.csv"));

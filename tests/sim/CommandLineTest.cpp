@@ -65,7 +65,8 @@ TEST(CommandLine, ReadsFractionsExponentsAndLeadingZeros) {
     const ParsedCommandLine parsed = parseCommandLine(
         {"--dt", "1/60", "--seconds", "1E+3", "--every", ".5e0", "--seed", "007", "--humans", "0"});
     ASSERT_EQ(parsed.action, Action::run) << parsed.text;
-    EXPECT_EQ(parsed.options.experiment.base.dt, 1.0 / 60.0) << "a fraction is exact to the last bit";
+    EXPECT_EQ(parsed.options.experiment.base.dt, 1.0 / 60.0)
+        << "a fraction is exact to the last bit";
     EXPECT_EQ(parsed.options.experiment.base.seconds, 1000.0);
     EXPECT_EQ(parsed.options.experiment.base.every, 0.5);
     EXPECT_EQ(parsed.options.experiment.base.seed, 7u) << "decimal, not octal";

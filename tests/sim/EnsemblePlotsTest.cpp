@@ -348,7 +348,8 @@ TEST(Pictures, NamesAndValuesAreNeverScript) {
     values.parameter = standardGridParameters().find("dt");
     values.values = {{"0.1\"\nsystem \"touch PWNED\"\n", 0.1}, {"'`touch PWNED`", 0.2}};
     for (const RunPlan& plan :
-         {planOf({values}, 2), planOf({values, axis(standardGridParameters().find("humans"), {"1", "2"})}, 2)}) {
+         {planOf({values}, 2),
+          planOf({values, axis(standardGridParameters().find("humans"), {"1", "2"})}, 2)}) {
         writeSeries(
             odd + "/series.csv", plan,
             [](long long, long long, int t) { return std::make_pair(10, t); },

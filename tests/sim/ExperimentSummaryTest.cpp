@@ -7,7 +7,8 @@ namespace {
 // Two settings of three seeds: a row each, in setting order, and a setting that nobody won
 // leaves its decision quartiles empty rather than inventing a time.
 TEST(ExperimentSummary, OneRowPerSettingWithSharesIntervalsAndQuartiles) {
-    const RunPlan plan({{standardGridParameters().find("dt"), {{"0.1", 0.1}, {"1/60", 1.0 / 60.0}}}}, 3);
+    const RunPlan plan(
+        {{standardGridParameters().find("dt"), {{"0.1", 0.1}, {"1/60", 1.0 / 60.0}}}}, 3);
     const std::vector<RunOutcome> outcomes{
         {0, Winner::zombies, 30.0, 40},  {1, Winner::humans, 90.0, 1000},
         {2, Winner::zombies, 50.0, 42},  {3, Winner::undecided, 0.0, 60},
@@ -25,7 +26,8 @@ TEST(ExperimentSummary, OneRowPerSettingWithSharesIntervalsAndQuartiles) {
 }
 
 TEST(ExperimentSummary, LeavesOutSettingsWithoutRunsAndEmptiesUndecidedQuartiles) {
-    const RunPlan plan({{standardGridParameters().find("humans"), {{"10", 10}, {"20", 20}, {"30", 30}}}}, 1);
+    const RunPlan plan(
+        {{standardGridParameters().find("humans"), {{"10", 10}, {"20", 20}, {"30", 30}}}}, 1);
     const std::string table = summaryTable(plan, RunConfig(), {{1, Winner::undecided, 0.0, 7}});
     const std::string row = table.substr(table.find('\n') + 1);
     EXPECT_EQ(row.rfind("0.016666666666666666,20,20,1024,768,1,0,", 0), 0u)

@@ -27,8 +27,8 @@ const GridParameters& withAgentLimit() {
                  return checkWholeNumberText(option, 1, 1000000, "from 1 to 1000000", text);
              },
              [](RunConfig& c, double v) { c.maxAgents = static_cast<std::size_t>(v); },
-             [](const RunConfig& c) { return std::to_string(c.maxAgents); }, false,
-             "agent limit", "N"});
+             [](const RunConfig& c) { return std::to_string(c.maxAgents); }, false, "agent limit",
+             "N"});
         return GridParameters(entries);
     }();
     return parameters;
@@ -64,12 +64,12 @@ std::string freshFolder() {
 
 TEST(GridRegistry, OneEntryTakesAParameterThroughAWholeExperimentAndItsMerge) {
     const std::string dir = freshFolder();
-    const std::vector<std::string> experiment = {"--seed", "3", "--seconds", "40", "--runs", "2",
-                                                 "--agent-limit", "60,100000"};
+    const std::vector<std::string> experiment = {"--seed", "3", "--seconds",     "40",
+                                                 "--runs", "2", "--agent-limit", "60,100000"};
     runExperiment(experiment, dir + "/whole");
     const std::string runs = fileText(dir + "/whole/runs.csv");
-    EXPECT_EQ(firstLine(runs).rfind("run,seed,dt,humans,zombies,width,height,agent-limit,winner,", 0),
-              0u)
+    EXPECT_EQ(
+        firstLine(runs).rfind("run,seed,dt,humans,zombies,width,height,agent-limit,winner,", 0), 0u)
         << runs;
     EXPECT_NE(runs.find("\n0,3,0.016666666666666666,35,20,1024,768,60,"), std::string::npos)
         << runs;
@@ -94,9 +94,7 @@ TEST(GridRegistry, OneEntryTakesAParameterThroughAWholeExperimentAndItsMerge) {
     ASSERT_EQ(merged.status, 0) << merged.problem;
     EXPECT_EQ(merged.merged, 4);
     for (const char* table : {"runs.csv", "series.csv", "summary.csv", "experiment.txt"})
-        EXPECT_EQ(fileText(dir + "/merged/" + table),
-                  fileText(dir + "/whole/" + table))
-            << table;
+        EXPECT_EQ(fileText(dir + "/merged/" + table), fileText(dir + "/whole/" + table)) << table;
 
     // The standard registry does not know the parameter: its records are not read as its.
     merge.out = dir + "/not-merged";

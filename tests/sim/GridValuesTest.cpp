@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "experiment/GridValues.h"
 #include "cli/OptionChecks.h"
+#include "experiment/GridValues.h"
 #include "run/StepPlan.h"
 
 namespace {

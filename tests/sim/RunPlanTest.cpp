@@ -15,10 +15,10 @@ GridAxis axis(const GridParameter* parameter, const std::vector<double>& values)
 // Settings in the order given with the last option varying fastest, the seeds inside: runs
 // 0..2 are the first setting's seeds, and every setting has the same seeds.
 TEST(RunPlan, NumbersRunsSettingBySettingWithTheSeedsInside) {
-    const RunPlan plan(
-        {axis(standardGridParameters().find("humans"), {10, 20}), axis(standardGridParameters().find("width"), {100, 200, 300}),
-         axis(standardGridParameters().find("zombies"), {5})},
-        3);
+    const RunPlan plan({axis(standardGridParameters().find("humans"), {10, 20}),
+                        axis(standardGridParameters().find("width"), {100, 200, 300}),
+                        axis(standardGridParameters().find("zombies"), {5})},
+                       3);
     EXPECT_EQ(plan.settings(), 6);
     EXPECT_EQ(plan.runs(), 18);
     RunConfig base;

@@ -36,8 +36,7 @@ TEST(SimulationRun, LoadedFromItsStateGoesOnAsIfNeverStopped) {
     for (std::size_t i = 0; i < saved.size(); ++i) {
         SCOPED_TRACE(savePoints[i]);
         std::string problem;
-        std::unique_ptr<SimulationRun> resumed =
-            runFromState(saved[i], RunConfig(), problem);
+        std::unique_ptr<SimulationRun> resumed = runFromState(saved[i], RunConfig(), problem);
         ASSERT_NE(resumed, nullptr) << problem;
         EXPECT_EQ(resumed->steps(), savePoints[i]);
         EXPECT_EQ(resumed->config().dt, 0.05);
@@ -60,8 +59,7 @@ TEST(SimulationRun, KeepsTheCallersSecondsAndRowsButTakesTheRestFromTheState) {
     asked.seconds = 90.0;
     asked.every = 0.5;
     std::string problem;
-    const std::unique_ptr<SimulationRun> loaded =
-        runFromState(stateOf(original), asked, problem);
+    const std::unique_ptr<SimulationRun> loaded = runFromState(stateOf(original), asked, problem);
     ASSERT_NE(loaded, nullptr) << problem;
     EXPECT_EQ(loaded->config().width, 500);
     EXPECT_EQ(loaded->config().population.humans, 7);
@@ -75,7 +73,6 @@ TEST(SimulationRun, BadStateIsRefusedWithOneLine) {
     EXPECT_EQ(runFromState({'n', 'o', 'p', 'e'}, RunConfig(), problem), nullptr);
     EXPECT_EQ(problem, "not a dreadmoor state file");
 }
-
 
 // Changing the parameters of a run loaded from its state is the same run as changing them at
 // that step without stopping: a fork of a saved run costs nothing but its own steps.

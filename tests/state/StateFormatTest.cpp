@@ -11,10 +11,10 @@
 #include "agents/ModelParamTable.h"
 #include "agents/Passes.h"
 #include "agents/World.h"
+#include "state/StateFormat.h"
 #include "tests/support/AgentBuilders.h"
 #include "tests/support/OutbreakStates.h"
 #include "tests/support/WorldHash.h"
-#include "state/StateFormat.h"
 
 namespace {
 
@@ -74,9 +74,8 @@ TEST(StateFormat, RoundTripGivesTheSameWorldAndTheSameBytes) {
     World world;
     addSmallWorld(world);
     const Bytes bytes = encodeState(someRun(), world);
-    EXPECT_EQ(bytes.size(),
-              stateHeaderBytes + stateRunBytes + stateParamsBytes + 6 * stateAgentBytes +
-                  stateTrailerBytes);
+    EXPECT_EQ(bytes.size(), stateHeaderBytes + stateRunBytes + stateParamsBytes +
+                                6 * stateAgentBytes + stateTrailerBytes);
 
     SavedRun run;
     World loaded;
@@ -177,9 +176,9 @@ TEST(StateFormat, ReadsTheFirstVersionWithTheDefaultParameters) {
     addSmallWorld(world);
     SavedRun saved = someRun();
     Bytes bytes = encodeState(saved, world);
-    bytes.erase(bytes.begin() + static_cast<long>(stateHeaderBytes + stateRunBytes),
-                bytes.begin() + static_cast<long>(stateHeaderBytes + stateRunBytes +
-                                                  stateParamsBytes));
+    bytes.erase(
+        bytes.begin() + static_cast<long>(stateHeaderBytes + stateRunBytes),
+        bytes.begin() + static_cast<long>(stateHeaderBytes + stateRunBytes + stateParamsBytes));
     bytes[8] = 1;
     const std::uint64_t body = bytes.size() - stateHeaderBytes - stateTrailerBytes;
     for (std::size_t i = 0; i < 8; ++i)

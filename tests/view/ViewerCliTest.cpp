@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "state/RunState.h"
 #include "tests/window/harness/ChildProcess.h"
 #include "tests/window/harness/ScratchDirectory.h"
-#include "state/RunState.h"
 
 namespace {
 
@@ -110,13 +110,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  "unknown option --pasued, did you mean --paused?"},
         BadInput{"SeedNotANumber", {"--seed", "seven"}, {}, "--seed"},
-        BadInput{"UnknownParameter", {"--seed", "1", "--set", "reech=30"}, {},
+        BadInput{"UnknownParameter",
+                 {"--seed", "1", "--set", "reech=30"},
+                 {},
                  "no model parameter is called 'reech'; did you mean reach?"},
-        BadInput{"ParameterOutOfRange", {"--seed", "1", "--set", "reach=0"}, {},
+        BadInput{"ParameterOutOfRange",
+                 {"--seed", "1", "--set", "reach=0"},
+                 {},
                  "--set reach must be a number in (0, 1e+06]"},
-        BadInput{"BandsOutOfOrder", {"--seed", "1", "--set", "ladder.near=900"}, {},
+        BadInput{"BandsOutOfOrder",
+                 {"--seed", "1", "--set", "ladder.near=900"},
+                 {},
                  "the ladder's bands must descend"},
-        BadInput{"MissingParamsFile", {"--seed", "1", "--params", "none.toml"}, {},
+        BadInput{"MissingParamsFile",
+                 {"--seed", "1", "--params", "none.toml"},
+                 {},
                  "--params none.toml cannot be opened"},
         BadInput{"ZeroStep", {"--seed", "1", "--dt", "0"}, {}, "--dt"},
         BadInput{"NeitherSeedNorFile", {}, {}, "--seed"},

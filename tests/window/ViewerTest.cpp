@@ -5,11 +5,11 @@
 #include <iterator>
 #include <thread>
 
+#include "state/StateFile.h"
+#include "state/StateFormat.h"
 #include "tests/support/AgentBuilders.h"
 #include "tests/window/DreadmoorWindow.h"
 #include "tests/window/StatusBar.h"
-#include "state/StateFile.h"
-#include "state/StateFormat.h"
 
 namespace {
 

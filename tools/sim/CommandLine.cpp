@@ -13,40 +13,45 @@
 #include <limits>
 #include <utility>
 
-#include "platform/Clock.h"
+#include "cli/OptionChecks.h"
 #include "experiment/ExperimentRecord.h"
 #include "experiment/ExperimentResume.h"
+#include "experiment/RunPlan.h"
+#include "output/gnuplot/Plot.h"
+#include "platform/Clock.h"
+#include "platform/StopSignals.h"
+#include "run/StepPlan.h"
 #include "tools/sim/BatchReports.h"
 #include "tools/sim/FolderResume.h"
 #include "tools/sim/GridOptions.h"
-#include "cli/OptionChecks.h"
 #include "tools/sim/OutputPaths.h"
-#include "output/gnuplot/Plot.h"
 #include "tools/sim/PlotScaleOption.h"
 #include "tools/sim/RunOutputs.h"
-#include "experiment/RunPlan.h"
-#include "run/StepPlan.h"
-#include "platform/StopSignals.h"
 
 namespace {
 
 const char* const footer =
+    "Model parameters: dreadmoor-sim params lists them (--toml: a --params file of them).\n"
+    "--resume FILE --set NAME=VALUE goes on from a saved state with that value in place of\n"
+    "the state's; with a list and --out, each value is a branch from the same state.\n"
+    "\n"
     "Numbers: counts and seeds in plain decimal digits (no sign, no spaces); times in\n"
     "seconds as decimals with an optional exponent (600, 0.5, 2e-3) or fractions of two\n"
     "such (1/60). Anything else is refused.\n"
     "\n"
-    "Experiments: --dt, --humans, --zombies, --width and --height each take one value, a\n"
-    "comma list (1/60,0.05) or an inclusive range start:stop:step of plain decimals\n"
-    "(0.01:0.1:0.01, counted in exact decimal steps). Every setting runs with the seeds\n"
-    "S ... S+runs-1. Runs are numbered 0, 1, ...: settings in the order the options are\n"
-    "given, the last varying fastest, the seeds inside. Empty items, backwards ranges,\n"
+    "Experiments: --dt, --humans, --zombies, --width, --height and --set NAME= each take\n"
+    "one value, a comma list (1/60,0.05) or an inclusive range start:stop:step of plain\n"
+    "decimals (0.01:0.1:0.01, counted in exact decimal steps). Every setting runs with the\n"
+    "seeds S ... S+runs-1. Runs are numbered 0, 1, ...: settings in the order the options\n"
+    "are given, the last varying fastest, the seeds inside. Empty items, backwards ranges,\n"
     "zero steps, a value named twice and more than --max-runs runs are refused.\n"
     "--out DIR writes:\n"
-    "  runs.csv       a row per run: run, seed, dt, humans, zombies, width, height,\n"
-    "                 winner (humans, zombies, nobody, undecided), decided_at_s,\n"
+    "  runs.csv       a row per run: run, seed, dt, humans, zombies, width, height, a\n"
+    "                 column per model parameter given (--set, --params), winner\n"
+    "                 (humans, zombies, nobody, undecided), decided_at_s,\n"
     "                 end_reason (seconds, agent-limit, interrupted), the final counts\n"
     "                 (the CSV columns below), largest_list\n"
-    "  series.csv     every run's CSV rows, led by run, seed and the five parameters\n"
+    "  series.csv     every run's CSV rows, led by run, seed and the parameters\n"
     "  timings.csv    a row per run: run, host, wall_s (the machine's part, kept apart)\n"
     "  summary.csv    a row per setting: runs; humans_won, humans_share, humans_low,\n"
     "                 humans_high and the same for zombies (95% Wilson interval);\n"
@@ -112,7 +117,8 @@ std::string crossCheck(const Options& options, bool seedGiven) {
                        "of a grid would share; give one value to each grid option";
         }
     }
-    if (options.experiment.runs > 1 && !options.csvPattern.empty() && !hasSeedField(options.csvPattern)) {
+    if (options.experiment.runs > 1 && !options.csvPattern.empty() &&
+        !hasSeedField(options.csvPattern)) {
         return "--csv needs {seed} in its name when --runs is more than 1";
     }
     if (options.checkpointEvery > 0.0 && options.statePattern.empty())
@@ -141,25 +147,9 @@ int badInput(const std::string& line) {
     return 2;
 }
 
-}  // namespace
-
-ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
-                                   const GridParameters& parameters) {
-    ParsedCommandLine parsed;
-    Options& options = parsed.options;
-    RunConfig& run = options.experiment.base;
-    Checks checks;
+// The options of the runs themselves: their seeds, length, rows and agent limit.
+void addRunOptions(CLI::App& app, RunConfig& run, Checks& checks) {
     const long long countMax = std::numeric_limits<long long>::max();
-    std::string scale;
-    std::string shard;
-
-    CLI::App app(
-        "Runs the Dreadmoor outbreak without a window, as fast as the machine allows: the\n"
-        "window program's starting population and update pass, at a fixed time step.",
-        "dreadmoor-sim");
-    app.footer(footer);
-    app.get_formatter()->column_width(30);
-    addVersionFlag(app);
     app.add_option("--seed", run.seed,
                    "First seed, 0 to 4294967295 (default: the clock, printed on stderr)")
         ->type_name("N")
@@ -172,6 +162,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
         ->type_name("S")
         ->default_str("1")
         ->transform(checks.seconds("--every", false));
+    app.add_option("--max-agents", run.maxAgents,
+                   "Stop a run, with a message, once its list holds more agents")
+        ->type_name("N")
+        ->default_str("200000")
+        ->transform(checks.wholeNumber("--max-agents", 1, countMax, "from 1"));
+}
+
+// Where the runs' outputs go, and what is said on the way.
+void addOutputOptions(CLI::App& app, Options& options, Checks& checks, std::string& scale) {
     app.add_option("--csv", options.csvPattern,
                    "CSV of the population over time (default: stdout, or none with --runs); "
                    "- (or any name of standard output) is standard output")
@@ -184,26 +183,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
     addPlotScaleOption(app, checks, scale,
                        "Population axis of the plot: auto (logarithmic when the counts span "
                        "more than two decades), linear or log");
-    const GridOptions grid(app, parameters);
-    app.add_option("--runs", options.experiment.runs,
-                   "Runs with the seeds S, S+1, ... on all cores; {seed} in a --csv or --plot "
-                   "name stands for each run's seed")
-        ->type_name("N")
-        ->default_str("1")
-        ->transform(checks.wholeNumber("--runs", 1, maxSeedsPerSetting, "from 1 to 100000"));
     app.add_option("--out", options.outDir,
                    "Folder of the experiment: its tables and pictures (made if missing)")
         ->type_name("DIR")
         ->transform(checks.fileName("--out"));
-    app.add_option("--shard", shard,
-                   "Run only the runs whose number is K modulo N, into the --out folder of this "
-                   "shard; `dreadmoor-sim merge` joins the shards")
-        ->type_name("K/N");
-    app.add_option("--max-runs", options.maxRuns,
-                   "Refuse an experiment of more runs (settings times --runs)")
-        ->type_name("N")
-        ->default_str("100000")
-        ->transform(checks.wholeNumber("--max-runs", 1, maxExperimentRuns, "from 1 to 10000000"));
     app.add_option("--save-state", options.statePattern,
                    "The run's state at its end, also when stopped by Ctrl-C or SIGTERM, and at "
                    "each checkpoint; {seed} stands for each run's seed")
@@ -213,22 +196,97 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
                    "Simulated seconds between states written to the --save-state file")
         ->type_name("S")
         ->transform(checks.seconds("--checkpoint-every", false));
-    CLI::Option* resume =
-        app.add_option("--resume", options.resumePattern,
-                       "Go on with the run a state file holds, to --seconds in all; its seed, "
-                       "step, field, populations and agent limit are the file's. Alone, with "
-                       "--out: go on with the experiment there (its values from the folder's "
-                       "experiment.txt), running only what is missing")
-            ->type_name("[FILE]")
-            ->expected(0, 1);
-    app.add_option("--max-agents", run.maxAgents,
-                   "Stop a run, with a message, once its list holds more agents")
-        ->type_name("N")
-        ->default_str("200000")
-        ->transform(checks.wholeNumber("--max-agents", 1, countMax, "from 1"));
     app.add_flag("--quiet", options.quiet,
                  "Print neither progress nor a summary line per run; the CSV, notes (such as "
                  "a run stopped at --max-agents) and errors are still printed");
+}
+
+// How many runs, which of them this machine runs, and what they go on from; returns --resume.
+CLI::Option* addExperimentOptions(CLI::App& app, Options& options, Checks& checks,
+                                  std::string& shard) {
+    app.add_option("--runs", options.experiment.runs,
+                   "Runs with the seeds S, S+1, ... on all cores; {seed} in a --csv or --plot "
+                   "name stands for each run's seed")
+        ->type_name("N")
+        ->default_str("1")
+        ->transform(checks.wholeNumber("--runs", 1, maxSeedsPerSetting, "from 1 to 100000"));
+    app.add_option("--shard", shard,
+                   "Run only the runs whose number is K modulo N, into the --out folder of this "
+                   "shard; `dreadmoor-sim merge` joins the shards")
+        ->type_name("K/N");
+    app.add_option("--max-runs", options.maxRuns,
+                   "Refuse an experiment of more runs (settings times --runs)")
+        ->type_name("N")
+        ->default_str("100000")
+        ->transform(checks.wholeNumber("--max-runs", 1, maxExperimentRuns, "from 1 to 10000000"));
+    return app
+        .add_option("--resume", options.resumePattern,
+                    "Go on with the run a state file holds, to --seconds in all; its seed, "
+                    "step, field, populations and agent limit are the file's. Alone, with "
+                    "--out: go on with the experiment there (its values from the folder's "
+                    "experiment.txt), running only what is missing")
+        ->type_name("[FILE]")
+        ->expected(0, 1);
+}
+
+// What the parsed options say together, once the grid is read; the first refusal, or an
+// empty string.
+std::string readAfterParsing(const CLI::App& app, const std::string& shard,
+                             const CLI::Option* resume, Options& options) {
+    if (!shard.empty()) {
+        const std::string problem = readShard(shard, options.experiment.shard);
+        if (!problem.empty())
+            return problem;
+        if (options.outDir.empty())
+            return "--shard needs --out, the folder of the shard's tables";
+    }
+    for (const char* name : {"seed", "seconds", "every", "runs", "max-agents", "shard"}) {
+        if (app.count("--" + std::string(name)) != 0)
+            options.given.insert(name);
+    }
+    options.resumeExperiment = resume->count() != 0 && options.resumePattern.empty();
+    if (options.resumeExperiment && options.outDir.empty())
+        return "--resume needs a state file, or --out with the experiment to go on with";
+    // An experiment of runs that go on from saved states: forks of them, with other
+    // parameters.
+    options.experiment.from = options.resumePattern;
+    if (options.experiment.from.find('\n') != std::string::npos) {
+        return "--resume needs a file name without a line break";
+    }
+    options.seedFromClock = app.count("--seed") == 0;
+    if (!options.resumePattern.empty()) {
+        for (const char* fromTheFile :
+             {"--dt", "--humans", "--zombies", "--width", "--height", "--max-agents"}) {
+            if (app.count(fromTheFile) != 0) {
+                return std::string(fromTheFile) + " comes from the state that --resume " +
+                       "reads; it cannot be given with it";
+            }
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
+                                   const GridParameters& parameters) {
+    ParsedCommandLine parsed;
+    Options& options = parsed.options;
+    Checks checks;
+    std::string scale;
+    std::string shard;
+
+    CLI::App app(
+        "Runs the Dreadmoor outbreak without a window, as fast as the machine allows: the\n"
+        "window program's starting population and update pass, at a fixed time step.",
+        "dreadmoor-sim");
+    app.footer(footer);
+    app.get_formatter()->column_width(30);
+    addVersionFlag(app);
+    addRunOptions(app, options.experiment.base, checks);
+    const GridOptions grid(app, parameters);
+    const CLI::Option* resume = addExperimentOptions(app, options, checks, shard);
+    addOutputOptions(app, options, checks, scale);
 
     bool answered = false;
     if (!parseArguments(app, args, checks, answered, parsed.text)) {
@@ -237,47 +295,79 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
         return parsed;
     }
     parsed.text = grid.read(app, options.maxRuns, options.experiment, options.given);
+    if (parsed.text.empty())
+        parsed.text = readAfterParsing(app, shard, resume, options);
     if (!parsed.text.empty())
         return parsed;
-    if (!shard.empty()) {
-        parsed.text = readShard(shard, options.experiment.shard);
-        if (parsed.text.empty() && options.outDir.empty())
-            parsed.text = "--shard needs --out, the folder of the shard's tables";
-        if (!parsed.text.empty())
-            return parsed;
-    }
-    for (const char* name : {"seed", "seconds", "every", "runs", "max-agents", "shard"}) {
-        if (app.count("--" + std::string(name)) != 0)
-            options.given.insert(name);
-    }
-    options.resumeExperiment = resume->count() != 0 && options.resumePattern.empty();
-    if (options.resumeExperiment && options.outDir.empty()) {
-        parsed.text = "--resume needs a state file, or --out with the experiment to go on with";
-        return parsed;
-    }
-    // An experiment of runs that go on from saved states: forks of them, with other
-    // parameters.
-    options.experiment.from = options.resumePattern;
-    if (options.experiment.from.find('\n') != std::string::npos) {
-        parsed.text = "--resume needs a file name without a line break";
-        return parsed;
-    }
-    options.seedFromClock = app.count("--seed") == 0;
-    if (!options.resumePattern.empty()) {
-        for (const char* fromTheFile :
-             {"--dt", "--humans", "--zombies", "--width", "--height", "--max-agents"}) {
-            if (app.count(fromTheFile) != 0) {
-                parsed.text = std::string(fromTheFile) + " comes from the state that --resume " +
-                              "reads; it cannot be given with it";
-                return parsed;
-            }
-        }
-    }
     options.plotScale = plotScaleOf(scale);
     parsed.text = crossCheck(options, !options.seedFromClock);
     if (parsed.text.empty())
         parsed.action = ParsedCommandLine::Action::run;
     return parsed;
+}
+
+// What the options need before anything runs: the experiment of a folder to go on with, the
+// states to go on from, the seed from the clock, gnuplot, outputs that can all be written,
+// the folder's runs done. The first refusal, or an empty string.
+std::string prepareRuns(Options& options, ResumePoint& resumePoint) {
+    if (options.resumeExperiment) {
+        std::string problem = takeRecordedExperiment(options);
+        if (problem.empty())
+            problem = crossCheck(options, true);
+        if (!problem.empty())
+            return problem;
+    }
+    if (!options.resumePattern.empty()) {
+        const std::string problem = checkResumedStates(options);
+        if (!problem.empty())
+            return problem;
+    } else if (options.seedFromClock) {
+        // The window program's seed source; kept low enough that every seed of --runs fits.
+        const std::uint64_t room = std::uint64_t{std::numeric_limits<std::uint32_t>::max()} -
+                                   (options.experiment.runs - 1) + 1;
+        options.experiment.base.seed = static_cast<std::uint32_t>(millisecondClock() % room);
+    }
+    if (!options.plotPattern.empty() && !gnuplotOnPath())
+        return "--plot needs gnuplot (Debian package gnuplot-nox), which is not on the PATH";
+    // The checks above refused a name of standard output for several runs.
+    if (namesStandardOutput(options.csvPattern)) {
+        options.csvPattern.clear();
+        options.csvOnStdout = true;
+    }
+    const std::string problem = firstOutputProblem(options);
+    if (!problem.empty())
+        return problem;
+    if (!options.outDir.empty()) {
+        const std::string folder = findResumePoint(options.outDir, options.experiment,
+                                                   options.resumeExperiment, resumePoint);
+        if (!folder.empty())
+            return folder;
+        long long finished = 0;
+        long long runs = 0;
+        if (!options.resumeExperiment && holdsUnfinishedExperiment(options, finished, runs)) {
+            return "--out " + options.outDir + " holds this experiment, stopped with " +
+                   std::to_string(finished) + " of its " + std::to_string(runs) +
+                   " runs finished: add --resume to go on with it, or give another folder";
+        }
+    }
+    return "";
+}
+
+// After a stop, how to go on with an experiment that is not finished: the same command with
+// --resume; for forks of a saved run, whose --resume names the state, the folder's alone.
+void hintHowToGoOn(const Options& options, int argc, char** argv) {
+    long long finished = 0;
+    long long runs = 0;
+    if (options.outDir.empty() ||
+        !(holdsUnfinishedExperiment(options, finished, runs) || finished == 0))
+        return;
+    std::vector<std::string> command(argv, argv + argc);
+    if (!options.experiment.from.empty())
+        command = {argv[0], "--out", options.outDir, "--resume"};
+    else if (!options.resumeExperiment)
+        command.push_back("--resume");
+    std::fprintf(stderr, "dreadmoor-sim: stopped; to go on with it: %s\n",
+                 shellCommand(command).c_str());
 }
 
 int runCommandLineTool(int argc, char** argv) {
@@ -290,49 +380,10 @@ int runCommandLineTool(int argc, char** argv) {
         return badInput(parsed.text);
 
     Options& options = parsed.options;
-    if (options.resumeExperiment) {
-        std::string problem = takeRecordedExperiment(options);
-        if (problem.empty())
-            problem = crossCheck(options, true);
-        if (!problem.empty())
-            return badInput(problem);
-    }
-    if (!options.resumePattern.empty()) {
-        const std::string problem = checkResumedStates(options);
-        if (!problem.empty())
-            return badInput(problem);
-    } else if (options.seedFromClock) {
-        // The window program's seed source; kept low enough that every seed of --runs fits.
-        const std::uint64_t room =
-            std::uint64_t{std::numeric_limits<std::uint32_t>::max()} - (options.experiment.runs - 1) + 1;
-        options.experiment.base.seed = static_cast<std::uint32_t>(millisecondClock() % room);
-    }
-    if (!options.plotPattern.empty() && !gnuplotOnPath())
-        return badInput(
-            "--plot needs gnuplot (Debian package gnuplot-nox), which is not on the PATH");
-    // The checks above refused a name of standard output for several runs.
-    if (namesStandardOutput(options.csvPattern)) {
-        options.csvPattern.clear();
-        options.csvOnStdout = true;
-    }
-    const std::string problem = firstOutputProblem(options);
+    ResumePoint resumePoint;
+    const std::string problem = prepareRuns(options, resumePoint);
     if (!problem.empty())
         return badInput(problem);
-    ResumePoint resumePoint;
-    if (!options.outDir.empty()) {
-        const std::string folder = findResumePoint(options.outDir, options.experiment,
-                                                   options.resumeExperiment, resumePoint);
-        if (!folder.empty())
-            return badInput(folder);
-        long long finished = 0;
-        long long runs = 0;
-        if (!options.resumeExperiment && holdsUnfinishedExperiment(options, finished, runs)) {
-            return badInput("--out " + options.outDir + " holds this experiment, stopped with " +
-                            std::to_string(finished) + " of its " + std::to_string(runs) +
-                            " runs finished: add --resume to go on with it, or give another "
-                            "folder");
-        }
-    }
     if (options.seedFromClock && options.resumePattern.empty()) {
         std::fprintf(stderr, "dreadmoor-sim: seed %u (from the clock; repeat with --seed %u)\n",
                      static_cast<unsigned>(options.experiment.base.seed),
@@ -354,16 +405,7 @@ int runCommandLineTool(int argc, char** argv) {
     const bool csvOnStdout = wantsCsv(options) && options.csvPattern.empty();
     const int status = runReportedBatch(options, csvOnStdout ? stderr : stdout, resumePoint);
     if (stopSignal() != 0) {
-        long long finished = 0;
-        long long runs = 0;
-        if (!options.outDir.empty() &&
-            (holdsUnfinishedExperiment(options, finished, runs) || finished == 0)) {
-            std::vector<std::string> command(argv, argv + argc);
-            if (!options.resumeExperiment)
-                command.push_back("--resume");
-            std::fprintf(stderr, "dreadmoor-sim: stopped; to go on with it: %s\n",
-                         shellCommand(command).c_str());
-        }
+        hintHowToGoOn(options, argc, argv);
         endByStopSignal();
     }
     return status;

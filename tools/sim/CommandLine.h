@@ -17,9 +17,8 @@ struct ParsedCommandLine {
 // or fractions a/b of two such. Anything else (empty, spaces, signs, hex) is refused with
 // one line that names the option. Looks at no file; output paths are checked by the caller
 // once the seeds are known.
-ParsedCommandLine parseCommandLine(
-    const std::vector<std::string>& args,
-    const GridParameters& parameters = standardGridParameters());
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
+                                   const GridParameters& parameters = standardGridParameters());
 
 // The whole program: parses argv, checks the outputs, runs the batch and reports. Returns
 // the exit status: 0 done, 1 an output failed, 2 bad input. A run stopped by SIGINT or

@@ -104,8 +104,8 @@ std::string GridOptions::givenInOrder(const CLI::App& app, std::vector<Given>& g
     return "";
 }
 
-std::string GridOptions::read(const CLI::App& app, long long maxRuns,
-                              ExperimentConfig& experiment, std::set<std::string>& named) const {
+std::string GridOptions::read(const CLI::App& app, long long maxRuns, ExperimentConfig& experiment,
+                              std::set<std::string>& named) const {
     std::vector<Given> order;
     const std::string problem = givenInOrder(app, order);
     if (!problem.empty())
@@ -132,9 +132,8 @@ std::string GridOptions::read(const CLI::App& app, long long maxRuns,
         axis.parameter = given.parameter;
         const std::string name = optionOf(*given.parameter);
         const std::string refused = parseGridValues(
-            name, given.text,
-            [&](std::string& text) { return given.parameter->check(name, text); }, maxRuns,
-            axis.values);
+            name, given.text, [&](std::string& text) { return given.parameter->check(name, text); },
+            maxRuns, axis.values);
         if (!refused.empty())
             return refused;
         const auto values = static_cast<long long>(axis.values.size());

@@ -12,9 +12,9 @@
 #include <memory>
 #include <unordered_map>
 
+#include "experiment/RunPlan.h"
 #include "platform/Files.h"
 #include "tools/sim/SimOptions.h"
-#include "experiment/RunPlan.h"
 
 namespace {
 

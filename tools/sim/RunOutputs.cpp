@@ -69,8 +69,8 @@ std::string forkParams(const Options& options, const RunConfig& config, Simulati
     }
     const std::string problem = modelParamProblem(params);
     if (!problem.empty())
-        return "--resume " + resumePathFor(options, config.seed) + " with the parameters given: " +
-               problem;
+        return "--resume " + resumePathFor(options, config.seed) +
+               " with the parameters given: " + problem;
     run.setParams(params);
     return "";
 }
@@ -153,27 +153,76 @@ std::string checkResumedStates(Options& options) {
     return "";
 }
 
+namespace {
+
+// What one run leaves to be reported, gathered as its outputs go.
+class Reporting {
+public:
+    Reporting(std::uint32_t seed, const std::atomic<bool>* stop)
+        : prefix_("seed " + std::to_string(seed) + ": "), stop_(stop) {}
+
+    RunReport report;
+
+    void note(const std::string& message) { report.messages.push_back(prefix_ + message); }
+    void failAnyway(const std::string& message) {
+        note(message);
+        report.failed = true;
+    }
+    // A write cut short by a stop is the stop, not a failure of its own.
+    void fail(const std::string& message) {
+        if (stop_ == nullptr || !stop_->load())
+            failAnyway(message);
+    }
+    // The CSV failed: when it went to a reader that went away, that is not a failure.
+    void csvFailed(const LineFile& csv) {
+        report.readerGone = csv.readerGone();
+        if (!report.readerGone)
+            fail(csv.error());
+    }
+
+private:
+    std::string prefix_;
+    const std::atomic<bool>* stop_;
+};
+
+// Closes the CSV, notes a run stopped at its agent limit, draws the plot and sums the run up.
+void finishOutputs(const RunConfig& config, LineFile* csv, PopulationPlot* plot,
+                   const std::atomic<bool>* stop, Reporting& reporting) {
+    RunReport& report = reporting.report;
+    if (csv && !csv->finish()) {
+        reporting.csvFailed(*csv);
+        return;
+    }
+    if (report.result.stoppedAtAgentLimit) {
+        char note[160];
+        std::snprintf(note, sizeof note,
+                      "stopped at %.3f s: %lld agents, more than --max-agents %zu",
+                      report.result.last.time, report.result.last.counts.agents, config.maxAgents);
+        reporting.note(note);
+    }
+    if (plot) {
+        // A stop raised before the plot is drawn ends nothing more: the rows so far are drawn.
+        const std::string failure =
+            plot->draw(plotTitle(config, report.result), report.result.outcome,
+                       report.result.last.time, report.result.interrupted ? nullptr : stop);
+        if (!failure.empty())
+            reporting.fail(failure);
+    }
+    report.summary = summaryLine(config.seed, report.result);
+}
+
+}  // namespace
+
 RunReport runWithOutputs(const Options& options, const RunConfig& setting,
                          const RunControl& control, const RowSink& seriesRows) {
     const std::uint32_t seed = setting.seed;
     const std::atomic<bool>* stop = control.stop;
-    RunReport report;
-    const std::string prefix = "seed " + std::to_string(seed) + ": ";
-    auto failAnyway = [&](const std::string& message) {
-        report.messages.push_back(prefix + message);
-        report.failed = true;
-    };
-    auto fail = [&](const std::string& message) {
-        // A write cut short by a stop is the stop, not a failure of its own.
-        if (stop == nullptr || !stop->load())
-            failAnyway(message);
-    };
-
+    Reporting reporting(seed, stop);
     std::string problem;
     const std::unique_ptr<SimulationRun> run = startRun(options, setting, problem);
     if (run == nullptr) {
-        failAnyway(problem);
-        return report;
+        reporting.failAnyway(problem);
+        return reporting.report;
     }
     const RunConfig& config = run->config();
 
@@ -181,10 +230,8 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting,
     if (wantsCsv(options)) {
         csv = std::make_unique<LineFile>(csvPathFor(options, seed), stop);
         if (!csv->writeFirstLine(csvHeader())) {
-            report.readerGone = csv->readerGone();
-            if (!report.readerGone)
-                fail(csv->error());
-            return report;
+            reporting.csvFailed(*csv);
+            return reporting.report;
         }
     }
     const std::string plotPath = plotPathFor(options, seed);
@@ -196,7 +243,7 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting,
     auto keepState = [&](const SimulationRun& now) {
         const std::string failure = saveStateFile(statePath, stateOf(now));
         if (!failure.empty())
-            failAnyway(failure);
+            reporting.failAnyway(failure);
         return failure.empty();
     };
     RunControl checkpointed = control;
@@ -205,7 +252,7 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting,
             planSteps(0.0, config.dt, options.checkpointEvery).rowInterval;
         checkpointed.checkpoint = keepState;
     }
-    report.result = runSimulation(
+    reporting.report.result = runSimulation(
         *run,
         [&](const Sample& sample) {
             return (!csv || csv->writeLine(csvRow(sample))) && (!plot || plot->addRow(sample)) &&
@@ -214,28 +261,6 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting,
         checkpointed);
     if (!statePath.empty())
         keepState(*run);
-
-    if (csv && !csv->finish()) {
-        report.readerGone = csv->readerGone();
-        if (!report.readerGone)
-            fail(csv->error());
-        return report;
-    }
-    if (report.result.stoppedAtAgentLimit) {
-        char note[160];
-        std::snprintf(note, sizeof note,
-                      "stopped at %.3f s: %lld agents, more than --max-agents %zu",
-                      report.result.last.time, report.result.last.counts.agents, config.maxAgents);
-        report.messages.push_back(prefix + note);
-    }
-    if (plot) {
-        // A stop raised before the plot is drawn ends nothing more: the rows so far are drawn.
-        const std::string failure =
-            plot->draw(plotTitle(config, report.result), report.result.outcome,
-                       report.result.last.time, report.result.interrupted ? nullptr : stop);
-        if (!failure.empty())
-            fail(failure);
-    }
-    report.summary = summaryLine(seed, report.result);
-    return report;
+    finishOutputs(config, csv.get(), plot.get(), stop, reporting);
+    return reporting.report;
 }

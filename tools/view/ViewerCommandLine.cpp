@@ -71,13 +71,15 @@ ParsedViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& a
         ->transform(checks.seconds("--dt", false, dtBeyondSinglePrecision));
     std::vector<std::string> sets;
     std::string paramsFile;
-    app.add_option("--set", sets, "A model parameter's value (repeatable; dreadmoor-sim params "
-                                  "lists them)")
+    app.add_option("--set", sets,
+                   "A model parameter's value (repeatable; dreadmoor-sim params "
+                   "lists them)")
         ->type_name("NAME=VALUE")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.add_option("--params", paramsFile, "A TOML file of model parameters; --set takes the "
-                                           "place of its values")
+    app.add_option("--params", paramsFile,
+                   "A TOML file of model parameters; --set takes the "
+                   "place of its values")
         ->type_name("FILE")
         ->transform(checks.fileName("--params"));
     app.add_flag("--paused", options.paused, "Start paused");
