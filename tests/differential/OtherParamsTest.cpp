@@ -12,6 +12,7 @@
 #include "agents/search/Searches.h"
 #include "agents/search/WholeListSearches.h"
 #include "tests/differential/TieStates.h"
+#include "tests/differential/WalkedSearches.h"
 #include "tests/support/WorldCopy.h"
 #include "tests/support/WorldDifference.h"
 
@@ -123,15 +124,7 @@ TEST_P(OtherParams, IndexedPassesMatchWholeListPassesFieldByField) {
         updatePass(indexed, c.dt);
         updatePass(walked, c.dt);
         ASSERT_EQ(WorldDifference::between(indexed, walked), "") << "after pass " << pass;
-        // As under the defaults, the index decides every search by itself unless agents lie
-        // where no grid can place them.
-        const SearchIndex::Counts& counts = indexed.searchIndex().counts();
-        if (!c.state.oddPositions) {
-            ASSERT_EQ(counts.walked, 0u) << "after pass " << pass;
-        } else if (pass == 1) {
-            ASSERT_GT(counts.searches, 0u);
-            ASSERT_EQ(counts.walked, counts.searches);
-        }
+        ASSERT_TRUE(decidedAsExpected(indexed.searchIndex().counts(), c.state.oddPositions, pass));
     }
     EXPECT_NE(WorldDifference::between(indexed, byDefault), "") << "the numbers made no difference";
 }

@@ -8,6 +8,7 @@
 #include "agents/Passes.h"
 #include "agents/search/SearchIndex.h"
 #include "tests/differential/TieStates.h"
+#include "tests/differential/WalkedSearches.h"
 #include "tests/support/WorldCopy.h"
 #include "tests/support/WorldDifference.h"
 
@@ -108,15 +109,7 @@ TEST_P(RandomStates, IndexedPassesMatchWholeListPassesFieldByField) {
         updatePass(walked, c.dt);
         const std::string difference = WorldDifference::between(indexed, walked);
         ASSERT_EQ(difference, "") << "after pass " << pass;
-        // The index decides every search by itself, unless agents lie where no grid can
-        // place them: then it hands every search of the pass to the walk.
-        const SearchIndex::Counts& counts = indexed.searchIndex().counts();
-        if (!c.state.oddPositions) {
-            ASSERT_EQ(counts.walked, 0u) << "after pass " << pass;
-        } else if (pass == 1) {
-            ASSERT_GT(counts.searches, 0u);
-            ASSERT_EQ(counts.walked, counts.searches);
-        }
+        ASSERT_TRUE(decidedAsExpected(indexed.searchIndex().counts(), c.state.oddPositions, pass));
     }
 }
 
