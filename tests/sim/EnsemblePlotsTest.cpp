@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,11 +64,16 @@ std::string readFile(const std::string& path) {
 
 // The lines of text an SVG shows.
 std::vector<std::string> textsOf(const std::string& svg) {
+    const std::string open = "<text>", close = "</text>";
     std::vector<std::string> texts;
-    const std::regex text("<text>([^<]*)</text>");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator();
-         ++it)
-        texts.push_back((*it)[1]);
+    for (std::string::size_type at = svg.find(open); at != std::string::npos;
+         at = svg.find(open, at)) {
+        at += open.size();
+        const std::string::size_type end = svg.find(close, at);
+        const std::string::size_type tag = svg.find('<', at);
+        if (end != std::string::npos && tag == end)
+            texts.push_back(svg.substr(at, end - at));
+    }
     return texts;
 }
 
