@@ -68,11 +68,11 @@ long long stepUntil(SimulationRun& run, long long last) {
     return run.steps() - first;
 }
 
-std::unique_ptr<PyRun> newRun(std::uint32_t seed, const py::object& dt, const py::object& humans,
+std::unique_ptr<PyRun> newRun(const py::object& seed, const py::object& dt, const py::object& humans,
                               const py::object& zombies, const py::object& width,
                               const py::object& height, const py::object& maxAgents,
                               const py::object& params) {
-    std::vector<Argument> options = {{"seed", std::to_string(seed)}};
+    std::vector<Argument> options = {{"seed", valueText(seed)}};
     const std::pair<const char*, const py::object*> given[] = {
         {"dt", &dt},       {"humans", &humans}, {"zombies", &zombies},
         {"width", &width}, {"height", &height}, {"max-agents", &maxAgents}};
