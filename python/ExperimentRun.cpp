@@ -45,8 +45,7 @@ RunReport runOneSetting(const RunConfig& config, const RunControl& control,
 }  // namespace
 
 ExperimentEnd runExperimentInto(const ExperimentConfig& experiment, const std::string& out,
-                                bool resume, std::atomic<bool>& stop,
-                                const std::function<void()>& poll) {
+                                bool resume, std::atomic<bool>& stop) {
     ExperimentEnd end;
     if (out.empty()) {
         end.refusal = "out needs a folder name, not an empty one";
@@ -70,7 +69,6 @@ ExperimentEnd runExperimentInto(const ExperimentConfig& experiment, const std::s
     };
     std::vector<std::string> batchLines;
     events.message = [&](const std::string& line) { batchLines.push_back(line); };
-    events.progress = [&](const std::vector<RunWork>&, double) { poll(); };
     if (runBatch(config, runOneSetting, stop, events) != 0) {
         // The batch's own lines say what failed.
         end.failures.insert(end.failures.end(), batchLines.begin(), batchLines.end());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +16,7 @@ struct ExperimentEnd {
 // Runs the experiment into its folder through the batch runner, as dreadmoor-sim --out does,
 // each run through the same run core and its rows into the series table: the folder's files
 // are the command's, byte for byte but for timings.csv. With resume, only the runs the folder
-// lacks are run. poll is called a few times a second in this thread; raising stop there
-// stops the runs under way and finishes the tables of what is there.
+// lacks are run. Raising stop (a signal handler, in the workers too) stops the runs under
+// way and finishes the tables of what is there.
 ExperimentEnd runExperimentInto(const ExperimentConfig& experiment, const std::string& out,
-                                bool resume, std::atomic<bool>& stop,
-                                const std::function<void()>& poll);
+                                bool resume, std::atomic<bool>& stop);

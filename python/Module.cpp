@@ -3,13 +3,14 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <atomic>
+#include <mutex>
 
 #include "agents/ModelParamTable.h"
 #include "python/Arguments.h"
 #include "python/ExperimentRun.h"
 #include "python/PythonValues.h"
 #include "python/RunBinding.h"
+#include "python/StopGuard.h"
 
 namespace py = pybind11;
 
@@ -33,7 +34,7 @@ py::dict parameters() {
 }
 
 // Runs an experiment into out; the package reads the tables back. Ctrl-C stops the runs
-// under way, finishes the tables of what is there and raises KeyboardInterrupt.
+// under way, finishes the tables of what is there and then raises KeyboardInterrupt.
 py::list experiment(const std::string& out, const py::dict& options, const py::dict& grid,
                     const py::dict& params, bool resume) {
     std::vector<Argument> gridArguments = argumentsOf(grid, true, true);
@@ -45,26 +46,21 @@ py::list experiment(const std::string& out, const py::dict& options, const py::d
     if (!problem.empty())
         throw py::value_error(problem);
 
-    std::atomic<bool> stop{false};
-    bool interrupted = false;
     ExperimentEnd end;
     {
         py::gil_scoped_release free;
-        end = runExperimentInto(config, out, resume, stop, [&] {
-            py::gil_scoped_acquire held;
-            if (PyErr_CheckSignals() != 0) {
-                PyErr_Clear();
-                interrupted = true;
-                stop.store(true);
-            }
-        });
+        // One experiment at a time: the stop handlers are the process's.
+        static std::mutex running;
+        const std::lock_guard<std::mutex> alone(running);
+        StopGuard stops;
+        end = runExperimentInto(config, out, resume, stops.flag());
+        stops.passOn();
     }
+    // Python's handler has had the signal: KeyboardInterrupt for Ctrl-C.
+    if (PyErr_CheckSignals() != 0)
+        throw py::error_already_set();
     if (!end.refusal.empty())
         throw py::value_error(end.refusal);
-    if (interrupted) {
-        PyErr_SetNone(PyExc_KeyboardInterrupt);
-        throw py::error_already_set();
-    }
     if (!end.failures.empty()) {
         std::string lines;
         for (const std::string& line : end.failures)
