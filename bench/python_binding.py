@@ -91,20 +91,24 @@ def a_million():
     run = dreadmoor.Run(seed=1, humans=700000, zombies=300000, max_agents=2 * 10**6)
     print(f"\nagents() at {run.counts()['agents']:,} agents (a starting population of 700,000 "
           "humans and 300,000 zombies):")
-    times = []
-    for _ in range(REPEATS):
-        before = status_kib("VmRSS")
-        with open("/proc/self/clear_refs", "w") as clear:
-            clear.write("5")  # the peak starts again from here
+    # The first call's peak: later calls reuse the memory the earlier ones gave back.
+    before = status_kib("VmRSS")
+    with open("/proc/self/clear_refs", "w") as clear:
+        clear.write("5")  # the peak starts again from here
+    start = time.perf_counter()
+    agents = run.agents()
+    times = [time.perf_counter() - start]
+    peak = status_kib("VmHWM") - before
+    held = sum(array.nbytes for array in agents.values())
+    del agents
+    for _ in range(REPEATS - 1):
         start = time.perf_counter()
-        agents = run.agents()
+        run.agents()
         times.append(time.perf_counter() - start)
-        peak = status_kib("VmHWM") - before
-        held = sum(array.nbytes for array in agents.values())
-        del agents
-    print(f"  {min(times) * 1000:.0f} ms (best of {REPEATS}); the arrays hold "
-          f"{held / 1e6:.1f} MB ({held / run.counts()['agents']:.0f} bytes an agent); "
-          f"the process grew by at most {peak / 1024:.1f} MiB meanwhile")
+    n = run.counts()["agents"]
+    print(f"  {min(times) * 1000:.0f} ms (best of {REPEATS}); the arrays hold {held / 1e6:.1f} MB "
+          f"({held / n:.0f} bytes an agent); the process grew by {peak / 1024:.1f} MiB at most "
+          f"({peak * 1024 / n:.0f} bytes an agent)")
 
 
 def main():

@@ -1,6 +1,8 @@
 #include "python/AgentColumns.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "agents/Human.h"
 #include "agents/World.h"
@@ -16,12 +18,25 @@ const std::vector<std::string>& agentColumnNames() {
 }
 
 void fillAgentColumns(const World& world, const AgentColumns& c) {
-    // Targets point at agents; a reader wants their places in the list.
-    std::unordered_map<const Agent*, std::int64_t> places;
+    // Targets point at agents; a reader wants their places in the list. A sorted table of
+    // both takes 16 bytes an agent, a third of what a hash map would hold besides the columns.
+    using Place = std::pair<const Agent*, std::int64_t>;
+    const auto byAgent = [](const Place& a, const Place& b) {
+        return std::less<const Agent*>()(a.first, b.first);
+    };
+    std::vector<Place> places;
     places.reserve(world.size());
     std::int64_t i = 0;
     for (const Agent* agent : world)
-        places.emplace(agent, i++);
+        places.emplace_back(agent, i++);
+    std::sort(places.begin(), places.end(), byAgent);
+    const auto placeOf = [&](const Agent* target) -> std::int64_t {
+        if (target == nullptr)
+            return -1;
+        const auto found =
+            std::lower_bound(places.begin(), places.end(), Place(target, 0), byAgent);
+        return found != places.end() && found->first == target ? found->second : -1;
+    };
 
     i = 0;
     for (const Agent* agent : world) {
@@ -48,8 +63,7 @@ void fillAgentColumns(const World& world, const AgentColumns& c) {
         c.courage[i] = human != nullptr ? human->courage : 0.0f;
         c.hunger[i] = zombie != nullptr ? zombie->hunger : 0.0f;
         c.hornyness[i] = human != nullptr ? human->hornyness : 0.0f;
-        const auto found = agent->target == nullptr ? places.end() : places.find(agent->target);
-        c.target[i] = found == places.end() ? -1 : found->second;
+        c.target[i] = placeOf(agent->target);
         ++i;
     }
 }
