@@ -14,6 +14,9 @@ import sys
 import tempfile
 import time
 
+# Imported before measuring: its own memory is not agents()'.
+import numpy  # noqa: F401
+
 import dreadmoor
 
 REPEATS = 3
