@@ -40,7 +40,7 @@ std::string readMaxAgents(std::string text, RunConfig& config) {
     return problem;
 }
 
-std::string readSeconds(const std::string& option, bool zeroAllowed, std::string text,
+std::string readTime(const std::string& option, bool zeroAllowed, std::string text,
                         double& value) {
     const std::string problem = checkSecondsText(option, zeroAllowed, nullptr, text);
     if (problem.empty())
@@ -116,9 +116,9 @@ std::string readExperimentConfig(const std::vector<Argument>& options,
         else if (option.name == "max-agents")
             problem = readMaxAgents(option.text, base);
         else if (option.name == "seconds")
-            problem = readSeconds("--seconds", true, option.text, base.seconds);
+            problem = readTime("--seconds", true, option.text, base.seconds);
         else if (option.name == "every")
-            problem = readSeconds("--every", false, option.text, base.every);
+            problem = readTime("--every", false, option.text, base.every);
         else if (option.name == "runs")
             problem = readCount("--runs", maxSeedsPerSetting, "from 1 to 100000", option.text,
                                 experiment.runs);
