@@ -53,7 +53,7 @@ def main():
             results[dt] = list(pool.map(lambda seed: outbreak(seed, dt), SEEDS))
 
     figure, (shares, populations) = plt.subplots(
-        1, 2, figsize=(11, 4.2), gridspec_kw={"width_ratios": [1, 2.4]})
+        1, 2, figsize=(11, 4.2), width_ratios=[1, 2.4])
     times = np.arange(SECONDS + 1)
     for i, (dt, label) in enumerate(STEPS.items()):
         winners = [winner for winner, _, _ in results[dt]]
