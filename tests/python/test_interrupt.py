@@ -10,7 +10,7 @@ import time
 
 import dreadmoor
 
-EXPERIMENT = dict(seed=1, runs=4, seconds=600, dt="1/120", max_agents=20000)
+EXPERIMENT = dict(seed=1, runs=4, seconds=600, dt="1/240", max_agents=20000)
 
 SCRIPT = f"""
 import dreadmoor, sys
@@ -31,7 +31,7 @@ def test_ctrl_c_stops_an_experiment_and_resume_finishes_it(tmp_path):
     deadline = time.monotonic() + 60
     while not list(folder.glob(".*")) and time.monotonic() < deadline:
         time.sleep(0.05)
-    time.sleep(0.3)
+    time.sleep(0.1)
     os.killpg(child.pid, signal.SIGINT)
     out, _ = child.communicate(timeout=120)
     assert (child.returncode, out.strip()) == (3, "interrupted")

@@ -25,22 +25,23 @@ def test_runs_in_threads_give_the_results_of_runs_one_after_another():
 
 
 def test_python_runs_on_while_a_run_steps():
-    run = dreadmoor.Run(seed=1, dt=0.05)
-    worker = threading.Thread(target=run.run_until, args=(300,))
+    # 36,000 steps of 55 to 90 agents: a tenth of a second or more.
+    run = dreadmoor.Run(seed=1, dt="1/60")
+    worker = threading.Thread(target=run.run_until, args=(600,))
     ticks = 0
     worker.start()
     while worker.is_alive():
         ticks += 1
         time.sleep(0.001)
     worker.join()
-    assert run.steps == 6000
+    assert run.steps == 36000
     # Held through the whole call, the GIL would have let the loop tick once or twice.
     assert ticks > 10
 
 
 def test_one_run_used_by_two_threads_at_once_is_refused():
-    run = dreadmoor.Run(seed=1, dt=0.05)
-    worker = threading.Thread(target=run.run_until, args=(300,))
+    run = dreadmoor.Run(seed=1, dt="1/60")
+    worker = threading.Thread(target=run.run_until, args=(600,))
     worker.start()
     refusals = 0
     while worker.is_alive():
@@ -51,4 +52,4 @@ def test_one_run_used_by_two_threads_at_once_is_refused():
             refusals += 1
     worker.join()
     assert refusals > 0
-    assert run.steps == 6000
+    assert run.steps == 36000
