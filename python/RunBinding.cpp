@@ -90,7 +90,13 @@ std::unique_ptr<PyRun> newRun(const py::object& seed, const py::object& dt, cons
     const std::string problem = readRunConfig(options, paramArguments, config);
     if (!problem.empty())
         throw py::value_error(problem);
-    return std::make_unique<PyRun>(std::make_unique<SimulationRun>(config));
+    std::unique_ptr<SimulationRun> run;
+    {
+        // A large starting population takes a while to place.
+        py::gil_scoped_release free;
+        run = std::make_unique<SimulationRun>(config);
+    }
+    return std::make_unique<PyRun>(std::move(run));
 }
 
 std::vector<unsigned char> bytesOf(const py::bytes& data) {
