@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need and a fresh machine may lack.
-#   scripts/install-deps.sh          what building and running the programs needs
-#   scripts/install-deps.sh --tests  also what the tests need (X server, XTest, plotting, and
-#                                    Slurm, munge and GNU Parallel for the cluster tests)
+#   scripts/install-deps.sh          what building and running the programs and the Python
+#                                    module needs
+#   scripts/install-deps.sh --tests  also what the tests need (X server, XTest, plotting,
+#                                    Slurm, munge and GNU Parallel for the cluster tests,
+#                                    pytest and matplotlib for the module's)
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libx11-dev libcli11-dev libxxhash-dev
-          gnuplot-nox)
+          gnuplot-nox python3-dev pybind11-dev python3-numpy python3-pandas)
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev libpng-dev
-             slurm-wlm munge parallel)
+             slurm-wlm munge parallel python3-pytest python3-matplotlib)
 fi
 
 missing=()

@@ -1,0 +1,332 @@
+#include "python/RunBinding.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "agents/ModelParamTable.h"
+#include "agents/World.h"
+#include "cli/Numbers.h"
+#include "output/csv/Csv.h"
+#include "python/AgentColumns.h"
+#include "python/Arguments.h"
+#include "python/PythonValues.h"
+#include "run/Simulation.h"
+#include "run/SimulationRun.h"
+#include "run/StepPlan.h"
+#include "state/RunState.h"
+#include "state/StateFile.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// A run and the one thread using it. Stepping lets go of the GIL, so without this a second
+// thread could read or step the world while the first is stepping it.
+class PyRun {
+public:
+    explicit PyRun(std::unique_ptr<SimulationRun> run) : run_(std::move(run)) {}
+
+    // Holds the run for one call, refusing a second thread meanwhile.
+    class Use {
+    public:
+        explicit Use(PyRun& owner) : owner_(owner) {
+            if (owner_.busy_.exchange(true))
+                throw std::runtime_error("this Run is in use by another thread");
+        }
+        ~Use() { owner_.busy_.store(false); }
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+        SimulationRun& run() { return *owner_.run_; }
+
+    private:
+        PyRun& owner_;
+    };
+
+private:
+    std::unique_ptr<SimulationRun> run_;
+    std::atomic<bool> busy_{false};
+};
+
+bool pastAgentLimit(const SimulationRun& run) {
+    return run.world().size() > run.config().maxAgents;
+}
+
+// Steps until the run has taken `last` steps or its list has grown past its agent limit, as
+// dreadmoor-sim stops it there. Returns the steps taken.
+long long stepUntil(SimulationRun& run, long long last) {
+    const long long first = run.steps();
+    py::gil_scoped_release free;
+    while (run.steps() < last && !pastAgentLimit(run))
+        run.step();
+    return run.steps() - first;
+}
+
+std::unique_ptr<PyRun> newRun(const py::object& seed, const py::object& dt, const py::object& humans,
+                              const py::object& zombies, const py::object& width,
+                              const py::object& height, const py::object& maxAgents,
+                              const py::object& params) {
+    std::vector<Argument> options = {{"seed", valueText(seed)}};
+    const std::pair<const char*, const py::object*> given[] = {
+        {"dt", &dt},       {"humans", &humans}, {"zombies", &zombies},
+        {"width", &width}, {"height", &height}, {"max-agents", &maxAgents}};
+    for (const auto& [name, value] : given) {
+        if (!value->is_none())
+            options.push_back({name, valueText(*value)});
+    }
+    std::vector<Argument> paramArguments;
+    if (!params.is_none())
+        paramArguments = argumentsOf(py::dict(params), false, false);
+    RunConfig config;
+    const std::string problem = readRunConfig(options, paramArguments, config);
+    if (!problem.empty())
+        throw py::value_error(problem);
+    std::unique_ptr<SimulationRun> run;
+    {
+        // A large starting population takes a while to place.
+        py::gil_scoped_release free;
+        run = std::make_unique<SimulationRun>(config);
+    }
+    return std::make_unique<PyRun>(std::move(run));
+}
+
+std::vector<unsigned char> bytesOf(const py::bytes& data) {
+    const std::string text = data;
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+std::unique_ptr<PyRun> loadRun(const py::object& source) {
+    std::vector<unsigned char> bytes;
+    std::string problem;
+    std::string from = "the state";
+    if (py::isinstance<py::bytes>(source) || py::isinstance<py::bytearray>(source) ||
+        py::isinstance<py::memoryview>(source)) {
+        bytes = bytesOf(py::bytes(source));
+    } else {
+        from = py::str(py::module_::import("os").attr("fspath")(source));
+        py::gil_scoped_release free;
+        problem = loadStateFile(from, bytes);
+    }
+    if (!problem.empty()) {
+        // Missing or unreadable: the file's fault, not its contents'.
+        PyErr_SetString(PyExc_OSError, problem.c_str());
+        throw py::error_already_set();
+    }
+    std::unique_ptr<SimulationRun> run;
+    {
+        py::gil_scoped_release free;
+        run = runFromState(bytes, RunConfig(), problem);
+    }
+    if (run == nullptr)
+        throw py::value_error(from + ": " + problem);
+    return std::make_unique<PyRun>(std::move(run));
+}
+
+py::dict countsOf(const SimulationRun& run) {
+    const PopulationCounts c = countPopulation(run.world(), run.config().population);
+    const long long values[] = {c.agents,        c.livingHumans[0],     c.livingHumans[1],
+                                c.livingZombies, c.deadAwaitingRising, c.births,
+                                c.risings,       c.humanDeaths,         c.zombieDeaths};
+    const TableSchema schema = populationSchema();
+    const std::vector<std::string>& columns = schema.columns();
+    py::dict counts;
+    counts[py::str(columns[0])] = run.time();
+    for (std::size_t i = 1; i < columns.size(); ++i)
+        counts[py::str(columns[i])] = values[i - 1];
+    return counts;
+}
+
+// One NumPy array per field, each filled in place: the only copy of the agents made.
+py::dict agentsOf(const SimulationRun& run) {
+    const auto n = static_cast<py::ssize_t>(run.world().size());
+    const std::vector<std::string>& names = agentColumnNames();
+    std::vector<py::array> arrays;
+    auto column = [&](auto* type) {
+        using T = std::remove_pointer_t<decltype(type)>;
+        py::array_t<T> array(n);
+        T* data = array.mutable_data();
+        arrays.push_back(std::move(array));
+        return data;
+    };
+    AgentColumns c{};
+    c.agentClass = column(static_cast<std::uint8_t*>(nullptr));
+    c.kind = column(static_cast<std::int32_t*>(nullptr));
+    c.alive = column(static_cast<bool*>(nullptr));
+    c.fleeing = column(static_cast<bool*>(nullptr));
+    c.gender = column(static_cast<std::int32_t*>(nullptr));
+    float** floats[] = {&c.x,       &c.y,       &c.z,     &c.headingX, &c.headingY,
+                        &c.headingZ, &c.colourR, &c.colourG, &c.colourB, &c.timer,
+                        &c.health,  &c.speed,   &c.strength, &c.courage, &c.hunger,
+                        &c.hornyness};
+    for (float** field : floats)
+        *field = column(static_cast<float*>(nullptr));
+    c.target = column(static_cast<std::int64_t*>(nullptr));
+    {
+        py::gil_scoped_release free;
+        fillAgentColumns(run.world(), c);
+    }
+    py::dict agents;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        agents[py::str(names[i])] = arrays[i];
+    return agents;
+}
+
+py::dict paramsOf(const ModelParams& params) {
+    py::dict values;
+    for (const ModelParamInfo& info : modelParamTable())
+        values[py::str(info.name)] = static_cast<double>(info.get(params));
+    return values;
+}
+
+py::dict outcomeOf(const SimulationRun& run) {
+    const Outcome& outcome = run.outcome();
+    py::dict result;
+    result["winner"] = winnerName(outcome.winner);
+    result["time"] = outcome.winner == Winner::undecided ? py::object(py::none())
+                                                         : py::object(py::float_(outcome.time));
+    return result;
+}
+
+}  // namespace
+
+void bindRun(py::module_& module) {
+    using Use = PyRun::Use;
+    py::class_<PyRun>(module, "Run", R"(One outbreak at a fixed step, the run dreadmoor-sim computes.
+
+Run(seed, dt=1/60, humans=35, zombies=20, width=1024, height=768, max_agents=200000,
+    params={'zombie.speed': 30, ...})
+
+Values are checked as dreadmoor-sim checks its options; dt also takes a fraction as text
+('1/60'). A bad value raises ValueError with the command line's one line.)")
+        .def(py::init(&newRun), py::arg("seed"), py::kw_only(), py::arg("dt") = py::none(),
+             py::arg("humans") = py::none(), py::arg("zombies") = py::none(),
+             py::arg("width") = py::none(), py::arg("height") = py::none(),
+             py::arg("max_agents") = py::none(), py::arg("params") = py::none())
+        .def(
+            "step",
+            [](PyRun& self, long long n) {
+                if (n < 0)
+                    throw py::value_error("step: n must be 0 or more; not " + std::to_string(n));
+                Use use(self);
+                SimulationRun& run = use.run();
+                const long long room = std::numeric_limits<long long>::max() - run.steps();
+                return stepUntil(run, run.steps() + std::min(n, room));
+            },
+            py::arg("n") = 1,
+            "Takes n steps, fewer once the list has grown past max_agents (dreadmoor-sim stops "
+            "there too); returns the steps taken. Other threads run meanwhile.")
+        .def(
+            "run_until",
+            [](PyRun& self, const py::object& seconds) {
+                std::string text = valueText(seconds);
+                const std::string problem = checkSecondsText("run_until", true, nullptr, text);
+                if (!problem.empty())
+                    throw py::value_error(problem);
+                Use use(self);
+                SimulationRun& run = use.run();
+                const StepPlan plan =
+                    planSteps(std::strtod(text.c_str(), nullptr), run.config().dt, 1.0);
+                if (plan.steps < run.steps()) {
+                    throw py::value_error("run_until " + text + ": the run is at step " +
+                                          std::to_string(run.steps()) + ", beyond it");
+                }
+                return stepUntil(run, plan.steps);
+            },
+            py::arg("seconds"),
+            "Steps on to round(seconds / dt) steps in all, as dreadmoor-sim --seconds does, or "
+            "until the list has grown past max_agents; returns the steps taken.")
+        .def_property_readonly("time", [](PyRun& self) { return Use(self).run().time(); },
+                               "Simulated seconds: steps times dt.")
+        .def_property_readonly("steps", [](PyRun& self) { return Use(self).run().steps(); })
+        .def_property_readonly(
+            "outcome", [](PyRun& self) { return outcomeOf(Use(self).run()); },
+            "{'winner': 'undecided' | 'humans' | 'zombies' | 'nobody', 'time': seconds or None}")
+        .def_property_readonly(
+            "stopped_at_agent_limit", [](PyRun& self) { return pastAgentLimit(Use(self).run()); },
+            "Whether the list has grown past max_agents, so that stepping takes no more steps.")
+        .def_property_readonly("seed", [](PyRun& self) { return Use(self).run().config().seed; })
+        .def_property_readonly("dt", [](PyRun& self) { return Use(self).run().config().dt; })
+        .def_property_readonly(
+            "humans", [](PyRun& self) { return Use(self).run().config().population.humans; })
+        .def_property_readonly(
+            "zombies", [](PyRun& self) { return Use(self).run().config().population.zombies; })
+        .def_property_readonly("width", [](PyRun& self) { return Use(self).run().config().width; })
+        .def_property_readonly("height",
+                               [](PyRun& self) { return Use(self).run().config().height; })
+        .def_property_readonly("max_agents",
+                               [](PyRun& self) { return Use(self).run().config().maxAgents; })
+        .def_property_readonly(
+            "params", [](PyRun& self) { return paramsOf(Use(self).run().config().params); },
+            "The model parameters in force, by dotted name.")
+        .def(
+            "counts", [](PyRun& self) { return countsOf(Use(self).run()); },
+            "The census now, keyed by the population CSV's columns (time_s, agents, ...).")
+        .def(
+            "agents", [](PyRun& self) { return agentsOf(Use(self).run()); },
+            "Every field of every agent in list order, one NumPy array per field: class "
+            "(0 human, 1 zombie), kind, alive, fleeing, gender, x, y, z, heading_x/y/z, "
+            "colour_r/g/b, timer, health, speed, strength, courage, hunger, hornyness, and "
+            "target (a place in the list, or -1).")
+        .def(
+            "set",
+            [](PyRun& self, const std::string& name, const py::object& value) {
+                Use use(self);
+                SimulationRun& run = use.run();
+                ModelParams params = run.config().params;
+                const std::string problem = readModelParam(name, valueText(value), params);
+                if (!problem.empty())
+                    throw py::value_error(problem);
+                run.setParams(params);
+            },
+            py::arg("name"), py::arg("value"),
+            "Changes a model parameter (dotted name, see dreadmoor.parameters()) from the next "
+            "step on; agents already in the world keep the values they came with.")
+        .def(
+            "state",
+            [](PyRun& self) {
+                Use use(self);
+                std::vector<unsigned char> bytes;
+                {
+                    py::gil_scoped_release free;
+                    bytes = stateOf(use.run());
+                }
+                return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            },
+            "The run's state file as bytes, those dreadmoor-sim --save-state writes.")
+        .def(
+            "save",
+            [](PyRun& self, const py::object& path) {
+                const std::string name = py::str(py::module_::import("os").attr("fspath")(path));
+                Use use(self);
+                std::string failure;
+                {
+                    py::gil_scoped_release free;
+                    failure = saveStateFile(name, stateOf(use.run()));
+                }
+                if (!failure.empty()) {
+                    PyErr_SetString(PyExc_OSError, failure.c_str());
+                    throw py::error_already_set();
+                }
+            },
+            py::arg("path"),
+            "Writes the state file, beside its name first and renamed into place when whole.")
+        .def_static("load", &loadRun, py::arg("source"),
+                    "The run a state file holds, from its path or its bytes; it goes on exactly "
+                    "as the run that saved it.")
+        .def("__repr__", [](PyRun& self) {
+            Use use(self);
+            const SimulationRun& run = use.run();
+            return "<dreadmoor.Run seed " + std::to_string(run.config().seed) + ", step " +
+                   std::to_string(run.steps()) + ", " + std::to_string(run.world().size()) +
+                   " agents, " + winnerName(run.outcome().winner) + ">";
+        });
+}

@@ -1,0 +1,81 @@
+"""Bad input raises ValueError with the line dreadmoor-sim refuses it with."""
+
+import pytest
+
+import dreadmoor
+
+# Run's keywords and the dreadmoor-sim options that say the same
+REFUSED = [
+    ({"dt": 0}, ["--dt", "0"]),
+    ({"dt": "1/0"}, ["--dt", "1/0"]),
+    ({"dt": "0x10"}, ["--dt", "0x10"]),
+    ({"dt": float("nan")}, ["--dt", "nan"]),
+    ({"dt": float("inf")}, ["--dt", "inf"]),
+    ({"dt": 1e-50}, ["--dt", "1e-50"]),
+    ({"humans": -1}, ["--humans", "-1"]),
+    ({"zombies": 2.5}, ["--zombies", "2.5"]),
+    ({"width": 0}, ["--width", "0"]),
+    ({"height": ""}, ["--height", ""]),
+    ({"max_agents": 0}, ["--max-agents", "0"]),
+    ({"max_agents": 10}, ["--max-agents", "10"]),
+]
+
+
+@pytest.mark.parametrize("keywords,options", REFUSED)
+def test_a_bad_value_is_refused_with_the_command_lines_line(sim, keywords, options):
+    done = sim("--seed", 1, *options, "--seconds", 0, check=False)
+    assert done.returncode == 2
+    line = done.stderr.strip().splitlines()[-1].removeprefix("dreadmoor-sim: ")
+    with pytest.raises(ValueError) as refused:
+        dreadmoor.Run(seed=1, **keywords)
+    assert str(refused.value) == line
+
+
+@pytest.mark.parametrize("seed", [-1, 4294967296, 1.5, "0x1"])
+def test_a_bad_seed_is_refused_with_the_command_lines_line(seed, sim):
+    done = sim("--seed", seed, "--seconds", 0, check=False)
+    line = done.stderr.strip().splitlines()[-1].removeprefix("dreadmoor-sim: ")
+    with pytest.raises(ValueError) as refused:
+        dreadmoor.Run(seed=seed)
+    assert str(refused.value) == line
+
+
+def test_bad_model_parameters_are_refused_with_one_line():
+    with pytest.raises(ValueError, match=r"^unknown model parameter 'zombie.sped'"):
+        dreadmoor.Run(seed=1, params={"zombie.sped": 30})
+    with pytest.raises(ValueError, match=r"^--set zombie.speed must be a number in"):
+        dreadmoor.Run(seed=1, params={"zombie.speed": -3})
+    with pytest.raises(ValueError, match=r"^the ladder's bands must descend"):
+        dreadmoor.Run(seed=1, params={"ladder.near": 700})
+    run = dreadmoor.Run(seed=1)
+    for name, value in [("reach", 0), ("reach", "far"), ("dt", 0.05), ("ladder.far", 100)]:
+        with pytest.raises(ValueError) as refused:
+            run.set(name, value)
+        assert "\n" not in str(refused.value)
+    assert run.params == dreadmoor.Run(seed=1).params
+
+
+def test_stepping_backwards_is_refused():
+    run = dreadmoor.Run(seed=1, dt=0.05)
+    run.step(100)
+    with pytest.raises(ValueError, match="beyond it"):
+        run.run_until(1)
+    with pytest.raises(ValueError):
+        run.run_until(-1)
+    with pytest.raises(ValueError):
+        run.step(-1)
+    assert run.steps == 100
+
+
+def test_bad_states_are_refused_with_one_line(tmp_path):
+    state = dreadmoor.Run(seed=1).state()
+    damaged = bytearray(state)
+    damaged[200] ^= 1
+    for bad in (state[:-1], bytes(damaged), b"", b"not a state file"):
+        with pytest.raises(ValueError) as refused:
+            dreadmoor.Run.load(bad)
+        assert "\n" not in str(refused.value)
+    with pytest.raises(OSError, match="cannot open"):
+        dreadmoor.Run.load(tmp_path / "missing.state")
+    with pytest.raises(OSError):
+        dreadmoor.Run(seed=1).save(tmp_path / "no-such-folder" / "x.state")

@@ -1,0 +1,82 @@
+"""experiment() runs dreadmoor-sim --out's engine; read_experiment() reads any such folder."""
+
+import filecmp
+import os
+
+import pandas
+import pytest
+
+import dreadmoor
+
+SAME_FILES = ["experiment.txt", "runs.csv", "series.csv", "summary.csv"]
+
+
+def test_an_experiment_is_the_folder_dreadmoor_sim_writes(tmp_path, sim):
+    tables = dreadmoor.experiment(tmp_path / "python", seed=3, runs=3, seconds=30,
+                                  dt=["1/60", 0.05], humans=[30, 35], max_agents=5000)
+    sim("--seed", 3, "--runs", 3, "--seconds", 30, "--dt", "1/60,0.05", "--humans", "30,35",
+        "--max-agents", 5000, "--out", tmp_path / "sim")
+    for name in SAME_FILES:
+        assert filecmp.cmp(tmp_path / "python" / name, tmp_path / "sim" / name, shallow=False), name
+    assert len(tables["runs"]) == 12
+    assert len(tables["timings"]) == 12
+    assert len(tables["summary"]) == 4
+    assert list(tables["series"].columns[:7]) == ["run", "seed", "dt", "humans", "zombies",
+                                                  "width", "height"]
+    assert set(tables["runs"]["winner"]) <= {"humans", "zombies", "nobody", "undecided"}
+
+
+def test_read_experiment_reads_dreadmoor_sims_folder(tmp_path, sim):
+    sim("--seed", 1, "--runs", 2, "--seconds", 10, "--dt", "0.05,0.1", "--out", tmp_path)
+    tables = dreadmoor.read_experiment(tmp_path)
+    assert set(tables) == {"runs", "series", "timings", "summary"}
+    for name, frame in tables.items():
+        pandas.testing.assert_frame_equal(frame, pandas.read_csv(tmp_path / f"{name}.csv"))
+    assert tables["runs"]["dt"].tolist() == [0.05, 0.05, 0.1, 0.1]
+
+
+def test_model_parameters_vary_as_axes(tmp_path):
+    tables = dreadmoor.experiment(tmp_path, seed=1, runs=2, seconds=10, dt=0.05,
+                                  params={"zombie.speed": [20, 30]})
+    runs = tables["runs"]
+    assert runs["zombie.speed"].tolist() == [20, 20, 30, 30]
+    alone = dreadmoor.Run(seed=2, dt=0.05, params={"zombie.speed": 30})
+    alone.run_until(10)
+    last = runs.iloc[3]
+    assert last["seed"] == 2 and last["agents"] == alone.counts()["agents"]
+    assert last["living_zombies"] == alone.counts()["living_zombies"]
+
+
+def test_a_killed_experiments_partial_tables_are_read_to_their_last_whole_row(tmp_path):
+    dreadmoor.experiment(tmp_path, seed=1, runs=2, seconds=5, dt=0.05)
+    text = (tmp_path / "runs.csv").read_text()
+    (tmp_path / "runs.csv").unlink()
+    (tmp_path / "runs.csv.partial").write_text(text[: text.rfind("\n", 0, -1) + 5])
+    assert len(dreadmoor.read_experiment(tmp_path)["runs"]) == 1
+
+
+def test_bad_experiments_are_refused_with_one_line(tmp_path):
+    refusals = [
+        ({"dt": []}, "--dt"),
+        ({"dt": [0.05, 0.05]}, "--dt"),
+        ({"humans": "5:1:1"}, "--humans"),
+        ({"params": {"reach": [10, -1]}}, "--set reach"),
+        ({"params": {"nope": [1]}}, "unknown parameter 'nope'"),
+        ({"runs": 0}, "--runs"),
+        ({"runs": 10, "max_runs": 5}, "--max-runs 5"),
+        ({"seconds": -1}, "--seconds"),
+        ({"volume": 3}, "unknown parameter 'volume'"),
+    ]
+    for keywords, start in refusals:
+        with pytest.raises(ValueError) as refused:
+            dreadmoor.experiment(tmp_path / "never", seed=1, **keywords)
+        assert start in str(refused.value) and "\n" not in str(refused.value), keywords
+    assert not os.path.exists(tmp_path / "never")
+
+
+def test_a_folder_of_another_experiment_is_refused(tmp_path):
+    dreadmoor.experiment(tmp_path, seed=1, runs=1, seconds=2, dt=0.05)
+    with pytest.raises(ValueError, match="another experiment|other"):
+        dreadmoor.experiment(tmp_path, seed=2, runs=1, seconds=2, dt=0.05)
+    with pytest.raises(ValueError):
+        dreadmoor.read_experiment(tmp_path / "missing")
