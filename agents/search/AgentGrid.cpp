@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -56,7 +57,10 @@ void AgentGrid::layOutAgainIfWorn() {
     // A spill makes every search look at more cells; a layout costs about as much as looking
     // at as many cells as the grid has room for.
     const bool spilled = spill_ > 0.5 * geometry_.cellSize && cellsVisited_ > roomEnd_;
-    if (spilled || removed_ > 32 + roomEnd_ / 8 || passes_ >= passesPerLayout)
+    // Each overflow member a search meets lies apart from its cell, a read of memory of its
+    // own: a grid read in from nothing, or grown by many births, is laid out anew.
+    const bool overflowed = members_.size() - roomEnd_ > 32 + roomEnd_ / 32;
+    if (spilled || overflowed || removed_ > 32 + roomEnd_ / 8 || passes_ >= passesPerLayout)
         layOutAgain();
 }
 
@@ -219,6 +223,61 @@ void AgentGrid::takeMoments() {
     for (MomentPyramid& moments : moments_)
         moments.sumLevels();
     momentsTaken_ = true;
+}
+
+namespace {
+
+void prefetchRange(const void* first, const void* last) {
+    constexpr std::uintptr_t line = 64;
+    auto at = reinterpret_cast<std::uintptr_t>(first) & ~(line - 1);
+    for (; at <= reinterpret_cast<std::uintptr_t>(last); at += line)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
+}
+
+}  // namespace
+
+// A search from a point of a city of spread-out agents mostly looks at the point's cell and
+// the three neighbours towards the corner it is nearest, each pair lying together in cells_ and
+// in members_.
+AgentGrid::Block AgentGrid::likelySearched(float x, float y) const {
+    const std::int32_t column = geometry_.column(x);
+    const std::int32_t row = geometry_.row(y);
+    const bool right = x - geometry_.columnEdge(column) > 0.5 * geometry_.cellSize;
+    const bool below = y - geometry_.rowEdge(row) > 0.5 * geometry_.cellSize;
+    Block b;
+    b.c0 = right ? column : std::max(column - 1, 0);
+    b.c1 = right ? std::min(column + 1, geometry_.width - 1) : column;
+    b.r0 = below ? row : std::max(row - 1, 0);
+    b.r1 = below ? std::min(row + 1, geometry_.height - 1) : row;
+    return b;
+}
+
+void AgentGrid::prefetchCellsAround(float x, float y) const {
+    const Block b = likelySearched(x, y);
+    for (std::int32_t r = b.r0; r <= b.r1; ++r)
+        prefetchRange(&cells_[geometry_.cell(b.c0, r)], &cells_[geometry_.cell(b.c1, r)] + 1);
+}
+
+void AgentGrid::prefetchMember(std::uint32_t slot) const {
+    if (slot < where_.size() && where_[slot] != none) {
+        __builtin_prefetch(&members_[where_[slot]]);
+        __builtin_prefetch(&cellOf_[where_[slot]]);
+    }
+}
+
+void AgentGrid::prefetchMemberCell(std::uint32_t slot) const {
+    if (slot < where_.size() && where_[slot] != none)
+        __builtin_prefetch(&cells_[cellOf_[where_[slot]]]);
+}
+
+void AgentGrid::prefetchMembersAround(float x, float y) const {
+    const Block b = likelySearched(x, y);
+    for (std::int32_t r = b.r0; r <= b.r1; ++r) {
+        const Cell& first = cells_[geometry_.cell(b.c0, r)];
+        const Cell& last = cells_[geometry_.cell(b.c1, r)];
+        if (last.start + last.fill > first.start)
+            prefetchRange(&members_[first.start], &members_[last.start + last.fill - 1]);
+    }
 }
 
 namespace {
