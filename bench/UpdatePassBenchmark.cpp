@@ -52,10 +52,9 @@ void runPasses(benchmark::State& state, const World& start, SearchMode mode) {
         ++passes;
     }
     state.counters["agents"] = static_cast<double>(start.size());
-    state.counters["ns_per_agent"] =
-        benchmark::Counter(static_cast<double>(start.size()) * 1e-9,
-                           benchmark::Counter::kIsIterationInvariantRate |
-                               benchmark::Counter::kInvert);
+    state.counters["ns_per_agent"] = benchmark::Counter(
+        static_cast<double>(start.size()) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 const World& uniformState(std::size_t agents) {

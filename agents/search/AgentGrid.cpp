@@ -20,13 +20,14 @@ constexpr std::uint32_t roomPerCell = 2;
 // spread of the layout: both are renewed now and then, however little the members move.
 constexpr std::uint32_t passesPerLayout = 64;
 
-// Distance from a point to a box, infinite when the box is empty.
-double distanceToBox(double x, double y, double x0, double y0, double x1, double y1) {
+// Squared distance from a point to a box, infinite when the box is empty: the nearest of some
+// boxes is found by its square, and one root taken.
+double squaredDistanceToBox(double x, double y, double x0, double y0, double x1, double y1) {
     if (x0 > x1 || y0 > y1)
         return infinity;
     const double dx = std::max({x0 - x, 0.0, x - x1});
     const double dy = std::max({y0 - y, 0.0, y - y1});
-    return std::sqrt(dx * dx + dy * dy);
+    return dx * dx + dy * dy;
 }
 
 }  // namespace
@@ -192,17 +193,7 @@ void AgentGrid::moveWithinCell(std::uint32_t index, float x, float y) {
 
     // How far the member now lies outside the bounds of its cell (edge cells reach outwards
     // without end).
-    double dx = 0.0, dy = 0.0;
-    if (column > 0)
-        dx = std::max(dx, geometry_.columnEdge(column) - x);
-    if (column < geometry_.width - 1)
-        dx = std::max(dx, x - geometry_.columnEdge(column + 1));
-    if (row > 0)
-        dy = std::max(dy, geometry_.rowEdge(row) - y);
-    if (row < geometry_.height - 1)
-        dy = std::max(dy, y - geometry_.rowEdge(row + 1));
-    if (dx > 0.0 || dy > 0.0)
-        spill_ = std::max(spill_, std::sqrt(dx * dx + dy * dy));
+    spill_ = std::max(spill_, std::sqrt(squaredDistanceToCell(column, row, x, y)));
 }
 
 void AgentGrid::takeMoments() {
@@ -312,21 +303,21 @@ AgentGrid::Nearest AgentGrid::nearest(const Vector3& from, const Ranks& ranks) c
         const std::int32_t c0 = std::max(left, 0), c1 = std::min(right, geometry_.width - 1);
         if (top >= 0) {
             for (std::int32_t c = c0; c <= c1; ++c)
-                visitCell(geometry_.cell(c, top), from, ranks, best);
+                visitCell(c, top, from, ranks, best);
         }
         if (r > 0 && bottom < geometry_.height) {
             for (std::int32_t c = c0; c <= c1; ++c)
-                visitCell(geometry_.cell(c, bottom), from, ranks, best);
+                visitCell(c, bottom, from, ranks, best);
         }
         const std::int32_t r0 = std::max(top + 1, 0),
                            r1 = std::min(bottom - 1, geometry_.height - 1);
         if (r > 0 && left >= 0) {
             for (std::int32_t rr = r0; rr <= r1; ++rr)
-                visitCell(geometry_.cell(left, rr), from, ranks, best);
+                visitCell(left, rr, from, ranks, best);
         }
         if (r > 0 && right < geometry_.width) {
             for (std::int32_t rr = r0; rr <= r1; ++rr)
-                visitCell(geometry_.cell(right, rr), from, ranks, best);
+                visitCell(right, rr, from, ranks, best);
         }
         const double outside = distanceOutsideSquare(column, row, r, from.x, from.y);
         if (outside == infinity)
@@ -339,9 +330,18 @@ AgentGrid::Nearest AgentGrid::nearest(const Vector3& from, const Ranks& ranks) c
     return best;
 }
 
-// Skips the cell when even the nearest point of its box lies clearly beyond the best so far.
-void AgentGrid::visitCell(std::uint32_t cell, const Vector3& from, const Ranks& ranks,
-                          Nearest& best) const {
+// Skips the cell when even the nearest point of its box lies clearly beyond the best so far;
+// first by its bounds and the spill alone, which needs no read of memory: in a ring most cells
+// lie beyond a near find.
+void AgentGrid::visitCell(std::int32_t column, std::int32_t row, const Vector3& from,
+                          const Ranks& ranks, Nearest& best) const {
+    const double reach = best.distance * (1.0 + 1e-5) + 1e-3;
+    if (best.slot != none) {
+        const double within = reach + spill_;
+        if (squaredDistanceToCell(column, row, from.x, from.y) > within * within)
+            return;
+    }
+    const std::uint32_t cell = geometry_.cell(column, row);
     const Cell& b = cells_[cell];
     ++cellsVisited_;
     if (b.fill == 0 && b.overflow == none)
@@ -351,11 +351,26 @@ void AgentGrid::visitCell(std::uint32_t cell, const Vector3& from, const Ranks& 
             {static_cast<double>(b.box.x0) - from.x, 0.0, static_cast<double>(from.x) - b.box.x1});
         const double dy = std::max(
             {static_cast<double>(b.box.y0) - from.y, 0.0, static_cast<double>(from.y) - b.box.y1});
-        const double reach = best.distance * (1.0 + 1e-5) + 1e-3;
         if (dx * dx + dy * dy > reach * reach)
             return;
     }
     forEachInCell(cell, [&](const Member& m) { consider(m, from, ranks, best); });
+}
+
+// From (x, y) to the bounds of the cell, which reach without end outwards on the grid's edges,
+// squared.
+double AgentGrid::squaredDistanceToCell(std::int32_t column, std::int32_t row, double x,
+                                        double y) const {
+    double dx = 0.0, dy = 0.0;
+    if (column > 0)
+        dx = std::max(dx, geometry_.columnEdge(column) - x);
+    if (column < geometry_.width - 1)
+        dx = std::max(dx, x - geometry_.columnEdge(column + 1));
+    if (row > 0)
+        dy = std::max(dy, geometry_.rowEdge(row) - y);
+    if (row < geometry_.height - 1)
+        dy = std::max(dy, y - geometry_.rowEdge(row + 1));
+    return dx * dx + dy * dy;
 }
 
 // The least distance from (x, y) to the bounds of a cell outside the square of cells within
@@ -364,20 +379,20 @@ double AgentGrid::distanceOutsideSquare(std::int32_t column, std::int32_t row, s
                                         double x, double y) const {
     double d = infinity;
     if (column + radius + 1 < geometry_.width) {
-        d = std::min(d, distanceToBox(x, y, geometry_.columnEdge(column + radius + 1), extent_.y0,
-                                      extent_.x1, extent_.y1));
+        d = std::min(d, squaredDistanceToBox(x, y, geometry_.columnEdge(column + radius + 1),
+                                             extent_.y0, extent_.x1, extent_.y1));
     }
     if (column - radius - 1 >= 0) {
-        d = std::min(d, distanceToBox(x, y, extent_.x0, extent_.y0,
-                                      geometry_.columnEdge(column - radius), extent_.y1));
+        d = std::min(d, squaredDistanceToBox(x, y, extent_.x0, extent_.y0,
+                                             geometry_.columnEdge(column - radius), extent_.y1));
     }
     if (row + radius + 1 < geometry_.height) {
-        d = std::min(d, distanceToBox(x, y, extent_.x0, geometry_.rowEdge(row + radius + 1),
-                                      extent_.x1, extent_.y1));
+        d = std::min(d, squaredDistanceToBox(x, y, extent_.x0, geometry_.rowEdge(row + radius + 1),
+                                             extent_.x1, extent_.y1));
     }
     if (row - radius - 1 >= 0) {
-        d = std::min(d, distanceToBox(x, y, extent_.x0, extent_.y0, extent_.x1,
-                                      geometry_.rowEdge(row - radius)));
+        d = std::min(d, squaredDistanceToBox(x, y, extent_.x0, extent_.y0, extent_.x1,
+                                             geometry_.rowEdge(row - radius)));
     }
-    return d;
+    return std::sqrt(d);
 }

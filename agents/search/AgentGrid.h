@@ -153,8 +153,9 @@ private:
         return columnOf(cell) / cellsPerMomentSide;
     }
     std::int32_t momentRowOf(std::uint32_t cell) const { return rowOf(cell) / cellsPerMomentSide; }
-    void visitCell(std::uint32_t cell, const Vector3& from, const Ranks& ranks,
+    void visitCell(std::int32_t column, std::int32_t row, const Vector3& from, const Ranks& ranks,
                    Nearest& best) const;
+    double squaredDistanceToCell(std::int32_t column, std::int32_t row, double x, double y) const;
     double distanceOutsideSquare(std::int32_t column, std::int32_t row, std::int32_t radius,
                                  double x, double y) const;
 

@@ -60,8 +60,8 @@ TEST_P(LadderEdges, MoodStepsAreTheWalksWhereRoundingCrossesAnEdge) {
     // The case is what it says: the walk's distance, and the exact one rounding to the other
     // side of it.
     ASSERT_EQ((other - origin).length(), c.walkDistance);
-    const float exact = static_cast<float>(std::sqrt(static_cast<double>(c.x) * c.x +
-                                                     static_cast<double>(c.y) * c.y));
+    const float exact = static_cast<float>(
+        std::sqrt(static_cast<double>(c.x) * c.x + static_cast<double>(c.y) * c.y));
     const float scale = c.askerCounts ? 0.5f : 1.0f;
     ASSERT_NE(moodStep(exact * scale), moodStep(c.walkDistance * scale));
 

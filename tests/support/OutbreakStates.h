@@ -39,8 +39,8 @@ constexpr Field megacity{170000, 128000, {570000, 1000000}};
 // it is the start `dreadmoor-sim --seed --width --height --zombies --humans` draws.
 inline void start(World& world, unsigned seed, const Field& field = window) {
     std::srand(seed);
-    addStartingPopulation(world, field.width, field.height, [] { return std::rand(); },
-                          field.size);
+    addStartingPopulation(
+        world, field.width, field.height, [] { return std::rand(); }, field.size);
 }
 
 // Runs passes of `dt` until the world holds at least `agents` agents or `maxPasses` have run;
