@@ -119,10 +119,13 @@ void SearchIndex::startOver() {
     humans_.layOut({});
 }
 
+// Once one side has won, the other's grid is empty: nothing to fetch for searches of it.
 const AgentGrid* SearchIndex::gridSearchedBy(const Agent& agent) const {
     if (!agent.alive)
         return nullptr;
-    return agent.kind == zombieKind ? &humans_ : &zombies_;
+    if (agent.kind == zombieKind)
+        return humans_.count(livingGender0) + humans_.count(livingGender1) > 0 ? &humans_ : nullptr;
+    return zombies_.count(tagOf(livingZombies)) > 0 ? &zombies_ : nullptr;
 }
 
 // In a city the agents of consecutive slots lie far apart: every update's searches and
