@@ -58,10 +58,7 @@ void AgentGrid::layOutAgainIfWorn() {
     // A spill makes every search look at more cells; a layout costs about as much as looking
     // at as many cells as the grid has room for.
     const bool spilled = spill_ > 0.5 * geometry_.cellSize && cellsVisited_ > roomEnd_;
-    // Each overflow member a search meets lies apart from its cell, a read of memory of its
-    // own: a grid read in from nothing, or grown by many births, is laid out anew.
-    const bool overflowed = members_.size() - roomEnd_ > 32 + roomEnd_ / 32;
-    if (spilled || overflowed || removed_ > 32 + roomEnd_ / 8 || passes_ >= passesPerLayout)
+    if (spilled || removed_ > 32 + roomEnd_ / 8 || passes_ >= passesPerLayout)
         layOutAgain();
 }
 

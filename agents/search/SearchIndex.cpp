@@ -17,6 +17,10 @@ namespace {
 constexpr std::uint32_t prefetchDistance = 24;
 constexpr std::uint32_t cellsPrefetchDistance = 16;
 constexpr std::uint32_t membersPrefetchDistance = 8;
+// Below this many agents a pass's grids stay in the cache (the window's population, the
+// explosion's crowds up to tens of thousands): fetching their cells ahead would only cost
+// time.
+constexpr std::size_t largeWorld = 50000;
 
 // The bounds keep their margins at any scale, since single-precision differences of
 // single-precision coordinates carry relative errors only; what must not happen is a squared
@@ -92,6 +96,7 @@ void SearchIndex::prepare() {
     counts_ = Counts();
     if (world_.size() < slots_.size())
         startOver();
+    const std::size_t known = slots_.size();
     std::uint32_t slot = 0;
     for (Agent* agent : world_) {
         if (slot == slots_.size()) {
@@ -104,8 +109,16 @@ void SearchIndex::prepare() {
         ++slot;
     }
     last_ = world_.empty() ? world_.end() : std::prev(world_.end());
-    zombies_.layOutAgainIfWorn();
-    humans_.layOutAgainIfWorn();
+    // Agents read in from nothing arrive one by one, up to an eighth of them into overflow
+    // chains, each member of which is a read of memory of its own in every search: a world
+    // read in mostly anew is laid out at once.
+    if (slots_.size() > 2 * known) {
+        zombies_.layOutAgain();
+        humans_.layOutAgain();
+    } else {
+        zombies_.layOutAgainIfWorn();
+        humans_.layOutAgainIfWorn();
+    }
 }
 
 // A new index, or a world that lost agents (moved to another list): nothing known is kept.
@@ -133,28 +146,29 @@ const AgentGrid* SearchIndex::gridSearchedBy(const Agent& agent) const {
 // wait.
 void SearchIndex::prefetchAhead(std::uint32_t slot) const {
     prefetchAgent(slot + prefetchDistance);
+    if (slot + cellsPrefetchDistance >= slots_.size())
+        return;
     // The agent a little ahead was fetched a while ago; its target of the last frame is
     // likely to be its target again.
-    if (slot + cellsPrefetchDistance < slots_.size()) {
-        const std::uint32_t ahead = slot + cellsPrefetchDistance;
-        const Agent& agent = *slots_[ahead].agent;
-        if (agent.target != nullptr)
-            prefetchLines(agent.target);
-        const Category category = slots_[ahead].record.category();
-        if (category != none)
-            gridOf(category).prefetchMember(ahead);
-        if (const AgentGrid* grid = gridSearchedBy(agent))
-            grid->prefetchCellsAround(agent.position.x, agent.position.y);
-    }
-    if (slot + membersPrefetchDistance < slots_.size()) {
-        const std::uint32_t ahead = slot + membersPrefetchDistance;
-        const Agent& agent = *slots_[ahead].agent;
-        const Category category = slots_[ahead].record.category();
-        if (category != none)
-            gridOf(category).prefetchMemberCell(ahead);
-        if (const AgentGrid* grid = gridSearchedBy(agent))
-            grid->prefetchMembersAround(agent.position.x, agent.position.y);
-    }
+    const std::uint32_t ahead = slot + cellsPrefetchDistance;
+    const Agent& agent = *slots_[ahead].agent;
+    if (agent.target != nullptr)
+        prefetchLines(agent.target);
+    if (slots_.size() < largeWorld)
+        return;
+    const Category category = slots_[ahead].record.category();
+    if (category != none)
+        gridOf(category).prefetchMember(ahead);
+    if (const AgentGrid* grid = gridSearchedBy(agent))
+        grid->prefetchCellsAround(agent.position.x, agent.position.y);
+
+    const std::uint32_t nearer = slot + membersPrefetchDistance;
+    const Agent& next = *slots_[nearer].agent;
+    const Category nextCategory = slots_[nearer].record.category();
+    if (nextCategory != none)
+        gridOf(nextCategory).prefetchMemberCell(nearer);
+    if (const AgentGrid* grid = gridSearchedBy(next))
+        grid->prefetchMembersAround(next.position.x, next.position.y);
 }
 
 void SearchIndex::beginUpdate(std::uint32_t slot) {
