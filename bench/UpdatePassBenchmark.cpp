@@ -1,6 +1,8 @@
 // The update pass with the index and with the whole-list walks, on states of the seed-1
-// explosion and on uniform synthetic states, at 90 to 100,000 agents. Each iteration is one
-// pass of 0.05 s.
+// explosion and on uniform synthetic states, at 90 to 100,000 agents; with the index alone on
+// cities (157,000 agents after 10 and 30 simulated seconds, when fights and risings are under
+// way) and on a megacity (1,570,000 agents after a second). Each iteration is one pass of
+// 0.05 s; `ns_per_agent` divides its CPU time by the agents of the state.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "bench/ExplosionSnapshots.h"
+#include "bench/FieldSnapshots.h"
 #include "bench/RunBenchmarks.h"
 #include "tests/support/OutbreakStates.h"
 #include "tests/support/WorldCopy.h"
@@ -49,6 +52,9 @@ void runPasses(benchmark::State& state, const World& start, SearchMode mode) {
         ++passes;
     }
     state.counters["agents"] = static_cast<double>(start.size());
+    state.counters["ns_per_agent"] = benchmark::Counter(
+        static_cast<double>(start.size()) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 const World& uniformState(std::size_t agents) {
@@ -77,10 +83,38 @@ void registerPasses(const std::string& family, const World& (*stateOf)(std::size
     }
 }
 
+// Passes over one state, with the index: a whole-list pass over these would take hours.
+void registerIndexedPasses(const std::string& name, const World& (*state)()) {
+    benchmark::RegisterBenchmark((name + "/indexed").c_str(), [=](benchmark::State& s) {
+        runPasses(s, state(), SearchMode::indexed);
+    })->Unit(benchmark::kMillisecond);
+}
+
+FieldSnapshots& citySnapshots() {
+    static FieldSnapshots snapshots(outbreak::city);
+    return snapshots;
+}
+
+const World& cityAfter10s() {
+    return citySnapshots().after(200);
+}
+
+const World& cityAfter30s() {
+    return citySnapshots().after(600);
+}
+
+const World& megacityAfter1s() {
+    static FieldSnapshots snapshots(outbreak::megacity);
+    return snapshots.after(20);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     registerPasses("explosion", &ExplosionSnapshots::atLeast);
     registerPasses("uniform", &uniformState);
+    registerIndexedPasses("city/10s", &cityAfter10s);
+    registerIndexedPasses("city/30s", &cityAfter30s);
+    registerIndexedPasses("megacity/1s", &megacityAfter1s);
     return runRegisteredBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -19,13 +20,14 @@ constexpr std::uint32_t roomPerCell = 2;
 // spread of the layout: both are renewed now and then, however little the members move.
 constexpr std::uint32_t passesPerLayout = 64;
 
-// Distance from a point to a box, infinite when the box is empty.
-double distanceToBox(double x, double y, double x0, double y0, double x1, double y1) {
+// Squared distance from a point to a box, infinite when the box is empty: the nearest of some
+// boxes is found by its square, and one root taken.
+double squaredDistanceToBox(double x, double y, double x0, double y0, double x1, double y1) {
     if (x0 > x1 || y0 > y1)
         return infinity;
     const double dx = std::max({x0 - x, 0.0, x - x1});
     const double dy = std::max({y0 - y, 0.0, y - y1});
-    return std::sqrt(dx * dx + dy * dy);
+    return dx * dx + dy * dy;
 }
 
 }  // namespace
@@ -188,17 +190,7 @@ void AgentGrid::moveWithinCell(std::uint32_t index, float x, float y) {
 
     // How far the member now lies outside the bounds of its cell (edge cells reach outwards
     // without end).
-    double dx = 0.0, dy = 0.0;
-    if (column > 0)
-        dx = std::max(dx, geometry_.columnEdge(column) - x);
-    if (column < geometry_.width - 1)
-        dx = std::max(dx, x - geometry_.columnEdge(column + 1));
-    if (row > 0)
-        dy = std::max(dy, geometry_.rowEdge(row) - y);
-    if (row < geometry_.height - 1)
-        dy = std::max(dy, y - geometry_.rowEdge(row + 1));
-    if (dx > 0.0 || dy > 0.0)
-        spill_ = std::max(spill_, std::sqrt(dx * dx + dy * dy));
+    spill_ = std::max(spill_, std::sqrt(squaredDistanceToCell(column, row, x, y)));
 }
 
 void AgentGrid::takeMoments() {
@@ -219,6 +211,61 @@ void AgentGrid::takeMoments() {
     for (MomentPyramid& moments : moments_)
         moments.sumLevels();
     momentsTaken_ = true;
+}
+
+namespace {
+
+void prefetchRange(const void* first, const void* last) {
+    constexpr std::uintptr_t line = 64;
+    auto at = reinterpret_cast<std::uintptr_t>(first) & ~(line - 1);
+    for (; at <= reinterpret_cast<std::uintptr_t>(last); at += line)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
+}
+
+}  // namespace
+
+// A search from a point of a city of spread-out agents mostly looks at the point's cell and
+// the three neighbours towards the corner it is nearest, each pair lying together in cells_ and
+// in members_.
+AgentGrid::Block AgentGrid::likelySearched(float x, float y) const {
+    const std::int32_t column = geometry_.column(x);
+    const std::int32_t row = geometry_.row(y);
+    const bool right = x - geometry_.columnEdge(column) > 0.5 * geometry_.cellSize;
+    const bool below = y - geometry_.rowEdge(row) > 0.5 * geometry_.cellSize;
+    Block b;
+    b.c0 = right ? column : std::max(column - 1, 0);
+    b.c1 = right ? std::min(column + 1, geometry_.width - 1) : column;
+    b.r0 = below ? row : std::max(row - 1, 0);
+    b.r1 = below ? std::min(row + 1, geometry_.height - 1) : row;
+    return b;
+}
+
+void AgentGrid::prefetchCellsAround(float x, float y) const {
+    const Block b = likelySearched(x, y);
+    for (std::int32_t r = b.r0; r <= b.r1; ++r)
+        prefetchRange(&cells_[geometry_.cell(b.c0, r)], &cells_[geometry_.cell(b.c1, r)] + 1);
+}
+
+void AgentGrid::prefetchMember(std::uint32_t slot) const {
+    if (slot < where_.size() && where_[slot] != none) {
+        __builtin_prefetch(&members_[where_[slot]]);
+        __builtin_prefetch(&cellOf_[where_[slot]]);
+    }
+}
+
+void AgentGrid::prefetchMemberCell(std::uint32_t slot) const {
+    if (slot < where_.size() && where_[slot] != none)
+        __builtin_prefetch(&cells_[cellOf_[where_[slot]]]);
+}
+
+void AgentGrid::prefetchMembersAround(float x, float y) const {
+    const Block b = likelySearched(x, y);
+    for (std::int32_t r = b.r0; r <= b.r1; ++r) {
+        const Cell& first = cells_[geometry_.cell(b.c0, r)];
+        const Cell& last = cells_[geometry_.cell(b.c1, r)];
+        if (last.start + last.fill > first.start)
+            prefetchRange(&members_[first.start], &members_[last.start + last.fill - 1]);
+    }
 }
 
 namespace {
@@ -253,21 +300,21 @@ AgentGrid::Nearest AgentGrid::nearest(const Vector3& from, const Ranks& ranks) c
         const std::int32_t c0 = std::max(left, 0), c1 = std::min(right, geometry_.width - 1);
         if (top >= 0) {
             for (std::int32_t c = c0; c <= c1; ++c)
-                visitCell(geometry_.cell(c, top), from, ranks, best);
+                visitCell(c, top, from, ranks, best);
         }
         if (r > 0 && bottom < geometry_.height) {
             for (std::int32_t c = c0; c <= c1; ++c)
-                visitCell(geometry_.cell(c, bottom), from, ranks, best);
+                visitCell(c, bottom, from, ranks, best);
         }
         const std::int32_t r0 = std::max(top + 1, 0),
                            r1 = std::min(bottom - 1, geometry_.height - 1);
         if (r > 0 && left >= 0) {
             for (std::int32_t rr = r0; rr <= r1; ++rr)
-                visitCell(geometry_.cell(left, rr), from, ranks, best);
+                visitCell(left, rr, from, ranks, best);
         }
         if (r > 0 && right < geometry_.width) {
             for (std::int32_t rr = r0; rr <= r1; ++rr)
-                visitCell(geometry_.cell(right, rr), from, ranks, best);
+                visitCell(right, rr, from, ranks, best);
         }
         const double outside = distanceOutsideSquare(column, row, r, from.x, from.y);
         if (outside == infinity)
@@ -280,9 +327,18 @@ AgentGrid::Nearest AgentGrid::nearest(const Vector3& from, const Ranks& ranks) c
     return best;
 }
 
-// Skips the cell when even the nearest point of its box lies clearly beyond the best so far.
-void AgentGrid::visitCell(std::uint32_t cell, const Vector3& from, const Ranks& ranks,
-                          Nearest& best) const {
+// Skips the cell when even the nearest point of its box lies clearly beyond the best so far;
+// first by its bounds and the spill alone, which needs no read of memory: in a ring most cells
+// lie beyond a near find.
+void AgentGrid::visitCell(std::int32_t column, std::int32_t row, const Vector3& from,
+                          const Ranks& ranks, Nearest& best) const {
+    const double reach = best.distance * (1.0 + 1e-5) + 1e-3;
+    if (best.slot != none) {
+        const double within = reach + spill_;
+        if (squaredDistanceToCell(column, row, from.x, from.y) > within * within)
+            return;
+    }
+    const std::uint32_t cell = geometry_.cell(column, row);
     const Cell& b = cells_[cell];
     ++cellsVisited_;
     if (b.fill == 0 && b.overflow == none)
@@ -292,11 +348,26 @@ void AgentGrid::visitCell(std::uint32_t cell, const Vector3& from, const Ranks& 
             {static_cast<double>(b.box.x0) - from.x, 0.0, static_cast<double>(from.x) - b.box.x1});
         const double dy = std::max(
             {static_cast<double>(b.box.y0) - from.y, 0.0, static_cast<double>(from.y) - b.box.y1});
-        const double reach = best.distance * (1.0 + 1e-5) + 1e-3;
         if (dx * dx + dy * dy > reach * reach)
             return;
     }
     forEachInCell(cell, [&](const Member& m) { consider(m, from, ranks, best); });
+}
+
+// From (x, y) to the bounds of the cell, which reach without end outwards on the grid's edges,
+// squared.
+double AgentGrid::squaredDistanceToCell(std::int32_t column, std::int32_t row, double x,
+                                        double y) const {
+    double dx = 0.0, dy = 0.0;
+    if (column > 0)
+        dx = std::max(dx, geometry_.columnEdge(column) - x);
+    if (column < geometry_.width - 1)
+        dx = std::max(dx, x - geometry_.columnEdge(column + 1));
+    if (row > 0)
+        dy = std::max(dy, geometry_.rowEdge(row) - y);
+    if (row < geometry_.height - 1)
+        dy = std::max(dy, y - geometry_.rowEdge(row + 1));
+    return dx * dx + dy * dy;
 }
 
 // The least distance from (x, y) to the bounds of a cell outside the square of cells within
@@ -305,20 +376,20 @@ double AgentGrid::distanceOutsideSquare(std::int32_t column, std::int32_t row, s
                                         double x, double y) const {
     double d = infinity;
     if (column + radius + 1 < geometry_.width) {
-        d = std::min(d, distanceToBox(x, y, geometry_.columnEdge(column + radius + 1), extent_.y0,
-                                      extent_.x1, extent_.y1));
+        d = std::min(d, squaredDistanceToBox(x, y, geometry_.columnEdge(column + radius + 1),
+                                             extent_.y0, extent_.x1, extent_.y1));
     }
     if (column - radius - 1 >= 0) {
-        d = std::min(d, distanceToBox(x, y, extent_.x0, extent_.y0,
-                                      geometry_.columnEdge(column - radius), extent_.y1));
+        d = std::min(d, squaredDistanceToBox(x, y, extent_.x0, extent_.y0,
+                                             geometry_.columnEdge(column - radius), extent_.y1));
     }
     if (row + radius + 1 < geometry_.height) {
-        d = std::min(d, distanceToBox(x, y, extent_.x0, geometry_.rowEdge(row + radius + 1),
-                                      extent_.x1, extent_.y1));
+        d = std::min(d, squaredDistanceToBox(x, y, extent_.x0, geometry_.rowEdge(row + radius + 1),
+                                             extent_.x1, extent_.y1));
     }
     if (row - radius - 1 >= 0) {
-        d = std::min(d, distanceToBox(x, y, extent_.x0, extent_.y0, extent_.x1,
-                                      geometry_.rowEdge(row - radius)));
+        d = std::min(d, squaredDistanceToBox(x, y, extent_.x0, extent_.y0, extent_.x1,
+                                             geometry_.rowEdge(row - radius)));
     }
-    return d;
+    return std::sqrt(d);
 }

@@ -66,6 +66,14 @@ public:
     // member.
     Nearest nearest(const Vector3& from, const Ranks& ranks) const;
 
+    // Fetching ahead, changing nothing, in two stages, the second once what the first fetched
+    // has arrived: for a change of the member of `slot` soon, its place and then its cell; for a
+    // search from about (x, y) soon, the cells around the point and then their members.
+    void prefetchMember(std::uint32_t slot) const;
+    void prefetchMemberCell(std::uint32_t slot) const;
+    void prefetchCellsAround(float x, float y) const;
+    void prefetchMembersAround(float x, float y) const;
+
     // For bounds on sums of distances: moments of the members of each tag below
     // `tagsWithMoments`, by squares of cellsPerMomentSide by cellsPerMomentSide cells, kept up
     // from when they are first taken until the grid is laid out again. Squares smaller than
@@ -125,6 +133,12 @@ private:
         std::uint32_t overflow = none;
     };
 
+    // Columns c0 to c1 of rows r0 to r1.
+    struct Block {
+        std::int32_t c0, c1, r0, r1;
+    };
+    Block likelySearched(float x, float y) const;
+
     void sortIntoCells(const std::vector<Member>& members, const Extent& extent);
     std::uint32_t putInCell(const Member& member, std::uint32_t cell);
     void retag(std::uint32_t index, std::uint8_t tag);
@@ -139,8 +153,9 @@ private:
         return columnOf(cell) / cellsPerMomentSide;
     }
     std::int32_t momentRowOf(std::uint32_t cell) const { return rowOf(cell) / cellsPerMomentSide; }
-    void visitCell(std::uint32_t cell, const Vector3& from, const Ranks& ranks,
+    void visitCell(std::int32_t column, std::int32_t row, const Vector3& from, const Ranks& ranks,
                    Nearest& best) const;
+    double squaredDistanceToCell(std::int32_t column, std::int32_t row, double x, double y) const;
     double distanceOutsideSquare(std::int32_t column, std::int32_t row, std::int32_t radius,
                                  double x, double y) const;
 

@@ -10,10 +10,8 @@ void MaxTree::reset(std::uint32_t slots) {
     leaves_ = 1;
     while (leaves_ < slots)
         leaves_ *= 2;
-    value_.assign(2 * leaves_, empty);
-    slot_.resize(2 * leaves_);
-    for (std::uint32_t i = 0; i < leaves_; ++i)
-        slot_[leaves_ + i] = i;
+    value_.assign(leaves_, empty);
+    winner_.assign(leaves_, 0);
     rebuild();
 }
 
@@ -24,47 +22,47 @@ void MaxTree::rebuild() {
 
 void MaxTree::set(std::uint32_t slot, float value) {
     grow(slot);
-    value_[leaves_ + slot] = value;
-    repairAbove(leaves_ + slot);
+    value_[slot] = value;
+    repairAbove(slot);
 }
 
 void MaxTree::clear(std::uint32_t slot) {
     if (slot >= leaves_)
         return;
-    value_[leaves_ + slot] = empty;
-    repairAbove(leaves_ + slot);
+    value_[slot] = empty;
+    repairAbove(slot);
 }
 
 std::uint32_t MaxTree::best() const {
-    return value_[1] == empty ? none : slot_[1];
+    const std::uint32_t slot = leaves_ == 1 ? 0 : winner_[1];
+    return value_[slot] == empty ? none : slot;
 }
 
 // Doubles the leaves until `slot` fits; the old leaves keep their values.
 void MaxTree::grow(std::uint32_t slot) {
     if (slot < leaves_)
         return;
-    std::vector<float> old(value_.begin() + leaves_, value_.end());
+    std::vector<float> old(value_);
     reset(slot + 1);
     for (std::uint32_t i = 0; i < old.size(); ++i)
-        value_[leaves_ + i] = old[i];
+        value_[i] = old[i];
     rebuild();
 }
 
-// Stops where a match comes out as before: nothing above it changes either.
-void MaxTree::repairAbove(std::uint32_t node) {
-    for (node /= 2; node >= 1; node /= 2) {
-        if (!play(node))
+// Stops where a match comes out as before and its winner is not the changed slot: nothing
+// above it changes either.
+void MaxTree::repairAbove(std::uint32_t slot) {
+    for (std::uint32_t node = (leaves_ + slot) / 2; node >= 1; node /= 2) {
+        const std::uint32_t before = winner_[node];
+        play(node);
+        if (winner_[node] == before && before != slot)
             return;
     }
 }
 
-// The left side wins ties: it holds the lower slots. Tells whether the result changed.
-bool MaxTree::play(std::uint32_t node) {
-    const std::uint32_t left = 2 * node;
-    const std::uint32_t winner = value_[left + 1] > value_[left] ? left + 1 : left;
-    if (value_[node] == value_[winner] && slot_[node] == slot_[winner])
-        return false;
-    value_[node] = value_[winner];
-    slot_[node] = slot_[winner];
-    return true;
+// The left side wins ties: it holds the lower slots.
+void MaxTree::play(std::uint32_t node) {
+    const std::uint32_t left = winnerBelow(2 * node);
+    const std::uint32_t right = winnerBelow(2 * node + 1);
+    winner_[node] = value_[right] > value_[left] ? right : left;
 }

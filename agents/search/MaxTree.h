@@ -20,10 +20,16 @@ public:
 private:
     void grow(std::uint32_t slot);
     void rebuild();
-    void repairAbove(std::uint32_t node);
-    bool play(std::uint32_t node);
+    void repairAbove(std::uint32_t slot);
+    void play(std::uint32_t node);
+    // Nodes are numbered from the root, 1, down to the leaves, leaves_ + slot.
+    std::uint32_t winnerBelow(std::uint32_t node) const {
+        return node >= leaves_ ? node - leaves_ : winner_[node];
+    }
 
     std::uint32_t leaves_ = 0;
+    // Values are kept by slot, and each match above the leaves keeps only the slot that won
+    // it: half the memory of keeping the value at every node too.
     std::vector<float> value_;
-    std::vector<std::uint32_t> slot_;
+    std::vector<std::uint32_t> winner_;  // by node below leaves_; node 0 unused
 };

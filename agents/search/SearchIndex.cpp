@@ -11,7 +11,16 @@ static_assert(MaxTree::none == AgentGrid::none, "both mark 'no agent' the same w
 
 namespace {
 
-constexpr std::uint32_t prefetchDistance = 16;
+// How many updates ahead each stage of fetching begins: an agent, then what its update will
+// read through it (its grid cells, its place in its own grid, its last target), then the
+// members of those cells.
+constexpr std::uint32_t prefetchDistance = 24;
+constexpr std::uint32_t cellsPrefetchDistance = 16;
+constexpr std::uint32_t membersPrefetchDistance = 8;
+// Below this many agents a pass's grids stay in the cache (the window's population, the
+// explosion's crowds up to tens of thousands): fetching their cells ahead would only cost
+// time.
+constexpr std::size_t largeWorld = 50000;
 
 // The bounds keep their margins at any scale, since single-precision differences of
 // single-precision coordinates carry relative errors only; what must not happen is a squared
@@ -41,8 +50,8 @@ void prefetchLines(const Agent* agent) {
 }  // namespace
 
 void SearchIndex::prefetchAgent(std::uint32_t slot) const {
-    if (slot < agents_.size())
-        prefetchLines(agents_[slot]);
+    if (slot < slots_.size())
+        prefetchLines(slots_[slot].agent);
 }
 
 // Human fields are read only from Human objects: any other agent with the human kind is left
@@ -85,28 +94,36 @@ SearchIndex::SearchIndex(World& world) : world_(world) {
 
 void SearchIndex::prepare() {
     counts_ = Counts();
-    if (world_.size() < agents_.size())
+    if (world_.size() < slots_.size())
         startOver();
+    const std::size_t known = slots_.size();
     std::uint32_t slot = 0;
     for (Agent* agent : world_) {
-        if (slot == agents_.size()) {
+        if (slot == slots_.size()) {
             append(agent);
         } else {
-            agents_[slot] = agent;
+            slots_[slot].agent = agent;
         }
         prefetchAgent(slot + prefetchDistance);
         refresh(slot);
         ++slot;
     }
     last_ = world_.empty() ? world_.end() : std::prev(world_.end());
-    zombies_.layOutAgainIfWorn();
-    humans_.layOutAgainIfWorn();
+    // Agents read in from nothing arrive one by one, up to an eighth of them into overflow
+    // chains, each member of which is a read of memory of its own in every search: a world
+    // read in mostly anew is laid out at once.
+    if (slots_.size() > 2 * known) {
+        zombies_.layOutAgain();
+        humans_.layOutAgain();
+    } else {
+        zombies_.layOutAgainIfWorn();
+        humans_.layOutAgainIfWorn();
+    }
 }
 
 // A new index, or a world that lost agents (moved to another list): nothing known is kept.
 void SearchIndex::startOver() {
-    agents_.clear();
-    records_.clear();
+    slots_.clear();
     irregular_ = 0;
     courage_.reset(0);
     for (MaxTree& tree : hornyness_)
@@ -115,15 +132,47 @@ void SearchIndex::startOver() {
     humans_.layOut({});
 }
 
-void SearchIndex::beginUpdate(std::uint32_t slot) {
+// Once one side has won, the other's grid is empty: nothing to fetch for searches of it.
+const AgentGrid* SearchIndex::gridSearchedBy(const Agent& agent) const {
+    if (!agent.alive)
+        return nullptr;
+    if (agent.kind == zombieKind)
+        return humans_.count(livingGender0) + humans_.count(livingGender1) > 0 ? &humans_ : nullptr;
+    return zombies_.count(tagOf(livingZombies)) > 0 ? &zombies_ : nullptr;
+}
+
+// In a city the agents of consecutive slots lie far apart: every update's searches and
+// changes read memory that no update before it has read, and fetching it ahead hides the
+// wait.
+void SearchIndex::prefetchAhead(std::uint32_t slot) const {
     prefetchAgent(slot + prefetchDistance);
+    if (slot + cellsPrefetchDistance >= slots_.size())
+        return;
     // The agent a little ahead was fetched a while ago; its target of the last frame is
     // likely to be its target again.
-    if (slot + prefetchDistance / 2 < agents_.size()) {
-        const Agent* ahead = agents_[slot + prefetchDistance / 2];
-        if (ahead->target != nullptr)
-            prefetchLines(ahead->target);
-    }
+    const std::uint32_t ahead = slot + cellsPrefetchDistance;
+    const Agent& agent = *slots_[ahead].agent;
+    if (agent.target != nullptr)
+        prefetchLines(agent.target);
+    if (slots_.size() < largeWorld)
+        return;
+    const Category category = slots_[ahead].record.category();
+    if (category != none)
+        gridOf(category).prefetchMember(ahead);
+    if (const AgentGrid* grid = gridSearchedBy(agent))
+        grid->prefetchCellsAround(agent.position.x, agent.position.y);
+
+    const std::uint32_t nearer = slot + membersPrefetchDistance;
+    const Agent& next = *slots_[nearer].agent;
+    const Category nextCategory = slots_[nearer].record.category();
+    if (nextCategory != none)
+        gridOf(nextCategory).prefetchMemberCell(nearer);
+    if (const AgentGrid* grid = gridSearchedBy(next))
+        grid->prefetchMembersAround(next.position.x, next.position.y);
+}
+
+void SearchIndex::beginUpdate(std::uint32_t slot) {
+    prefetchAhead(slot);
     current_ = slot;
     found_ = nullptr;
     foundSlot_ = AgentGrid::none;
@@ -135,39 +184,38 @@ void SearchIndex::beginUpdate(std::uint32_t slot) {
 // zombie, is only walked towards.
 void SearchIndex::endUpdate() {
     refresh(current_);
-    Agent* target = agents_[current_]->target;
+    Agent* target = slots_[current_].agent->target;
     if (foundMayChange_ && target != nullptr && target == found_) {
         std::uint32_t slot = foundSlot_;
         // The walk found it: look for its slot.
         if (slot == AgentGrid::none) {
             slot = 0;
-            while (slot < agents_.size() && agents_[slot] != target)
+            while (slot < slots_.size() && slots_[slot].agent != target)
                 ++slot;
         }
-        if (slot < agents_.size())
+        if (slot < slots_.size())
             refresh(slot);
     }
     appendNewcomers();
 }
 
 void SearchIndex::appendNewcomers() {
-    while (agents_.size() < world_.size()) {
-        last_ = agents_.empty() ? world_.begin() : std::next(last_);
+    while (slots_.size() < world_.size()) {
+        last_ = slots_.empty() ? world_.begin() : std::next(last_);
         append(*last_);
-        refresh(static_cast<std::uint32_t>(agents_.size() - 1));
+        refresh(static_cast<std::uint32_t>(slots_.size() - 1));
     }
 }
 
 // A new slot, known to the index as an agent in no category until it is read.
 void SearchIndex::append(Agent* agent) {
-    agents_.push_back(agent);
-    records_.push_back(Record());
+    slots_.push_back({agent, Record()});
 }
 
 // Brings the agent's record, the trees and the grids up to date with the agent.
 void SearchIndex::refresh(std::uint32_t slot) {
-    const Record next = describe(*agents_[slot]);
-    Record& previous = records_[slot];
+    const Record next = describe(*slots_[slot].agent);
+    Record& previous = slots_[slot].record;
     if (next == previous)
         return;
     irregular_ = irregular_ + next.irregular() - previous.irregular();
@@ -201,7 +249,7 @@ Agent* SearchIndex::found(std::uint32_t slot, bool mayChange) {
     ++counts_.searches;
     foundMayChange_ = mayChange;
     foundSlot_ = slot;
-    found_ = slot == AgentGrid::none ? nullptr : agents_[slot];
+    found_ = slot == AgentGrid::none ? nullptr : slots_[slot].agent;
     return found_;
 }
 
@@ -239,9 +287,9 @@ Agent* SearchIndex::nearestHumanDeadOrAlive(const Vector3& from) {
 // Only the asker can have changed since it was last read: it is the agent being updated.
 // (Nothing else that an update changes before its search matters to the other searches.)
 Agent* SearchIndex::bravestLivingHuman(const Human& asker) {
-    if (agents_.empty() || &asker != agents_[current_])
+    if (slots_.empty() || &asker != slots_[current_].agent)
         return walked(wholeList::bravestLivingHuman(world_));
-    const Record& record = records_[current_];
+    const Record& record = slots_[current_].record;
     if (!record.brave() || asker.courage != record.courage)
         refresh(current_);
     if (!ready())

@@ -50,8 +50,8 @@ public:
     void prepare();
     // The agents in world order, those appended during the pass included once their update
     // has been ended.
-    std::uint32_t agentCount() const { return static_cast<std::uint32_t>(agents_.size()); }
-    Agent* agent(std::uint32_t slot) const { return agents_[slot]; }
+    std::uint32_t agentCount() const { return static_cast<std::uint32_t>(slots_.size()); }
+    Agent* agent(std::uint32_t slot) const { return slots_[slot].agent; }
     // Brackets the update of the agent in `slot`.
     void beginUpdate(std::uint32_t slot);
     void endUpdate();
@@ -109,6 +109,9 @@ private:
     void append(Agent* agent);
     void startOver();
     void prefetchAgent(std::uint32_t slot) const;
+    void prefetchAhead(std::uint32_t slot) const;
+    // The grid an agent's own nearest search looks in, if it makes one; null otherwise.
+    const AgentGrid* gridSearchedBy(const Agent& agent) const;
     // No agent is out of the ordinary range, so the grids and trees hold every candidate.
     bool ready() const { return irregular_ == 0; }
     // The walk's answer to a search the index cannot decide.
@@ -119,11 +122,19 @@ private:
     // `mayChange`: the update may hit or mate with the agent found.
     Agent* found(std::uint32_t slot, bool mayChange);
     AgentGrid& gridOf(Category category) { return category == livingZombies ? zombies_ : humans_; }
+    const AgentGrid& gridOf(Category category) const {
+        return category == livingZombies ? zombies_ : humans_;
+    }
 
     World& world_;
     World::iterator last_;
-    std::vector<Agent*> agents_;
-    std::vector<Record> records_;
+    // By slot. A search's find is read together with what the index knows of it, which is
+    // read again after the update.
+    struct Slot {
+        Agent* agent;
+        Record record;
+    };
+    std::vector<Slot> slots_;
     std::uint32_t irregular_ = 0;
     AgentGrid zombies_;
     AgentGrid humans_{2};  // moments for the two genders of the living

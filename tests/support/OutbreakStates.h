@@ -19,10 +19,28 @@ namespace outbreak {
 // The step with which seed 1 explodes: the humans win and then breed in waves.
 constexpr float explosionStep = 0.05f;
 
-// The window program's start with the C library generator seeded with `seed`.
-inline void start(World& world, unsigned seed) {
+// A field and its starting population.
+struct Field {
+    int width;
+    int height;
+    PopulationSize size;
+};
+
+// The window program's field, and cities at its density and mix (55 agents on 1024 by 768, 20
+// of them zombies) with thousands of times its population: the questions asked of large
+// populations are asked of these, whose crowds are spread out and of both genders, unlike the
+// explosion's single dense crowd.
+constexpr Field window{1024, 768, PopulationSize()};
+constexpr Field smallCity{17000, 12800, {5700, 10000}};
+constexpr Field city{54000, 40600, {57000, 100000}};
+constexpr Field megacity{170000, 128000, {570000, 1000000}};
+
+// The window program's start with the C library generator seeded with `seed`: on another field
+// it is the start `dreadmoor-sim --seed --width --height --zombies --humans` draws.
+inline void start(World& world, unsigned seed, const Field& field = window) {
     std::srand(seed);
-    addStartingPopulation(world, 1024, 768, [] { return std::rand(); });
+    addStartingPopulation(
+        world, field.width, field.height, [] { return std::rand(); }, field.size);
 }
 
 // Runs passes of `dt` until the world holds at least `agents` agents or `maxPasses` have run;
