@@ -85,14 +85,17 @@ bool ExperimentTables::write(Table table, const std::string& rows) {
 }
 
 bool ExperimentTables::start(const std::string& record) {
-    LineFile recorded(recordPathIn(dir_), stop_);
+    // The folder's own files: anyone who can write to it could have planted a link under
+    // their names, which is replaced rather than written through.
+    LineFile recorded(recordPathIn(dir_), stop_, AtLink::replace);
     if (!recorded.writeLine(record) || !recorded.finish()) {
         error_ = recorded.error();
         return false;
     }
     for (Table table : allTables) {
         const int i = static_cast<int>(table);
-        tables_[i] = std::make_unique<LineFile>(dir_ + "/" + tableName(table), stop_);
+        tables_[i] = std::make_unique<LineFile>(dir_ + "/" + tableName(table), stop_,
+                                                AtLink::replace);
         if (!write(table, schemaOf(table, plan_).header()))
             return false;
     }
@@ -102,8 +105,11 @@ bool ExperimentTables::start(const std::string& record) {
 bool ExperimentTables::add(long long run, const RunResult& result, double wallSeconds) {
     const std::string path = seriesRowsPath(dir_, run);
     std::string rows;
-    if (!readWholeFile(path, rows)) {
-        error_ = "cannot read the rows of run " + std::to_string(run) + " in " + path;
+    // Its worker made it and nothing else should have: a link or a FIFO put in its place is
+    // not read through.
+    const std::string problem = readOwnFile(path, rows);
+    if (!problem.empty()) {
+        error_ = "cannot read the rows of run " + std::to_string(run) + ": " + path + " " + problem;
         return false;
     }
     char wall[32];
@@ -150,7 +156,7 @@ bool ExperimentTables::finish(bool withSummary) {
     }
     if (!error_.empty() || !withSummary)
         return error_.empty();
-    LineFile summary(dir_ + "/summary.csv", stop_);
+    LineFile summary(dir_ + "/summary.csv", stop_, AtLink::replace);
     if (!summary.writeLine(summaryTable(plan_, base_, outcomes_)) || !summary.finish()) {
         error_ = summary.error();
         return false;

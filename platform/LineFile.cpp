@@ -8,14 +8,14 @@
 
 #include "platform/Files.h"
 
-LineFile::LineFile(const std::string& path, const std::atomic<bool>* stop)
+LineFile::LineFile(const std::string& path, const std::atomic<bool>* stop, AtLink atLink)
     : name_(path.empty() ? "standard output" : path), stop_(stop) {
     if (path.empty()) {
         fd_ = STDOUT_FILENO;
         return;
     }
-    if (replaceableByRename(finalTarget(path))) {
-        replacement_ = std::make_unique<Replacement>(Replacement::partial(path));
+    if (atLink == AtLink::replace || replaceableByRename(finalTarget(path))) {
+        replacement_ = std::make_unique<Replacement>(Replacement::partial(path, atLink));
         fd_ = replacement_->fd();
         error_ = replacement_->error();
         if (fd_ < 0)

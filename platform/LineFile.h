@@ -17,7 +17,10 @@ class LineFile {
 public:
     // An empty path means standard output. A raised stop flag ends a wait for a reader that
     // has stopped reading.
-    LineFile(const std::string& path, const std::atomic<bool>* stop);
+    // With AtLink::replace the path is always a file of its own (Replacement.h), never a
+    // device or what a link leads to.
+    LineFile(const std::string& path, const std::atomic<bool>* stop,
+             AtLink atLink = AtLink::follow);
     ~LineFile();
     LineFile(const LineFile&) = delete;
     LineFile& operator=(const LineFile&) = delete;
