@@ -153,8 +153,11 @@ MergeOutcome mergeShards(const MergeConfig& config) {
 
     const ExperimentConfig& experiment = shards.front().experiment;
     const RunPlan plan = runPlanOf(experiment);
-    for (ShardFolder& shard : shards)
-        shard.finished = finishedRunsIn(shard.dir, plan);
+    for (ShardFolder& shard : shards) {
+        shard.finished = finishedRunsIn(shard.dir, plan, experiment.base);
+        if (!shard.finished.problem.empty())
+            return refused(shard.finished.problem);
+    }
     std::vector<int> source;
     MergeOutcome outcome;
     outcome.runs = plan.runs();

@@ -1,6 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <functional>
 #include <ostream>
@@ -95,6 +101,184 @@ TEST(PlantedLink, IntoAShardsOwnTableLeavesTheShardWhole) {
     EXPECT_EQ(readFile(dir / "shard/runs.csv"), before);
     EXPECT_FALSE(isLink(dir / "out/runs.csv"));
     EXPECT_EQ(readFile(dir / "out/runs.csv"), before);
+}
+
+}  // namespace
+
+// The tables that a merge copies, or a resumed experiment goes on from, are taken only as this
+// program writes them: whatever else is in them (rows deleted, foreign lines, duplicates,
+// other line ends or columns, run numbers written otherwise) refuses the merge or the resume
+// with one line naming the file and the line, status 2, and leaves the folders as they were.
+namespace {
+
+struct Tampering {
+    std::string label;
+    std::string table;  // in the shard's folder
+    std::function<std::string(const std::vector<std::string>& lines)> edit;
+    std::string said;  // a part of the refusal
+};
+
+void PrintTo(const Tampering& tampering, std::ostream* os) {
+    *os << tampering.label;
+}
+
+std::string joined(const std::vector<std::string>& lines, const std::string& end = "\n") {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + end;
+    return text;
+}
+
+// The lines with the one at index replaced.
+std::vector<std::string> with(std::vector<std::string> lines, std::size_t index,
+                              const std::string& line) {
+    lines[index] = line;
+    return lines;
+}
+
+std::string withoutRowsOfRun(const std::vector<std::string>& lines, const std::string& run) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+        if (line.rfind(run + ",", 0) != 0)
+            kept.push_back(line);
+    }
+    return joined(kept);
+}
+
+std::string lastRowOfRunDropped(const std::vector<std::string>& lines, const std::string& run) {
+    std::vector<std::string> kept = lines;
+    for (std::size_t i = kept.size(); i-- > 1;) {
+        if (kept[i].rfind(run + ",", 0) == 0) {
+            kept.erase(kept.begin() + static_cast<long>(i));
+            break;
+        }
+    }
+    return joined(kept);
+}
+
+// The row's first field replaced.
+std::string runWritten(const std::string& row, const std::string& run) {
+    return run + row.substr(row.find(','));
+}
+
+class TamperedTable : public ::testing::TestWithParam<Tampering> {};
+
+TEST_P(TamperedTable, RefusesMergeAndResumeNamingTheLine) {
+    const Tampering& tampering = GetParam();
+    ScratchDir dir;
+    const Args shard = experiment + Args{"--shard", "0/1", "--out", "shard"};
+    ASSERT_EQ(runTool(shard, dir.path()).exitStatus, 0);
+    const std::string path = dir / ("shard/" + tampering.table);
+    const std::string tampered = tampering.edit(linesOf(readFile(path)));
+    writeFile(path, tampered);
+    std::vector<std::string> before;
+    for (const std::string& name : filesIn(dir / "shard"))
+        before.push_back(name + ":" + readFile(dir / ("shard/" + name)));
+
+    for (const Args& args : {Args{"merge", "merged", "shard"}, shard + Args{"--resume"}}) {
+        const ToolRun run = runTool(args, dir.path());
+        EXPECT_EQ(run.exitStatus, 2) << args[0] << ": " << run.err;
+        EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(run.err.rfind("dreadmoor-sim", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(tampering.said), std::string::npos) << run.err;
+        EXPECT_FALSE(fileExists(dir / "merged")) << "the merge began";
+        std::vector<std::string> after;
+        for (const std::string& name : filesIn(dir / "shard"))
+            after.push_back(name + ":" + readFile(dir / ("shard/" + name)));
+        EXPECT_EQ(after, before) << "the folder was changed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TamperedTable,
+    ::testing::Values(
+        Tampering{"SeriesOfARunDeleted", "series.csv",
+                  [](auto& l) { return withoutRowsOfRun(l, "1"); },
+                  "shard/series.csv lacks the rows of run 1"},
+        Tampering{"SeriesEmptied", "series.csv", [](auto&) { return std::string(); },
+                  "shard/series.csv does not start with the header line"},
+        Tampering{"SeriesCutShortOfItsLastRow", "series.csv",
+                  [](auto& l) { return lastRowOfRunDropped(l, "0"); },
+                  "shard/series.csv does not end run 0"},
+        Tampering{"GarbageInRuns", "runs.csv",
+                  [](auto& l) { return joined(l) + "garbage\n"; },
+                  "shard/runs.csv line 4: 'garbage' is not a run"},
+        Tampering{"DuplicateRow", "runs.csv",
+                  [](auto& l) { return joined(l) + l[2] + "\n"; },
+                  "shard/runs.csv line 4: run 1 after run 1"},
+        Tampering{"RowsOutOfOrder", "timings.csv",
+                  [](auto& l) { return joined({l[0], l[2], l[1]}); },
+                  "shard/timings.csv line 3: run 0 after run 1"},
+        Tampering{"CarriageReturns", "runs.csv",
+                  [](auto& l) { return joined(with(l, 1, l[1] + "\r")); },
+                  "shard/runs.csv line 2: a carriage return"},
+        Tampering{"AllLinesCrlf", "series.csv", [](auto& l) { return joined(l, "\r\n"); },
+                  "shard/series.csv does not start with the header line"},
+        Tampering{"ExtraColumn", "runs.csv",
+                  [](auto& l) { return joined(with(l, 1, l[1] + ",7")); },
+                  "shard/runs.csv line 2: "},
+        Tampering{"MissingColumn", "series.csv",
+                  [](auto& l) { return joined(with(l, 3, l[3].substr(0, l[3].rfind(',')))); },
+                  "shard/series.csv line 4: "},
+        Tampering{"ChangedHeader", "timings.csv",
+                  [](auto& l) { return joined(with(l, 0, "run,machine,wall_s")); },
+                  "shard/timings.csv does not start with the header line"},
+        Tampering{"RunQuoted", "runs.csv",
+                  [](auto& l) { return joined(with(l, 1, runWritten(l[1], "\"0\""))); },
+                  "shard/runs.csv line 2: '\"0\"' is not a run"},
+        Tampering{"RunWithLeadingZeros", "runs.csv",
+                  [](auto& l) { return joined(with(l, 1, runWritten(l[1], "00"))); },
+                  "shard/runs.csv line 2: '00' is not a run"},
+        Tampering{"RunWithASign", "series.csv",
+                  [](auto& l) { return joined(with(l, 1, runWritten(l[1], "+0"))); },
+                  "shard/series.csv line 2: '+0' is not a run"},
+        Tampering{"RunAfterASpace", "timings.csv",
+                  [](auto& l) { return joined(with(l, 1, runWritten(l[1], " 0"))); },
+                  "shard/timings.csv line 2: ' 0' is not a run"},
+        Tampering{"RunBeyondTheExperiment", "timings.csv",
+                  [](auto& l) { return joined(l) + "2,host,1.000\n"; },
+                  "shard/timings.csv line 4: '2' is not a run"},
+        Tampering{"ForeignSeed", "runs.csv",
+                  [](auto& l) {
+                      std::string row = l[1];
+                      row.replace(row.find(",1,"), 3, ",9,");
+                      return joined(with(l, 1, row));
+                  },
+                  "shard/runs.csv line 2: the run, seed and setting are not those of run 0"},
+        Tampering{"ForeignWinner", "runs.csv",
+                  [](auto& l) {
+                      std::string row = l[1];
+                      for (const char* side : {"zombies", "humans", "nobody", "undecided"}) {
+                          const auto at = row.find(side);
+                          if (at != std::string::npos)
+                              return joined(with(l, 1, row.replace(at, std::string(side).size(),
+                                                                   "garbage")));
+                      }
+                      return joined(l);
+                  },
+                  "shard/runs.csv line 2: 'garbage' is not a winner"},
+        Tampering{"TimingOfARunDeleted", "timings.csv",
+                  [](auto& l) { return withoutRowsOfRun(l, "0"); },
+                  "shard/timings.csv lacks the row of run 0"}),
+    [](const ::testing::TestParamInfo<Tampering>& info) { return info.param.label; });
+
+// Tables that are not files of their own are not read at all: a FIFO would block the read,
+// and a link could lead to any file on the machine.
+TEST(TamperedTable, NotAFileOfItsOwnIsRefused) {
+    ScratchDir dir;
+    const Args shard = experiment + Args{"--shard", "0/1", "--out", "shard"};
+    ASSERT_EQ(runTool(shard, dir.path()).exitStatus, 0);
+    ASSERT_EQ(::rename((dir / "shard/runs.csv").c_str(), (dir / "runs-elsewhere.csv").c_str()), 0);
+    ASSERT_EQ(::symlink("../runs-elsewhere.csv", (dir / "shard/runs.csv").c_str()), 0);
+    ToolRun run = runTool(Args{"merge", "merged", "shard"}, dir.path());
+    EXPECT_EQ(run.exitStatus, 2) << run.err;
+    EXPECT_NE(run.err.find("shard/runs.csv is a symbolic link"), std::string::npos) << run.err;
+    ASSERT_EQ(::unlink((dir / "shard/runs.csv").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir / "shard/runs.csv").c_str(), 0644), 0);
+    run = runTool(Args{"merge", "merged", "shard"}, dir.path());
+    EXPECT_EQ(run.exitStatus, 2) << run.err;
+    EXPECT_NE(run.err.find("shard/runs.csv is not a regular file"), std::string::npos) << run.err;
+    EXPECT_FALSE(fileExists(dir / "merged"));
 }
 
 }  // namespace
