@@ -1,5 +1,7 @@
 #include "experiment/ExperimentTables.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,6 +62,9 @@ ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
             continue;
         }
         setAside_.tables[i] = dir + "/.resumed-" + std::to_string(i) + ".csv";
+        original_[i] = resume.tables[i];
+        // The finished runs live only there until the new tables are whole.
+        holdUntilWhole_ = true;
         if (std::rename(resume.tables[i].c_str(), setAside_.tables[i].c_str()) != 0) {
             setAside_.tables[i].clear();
             all = false;
@@ -70,9 +75,45 @@ ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
 }
 
 ExperimentTables::~ExperimentTables() {
+    // Given up before the new tables were whole: a failure, which must not cost the runs
+    // that the folder held.
+    if (holdUntilWhole_ && !committed_)
+        discard();
     for (const std::string& path : setAside_.tables) {
         if (!path.empty())
             ::unlink(path.c_str());
+    }
+    removeLeftRunRows();
+}
+
+void ExperimentTables::removeLeftRunRows() {
+    // What a failed or stopped run's worker left of its rows, never moved into series.csv;
+    // the workers are gone by now.
+    DIR* folder = ::opendir(dir_.c_str());
+    if (folder == nullptr)
+        return;
+    const std::string prefix = ".series-of-run-";
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        const std::string::size_type digits = name.find_first_not_of("0123456789", prefix.size());
+        if (name.compare(0, prefix.size(), prefix) == 0 && digits != prefix.size() &&
+            digits != std::string::npos &&
+            (name.compare(digits, std::string::npos, ".csv") == 0 ||
+             name.compare(digits, std::string::npos, ".csv.partial") == 0))
+            ::unlinkat(::dirfd(folder), name.c_str(), 0);
+    }
+    ::closedir(folder);
+}
+
+void ExperimentTables::discard() {
+    for (std::unique_ptr<LineFile>& table : tables_) {
+        if (table != nullptr)
+            table->abandon();
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!setAside_.tables[i].empty() &&
+            std::rename(setAside_.tables[i].c_str(), original_[i].c_str()) == 0)
+            setAside_.tables[i].clear();
     }
 }
 
@@ -88,7 +129,8 @@ bool ExperimentTables::start(const std::string& record) {
     // The folder's own files: anyone who can write to it could have planted a link under
     // their names, which is replaced rather than written through.
     LineFile recorded(recordPathIn(dir_), stop_, AtLink::replace);
-    if (!recorded.writeLine(record) || !recorded.finish()) {
+    // writeFirstLine: a record that does not fit leaves the one there as it was.
+    if (!recorded.writeFirstLine(record) || !recorded.finish()) {
         error_ = recorded.error();
         return false;
     }
@@ -150,6 +192,11 @@ bool ExperimentTables::addFrom(FinishedTables& source, long long run) {
 }
 
 bool ExperimentTables::finish(bool withSummary) {
+    if (holdUntilWhole_ && !error_.empty()) {
+        discard();
+        return false;
+    }
+    committed_ = true;
     for (const std::unique_ptr<LineFile>& table : tables_) {
         if (table != nullptr && !table->finish() && error_.empty())
             error_ = table->error();

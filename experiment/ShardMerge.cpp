@@ -175,6 +175,8 @@ MergeOutcome mergeShards(const MergeConfig& config) {
     for (const ShardFolder& shard : shards)
         sources.push_back(std::make_unique<FinishedTables>(shard.finished, plan));
     ExperimentTables tables(out, plan, experiment.base, config.plotScale, nullptr);
+    // OUT may hold a good merge already: it stays as it was unless the new one is whole.
+    tables.keepOldTablesOnFailure();
     bool written = tables.start(experimentRecord(experiment));
     for (long long run = 0; written && run < plan.runs(); ++run) {
         const int folder = source[static_cast<std::size_t>(run)];

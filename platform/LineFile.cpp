@@ -77,6 +77,16 @@ bool LineFile::finish() {
     return error_.empty();
 }
 
+void LineFile::abandon() {
+    if (replacement_)
+        replacement_->abandon();
+    replacement_ = nullptr;
+    if (owned_)
+        ::close(fd_);
+    owned_ = false;
+    fd_ = -1;
+}
+
 void LineFile::fail(int error) {
     if (fd_ == STDOUT_FILENO && error == EPIPE)
         readerGone_ = true;

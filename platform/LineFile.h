@@ -34,6 +34,8 @@ public:
 
     // Closes the file and gives it its real name; false, with error() set, when it cannot.
     bool finish();
+    // Closes the file and removes NAME.partial: the real name keeps what it held before.
+    void abandon();
 
     const std::string& error() const { return error_; }
     // The file is standard output and its reader went away (`| head`): not a failure.

@@ -283,3 +283,107 @@ TEST(TamperedTable, NotAFileOfItsOwnIsRefused) {
 
 }  // namespace
 
+// A merge or a resume that fails (here: the disk fills up, at every point from the record on)
+// leaves the folder's files as they were: the good merge, or the tables of the interrupted
+// experiment with every finished run, byte for byte.
+namespace {
+
+// A folder on a tmpfs, which fills up as a disk does.
+class FullFolder : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "mounting a tmpfs needs root";
+        if (::mount("tmpfs", disk_.path().c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+        mounted_ = true;
+    }
+    void TearDown() override {
+        if (mounted_)
+            ::umount2(disk_.path().c_str(), MNT_DETACH);
+    }
+    std::string operator/(const std::string& name) const { return disk_ / name; }
+    const std::string& path() const { return disk_.path(); }
+
+    // Fills the disk but for pages of 4 KiB.
+    void fillBut(int pages) {
+        const int fd = ::open((disk_ / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        const off_t size = ::lseek(fd, 0, SEEK_END);
+        ASSERT_EQ(::ftruncate(fd, std::max<off_t>(0, size - off_t{4096} * pages)), 0);
+        ::close(fd);
+    }
+
+    // Every file of the folder with its size and a hash of its bytes.
+    std::vector<std::string> contentOf(const std::string& folder) const {
+        std::vector<std::string> files;
+        for (const std::string& name : filesIn(disk_ / folder)) {
+            const std::string bytes = readFile(disk_ / (folder + "/" + name));
+            files.push_back(name + ": " + std::to_string(bytes.size()) + " bytes, hash " +
+                            std::to_string(std::hash<std::string>()(bytes)));
+        }
+        return files;
+    }
+
+private:
+    ScratchDir disk_;
+    bool mounted_ = false;
+};
+
+const Args larger{"--seed", "1", "--runs", "4", "--seconds", "30", "--every", "0.1"};
+const char* const tables[] = {"runs.csv", "series.csv", "timings.csv"};
+
+TEST_P(FullFolder, FailedMergeLeavesTheGoodMergeThere) {
+    const ToolRun shard = runTool(larger + Args{"--shard", "0/1", "--out", "shard"}, path());
+    ASSERT_EQ(shard.exitStatus, 0) << shard.err;
+    ASSERT_EQ(runTool(Args{"merge", "merged", "shard"}, path()).exitStatus, 0);
+    const std::vector<std::string> before = contentOf("merged");
+    fillBut(GetParam());
+    const ToolRun merge = runTool(Args{"merge", "merged", "shard"}, path());
+    if (merge.exitStatus != 0) {
+        EXPECT_EQ(merge.exitStatus, 1) << merge.err;
+        EXPECT_EQ(contentOf("merged"), before) << merge.err;
+    }
+}
+
+TEST_P(FullFolder, FailedResumeKeepsTheFinishedRuns) {
+    const Args command = larger + Args{"--out", "exp"};
+    ASSERT_EQ(runTool(command, path()).exitStatus, 0);
+    // As a kill -9 leaves it: tables as NAME.partial, the last run missing.
+    for (const char* table : tables) {
+        std::string kept;
+        for (const std::string& line : linesOf(readFile(*this / ("exp/" + std::string(table)))))
+            kept += line.rfind("3,", 0) == 0 ? "" : line + "\n";
+        writeFile(*this / ("exp/" + std::string(table) + ".partial"), kept);
+        ASSERT_EQ(::unlink((*this / ("exp/" + std::string(table))).c_str()), 0);
+    }
+    for (const char* picture : {"summary.csv", "outcomes.png", "outcomes.svg", "populations.png",
+                                "populations.svg"})
+        ::unlink((*this / ("exp/" + std::string(picture))).c_str());
+    const std::vector<std::string> before = contentOf("exp");
+    std::string finished[3];
+    for (int i = 0; i < 3; ++i)
+        finished[i] = readFile(*this / ("exp/" + std::string(tables[i]) + ".partial"));
+    fillBut(GetParam());
+    const ToolRun resumed = runTool(command + Args{"--resume"}, path());
+    if (resumed.exitStatus == 0)
+        return;
+    EXPECT_EQ(resumed.exitStatus, 1) << resumed.err;
+    if (!fileExists(*this / "exp/runs.csv")) {
+        EXPECT_EQ(contentOf("exp"), before) << resumed.err;
+        return;
+    }
+    // The new tables were whole, and what failed came after them: they hold every run the
+    // folder had, as it had them.
+    for (int i = 0; i < 3; ++i) {
+        const std::string now = readFile(*this / ("exp/" + std::string(tables[i])));
+        EXPECT_EQ(now.compare(0, finished[i].size(), finished[i]), 0) << tables[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesLeft, FullFolder, ::testing::Values(0, 1, 2, 3, 4, 6, 8, 12));
+
+}  // namespace
