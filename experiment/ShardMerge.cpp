@@ -28,7 +28,7 @@ std::string readRecord(ShardFolder& folder, const GridParameters& parameters) {
     const std::string& dir = folder.dir;
     const std::string path = recordPathIn(dir);
     std::string record;
-    if (!readWholeFile(path, record))
+    if (!readRecordIn(dir, record).empty())
         return dir + " holds no experiment (no readable experiment.txt)";
     const std::string problem = readExperimentRecord(record, parameters, folder.experiment);
     if (!problem.empty())

@@ -387,3 +387,52 @@ TEST_P(FullFolder, FailedResumeKeepsTheFinishedRuns) {
 INSTANTIATE_TEST_SUITE_P(PagesLeft, FullFolder, ::testing::Values(0, 1, 2, 3, 4, 6, 8, 12));
 
 }  // namespace
+
+// A FIFO where the program reads a file of its own would block the read for ever: each is
+// refused with one line and status 2 before anything is opened for writing.
+namespace {
+
+struct Fifo {
+    std::string label;
+    std::string name;  // made a FIFO in the folder
+    Args args;
+    std::string said;
+};
+
+void PrintTo(const Fifo& fifo, std::ostream* os) {
+    *os << fifo.label;
+}
+
+class FifoInstead : public ::testing::TestWithParam<Fifo> {};
+
+TEST_P(FifoInstead, IsRefusedWithoutBlocking) {
+    const Fifo& fifo = GetParam();
+    ScratchDir dir;
+    const Args shard = experiment + Args{"--shard", "0/1", "--out", "shard"};
+    ASSERT_EQ(runTool(shard, dir.path()).exitStatus, 0);
+    const std::string path = dir / fifo.name;
+    ::unlink(path.c_str());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    const ToolRun run = runTool(fifo.args, dir.path());
+    EXPECT_EQ(run.exitStatus, 2) << run.err;
+    EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find(fifo.said), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FifoInstead,
+    ::testing::Values(
+        Fifo{"StateFile", "run.state",
+             Args{"--seed", "1", "--resume", "run.state", "--csv", "b.csv"}, "is not a file"},
+        Fifo{"RecordOfAShard", "shard/experiment.txt", Args{"merge", "merged", "shard"},
+             "holds no experiment"},
+        Fifo{"RecordOfAFolderResumed", "shard/experiment.txt",
+             Args{"--out", "shard", "--resume"}, "shard"},
+        Fifo{"RunsTableMerged", "shard/runs.csv", Args{"merge", "merged", "shard"},
+             "shard/runs.csv is not a regular file"},
+        Fifo{"SeriesTableResumed", "shard/series.csv",
+             experiment + Args{"--shard", "0/1", "--out", "shard", "--resume"},
+             "shard/series.csv is not a regular file"}),
+    [](const ::testing::TestParamInfo<Fifo>& info) { return info.param.label; });
+
+}  // namespace

@@ -9,7 +9,7 @@
 
 std::string takeRecordedExperiment(Options& options) {
     std::string text;
-    if (!readWholeFile(recordPathIn(options.outDir), text))
+    if (!readRecordIn(options.outDir, text).empty())
         return "";
     ExperimentConfig merged;
     const std::string problem = readExperimentRecord(text, *options.experiment.parameters, merged);
