@@ -74,7 +74,9 @@ private:
         const std::size_t columns = in_.schema().columns().size();
         if (fields.size() != columns) {
             // Only the host of timings.csv may hold commas, quoted.
-            if (in_.schema().indexOf("host") < 0 || fields.size() < columns)
+            const int host = in_.schema().indexOf("host");
+            if (host < 0 || fields.size() < columns ||
+                fields[static_cast<std::size_t>(host)].compare(0, 1, "\"") != 0)
                 return std::to_string(fields.size()) + " fields where the header has " +
                        std::to_string(columns);
         }

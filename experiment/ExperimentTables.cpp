@@ -43,6 +43,22 @@ std::string hostName() {
     return name;
 }
 
+// The host as a CSV field: whatever the machine is called, timings.csv keeps its columns
+// and one line per run. A comma or a quote gets the field quoted (quotes doubled); a line
+// break or other control character, which no reader of lines could take, becomes '?'.
+std::string hostField(std::string host) {
+    for (char& c : host) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    }
+    if (host.find_first_of(",\"") == std::string::npos)
+        return host;
+    std::string quoted = "\"";
+    for (char c : host)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
 }  // namespace
 
 FinishedTables::FinishedTables(const ResumePoint& point, const RunPlan& plan)
@@ -53,7 +69,8 @@ FinishedTables::FinishedTables(const ResumePoint& point, const RunPlan& plan)
 ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
                                    const RunConfig& base, PlotScale scale,
                                    const std::atomic<bool>* stop, const ResumePoint& resume)
-    : dir_(dir), plan_(plan), base_(base), scale_(scale), stop_(stop), host_(hostName()) {
+    : dir_(dir), plan_(plan), base_(base), scale_(scale), stop_(stop),
+      host_(hostField(hostName())) {
     // Set aside, since the new tables are written under the names a kill leaves them.
     bool all = true;
     for (int i = 0; i < 3; ++i) {

@@ -166,6 +166,9 @@ MergeOutcome mergeShards(const MergeConfig& config) {
         return refused(outcome.missing + ". Run those again, or merge what is there with --partial");
 
     const std::string& out = config.out;
+    struct stat there {};
+    if (::stat(out.c_str(), &there) == 0 && !S_ISDIR(there.st_mode))
+        return refused(out + " is there and is not a folder: merge into a folder");
     if (::mkdir(out.c_str(), 0777) != 0 && errno != EEXIST) {
         outcome.status = 1;
         outcome.problem = "cannot make " + out + ": " + std::strerror(errno);

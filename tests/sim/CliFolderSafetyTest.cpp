@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -436,3 +438,73 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Fifo>& info) { return info.param.label; });
 
 }  // namespace
+
+// Whatever the machine is called, timings.csv keeps its columns and the merge takes it: a
+// name with a comma or a quote is a quoted CSV field, a line break in it becomes '?'.
+namespace {
+
+// The tool run in a UTS namespace of its own, under that host name; false when this process
+// may not make one (not root).
+bool runUnderHostName(const std::string& host, const Args& args, const std::string& workDir) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWUTS) != 0 || ::sethostname(host.data(), host.size()) != 0)
+            ::_exit(125);
+        if (::chdir(workDir.c_str()) != 0)
+            ::_exit(126);
+        std::vector<std::string> argv{DREADMOOR_SIM};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> pointers;
+        for (std::string& arg : argv)
+            pointers.push_back(&arg[0]);
+        pointers.push_back(nullptr);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+        ::execv(DREADMOOR_SIM, pointers.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Host {
+    std::string name;
+    std::string field;  // as timings.csv writes it
+};
+
+TEST(HostName, IsACsvFieldThatTheMergeTakes) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "naming the host needs root";
+    for (const Host& host : {Host{"node,7", "\"node,7\""}, Host{"say \"hi\"", "\"say \"\"hi\"\"\""},
+                             Host{"two\nlines", "two?lines"}, Host{"plain-7", "plain-7"}}) {
+        ScratchDir dir;
+        ASSERT_TRUE(runUnderHostName(host.name,
+                                     experiment + Args{"--shard", "0/1", "--out", "shard"},
+                                     dir.path()))
+            << "cannot run under the host name " << host.field;
+        const std::vector<std::string> rows = linesOf(readFile(dir / "shard/timings.csv"));
+        ASSERT_EQ(rows.size(), 3u) << host.field;
+        EXPECT_EQ(rows[1].rfind("0," + host.field + ",", 0), 0u) << rows[1];
+        const ToolRun merge = runTool(Args{"merge", "merged", "shard"}, dir.path());
+        EXPECT_EQ(merge.exitStatus, 0) << merge.err;
+        EXPECT_EQ(readFile(dir / "merged/timings.csv"), readFile(dir / "shard/timings.csv"));
+    }
+}
+
+// A merge into something that is not a folder is bad input, refused before anything else.
+TEST(MergeInto, ARegularFileIsRefused) {
+    ScratchDir dir;
+    ASSERT_EQ(runTool(experiment + Args{"--shard", "0/1", "--out", "shard"}, dir.path()).exitStatus,
+              0);
+    writeFile(dir / "merged", precious);
+    const ToolRun merge = runTool(Args{"merge", "merged", "shard"}, dir.path());
+    EXPECT_EQ(merge.exitStatus, 2) << merge.err;
+    EXPECT_EQ(merge.err, "dreadmoor-sim merge: merged is there and is not a folder: merge into a "
+                         "folder\n");
+    EXPECT_EQ(readFile(dir / "merged"), precious);
+}
+
+}  // namespace
+
