@@ -508,3 +508,61 @@ TEST(MergeInto, ARegularFileIsRefused) {
 
 }  // namespace
 
+// A kill, a power loss or a full disk can leave half a row at the end of a table being
+// written: --resume passes over it, runs what it lacks, and ends with the files of an
+// experiment never stopped.
+namespace {
+
+struct CutTable {
+    std::string label;
+    std::string cut;          // the table whose last row is cut in half
+    bool runsHasLastRun;      // which tables still hold the last run's rows
+    bool seriesHasLastRun;
+    bool timingsHasLastRun;
+};
+
+void PrintTo(const CutTable& cut, std::ostream* os) {
+    *os << cut.label;
+}
+
+class HalfRow : public ::testing::TestWithParam<CutTable> {};
+
+TEST_P(HalfRow, AtTheEndOfATableIsPassedOverByResume) {
+    const CutTable& cut = GetParam();
+    ScratchDir dir;
+    const Args command{"--seed", "1", "--runs", "4", "--seconds", "5", "--every", "1"};
+    ASSERT_EQ(runTool(command + Args{"--out", "whole"}, dir.path()).exitStatus, 0);
+    ASSERT_EQ(runTool(command + Args{"--out", "exp"}, dir.path()).exitStatus, 0);
+    const bool has[] = {cut.runsHasLastRun, cut.seriesHasLastRun, cut.timingsHasLastRun};
+    const char* const names[] = {"runs.csv", "series.csv", "timings.csv"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = dir / ("exp/" + std::string(names[i]));
+        std::string kept;
+        for (const std::string& line : linesOf(readFile(path))) {
+            if (has[i] || line.rfind("3,", 0) != 0)
+                kept += line + "\n";
+        }
+        if (names[i] == cut.cut) {
+            const std::size_t lastLine = kept.rfind('\n', kept.size() - 2) + 1;
+            kept.resize(lastLine + (kept.size() - 1 - lastLine) / 2);
+        }
+        writeFile(path + ".partial", kept);
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+    }
+    for (const std::string& name : filesIn(dir / "exp")) {
+        if (name.find(".csv.partial") == std::string::npos && name != "experiment.txt")
+            ::unlink((dir / ("exp/" + name)).c_str());
+    }
+    const ToolRun resumed = runTool(command + Args{"--out", "exp", "--resume"}, dir.path());
+    ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
+    expectSameExperiment(dir / "exp", dir / "whole", 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kills, HalfRow,
+    ::testing::Values(CutTable{"RunsRowOfTheLastRun", "runs.csv", true, true, true},
+                      CutTable{"SeriesRowOfTheLastRun", "series.csv", false, true, false},
+                      CutTable{"TimingsRowOfTheLastRun", "timings.csv", false, true, true}),
+    [](const ::testing::TestParamInfo<CutTable>& info) { return info.param.label; });
+
+}  // namespace
