@@ -566,3 +566,67 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CutTable>& info) { return info.param.label; });
 
 }  // namespace
+
+// A single run's output beside an experiment is never one of the experiment's own files, nor
+// its folder: refused with one line and status 2 before anything is written.
+namespace {
+
+const Args oneRun{"--seed", "1", "--seconds", "5", "--every", "1"};
+
+struct OwnName {
+    std::string label;
+    Args outputs;
+    std::string said;
+};
+
+void PrintTo(const OwnName& own, std::ostream* os) {
+    *os << own.label;
+}
+
+class ExperimentsOwnName : public ::testing::TestWithParam<OwnName> {};
+
+TEST_P(ExperimentsOwnName, IsRefusedAsAnOutput) {
+    const OwnName& own = GetParam();
+    ScratchDir dir;
+    ASSERT_EQ(runTool(oneRun + Args{"--out", "d"}, dir.path()).exitStatus, 0);
+    std::vector<std::string> before;
+    for (const std::string& name : filesIn(dir / "d"))
+        before.push_back(name + ":" + std::to_string(std::hash<std::string>()(readFile(dir / ("d/" + name)))));
+    const ToolRun run = runTool(oneRun + own.outputs + Args{"--out", "d"}, dir.path());
+    EXPECT_EQ(run.exitStatus, 2) << run.err;
+    EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find(own.said), std::string::npos) << run.err;
+    std::vector<std::string> after;
+    for (const std::string& name : filesIn(dir / "d"))
+        after.push_back(name + ":" + std::to_string(std::hash<std::string>()(readFile(dir / ("d/" + name)))));
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(fileExists(dir / "x"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, ExperimentsOwnName,
+    ::testing::Values(
+        OwnName{"StateOverTheRecord", Args{"--save-state", "d/experiment.txt"},
+                "--save-state d/experiment.txt is one of the files of the experiment in --out d"},
+        OwnName{"CsvOverTheRunsTable", Args{"--csv", "d/runs.csv"},
+                "--csv d/runs.csv is one of the files"},
+        OwnName{"CsvOverWhatAKillLeaves", Args{"--csv", "d/series.csv.partial"},
+                "--csv d/series.csv.partial is one of the files"},
+        OwnName{"PlotOverThePicture", Args{"--plot", "d/outcomes.png"},
+                "--plot d/outcomes.png is one of the files"},
+        OwnName{"PlotSpelledAnotherWay", Args{"--plot", "./d/../d/populations.svg"},
+                "is one of the files"},
+        OwnName{"CsvOverHiddenRows", Args{"--csv", "d/.series-of-run-{seed}.csv"},
+                "is one of the files"},
+        OwnName{"CsvThatIsTheFolder", Args{"--csv", "d"}, "--csv d is the folder of --out d"}),
+    [](const ::testing::TestParamInfo<OwnName>& info) { return info.param.label; });
+
+TEST(ExperimentsOwnName, ACsvNamedAsTheFolderToBeMadeIsRefused) {
+    ScratchDir dir;
+    const ToolRun run = runTool(oneRun + Args{"--csv", "x", "--out", "x"}, dir.path());
+    EXPECT_EQ(run.exitStatus, 2) << run.err;
+    EXPECT_EQ(run.err, "dreadmoor-sim: --csv x is the folder of --out x\n");
+    EXPECT_FALSE(fileExists(dir / "x"));
+}
+
+}  // namespace
