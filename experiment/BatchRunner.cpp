@@ -116,7 +116,7 @@ RunReport runOne(const Batch& batch, long long run, RunProgress* progress) {
     const RunConfig runConfig = batch.plan.configOf(run, config.experiment.base);
     if (config.outDir.empty())
         return batch.job(runConfig, control, nullptr);
-    LineFile series(seriesRowsPath(config.outDir, run), &batch.stop);
+    LineFile series(seriesRowsPath(config.outDir, run), &batch.stop, AtLink::replace);
     const std::string key = experimentKey(batch.plan, run, config.experiment.base);
     RunReport report = batch.job(runConfig, control, [&](const Sample& sample) {
         return series.writeLine(key + csvRow(sample));

@@ -1,5 +1,7 @@
 #include "experiment/ExperimentRecord.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -85,9 +87,19 @@ std::string recordPathIn(const std::string& dir) {
     return dir + "/experiment.txt";
 }
 
+std::string readRecordIn(const std::string& dir, std::string& text) {
+    // A grid of ten million values, each written out, is the largest a record gets.
+    constexpr std::size_t largestRecord = std::size_t{512} << 20;
+    return readRegularFile(recordPathIn(dir), largestRecord, text);
+}
+
 bool recordsOtherExperiment(const std::string& dir, const std::string& record) {
+    struct stat info {};
+    if (::lstat(recordPathIn(dir).c_str(), &info) != 0)
+        return false;
+    // Something there that is not a record this program could read is another's.
     std::string recorded;
-    return readWholeFile(recordPathIn(dir), recorded) && recorded != record;
+    return !readRecordIn(dir, recorded).empty() || recorded != record;
 }
 
 std::string readExperimentRecord(const std::string& text, const GridParameters& parameters,

@@ -13,6 +13,10 @@ std::string experimentRecord(const ExperimentConfig& experiment);
 
 // Where a folder records its experiment, and whether it records another one than record.
 std::string recordPathIn(const std::string& dir);
+// Reads the folder's experiment.txt: a FIFO there, a device or a file far larger than any
+// record is refused before anything blocks or is read. The reason, in words that follow the
+// path, or an empty string.
+std::string readRecordIn(const std::string& dir, std::string& text);
 bool recordsOtherExperiment(const std::string& dir, const std::string& record);
 
 // Reads a record back, each value held to the checks of the command line that made it, and

@@ -24,6 +24,73 @@ std::string tableIn(const std::string& dir, const std::string& name) {
     return "";
 }
 
+// A run number as the tables write it: decimal digits, no sign, space or leading zero, and a
+// run of the plan. -1 when it is not.
+long long runNumberOf(const std::string& text, long long runs) {
+    if (text.empty() || text.size() > 18 || (text[0] == '0' && text.size() > 1) ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    const long long run = std::strtoll(text.c_str(), nullptr, 10);
+    return run < runs ? run : -1;
+}
+
+bool isNumberText(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789.eE+-") == std::string::npos;
+}
+
+// Reads a table whole, line by line, and says what is wrong with it in one line naming the
+// file and the line. check gets each row's fields and run and says what is wrong with it.
+class StrictTable {
+public:
+    StrictTable(const std::string& path, const TableSchema& schema) : in_(path, schema) {}
+
+    template <typename Check>
+    std::string read(long long runs, bool oneRowPerRun, Check check) {
+        if (!in_.valid())
+            return in_.path() + " " + in_.problem();
+        long long last = -1;
+        for (std::string line; in_.next(line);) {
+            std::string problem = rowProblem(line, runs, oneRowPerRun, last, check);
+            if (!problem.empty())
+                return in_.path() + " line " + std::to_string(in_.lineNumber()) + ": " + problem;
+        }
+        return "";
+    }
+
+private:
+    template <typename Check>
+    std::string rowProblem(const std::string& line, long long runs, bool oneRowPerRun,
+                           long long& last, Check check) {
+        if (line.find('\r') != std::string::npos)
+            return "a carriage return (the tables end their lines with a line feed alone)";
+        if (line.find('\0') != std::string::npos)
+            return "a NUL byte";
+        const std::vector<std::string> fields = splitFields(line);
+        const long long run = runNumberOf(fields.front(), runs);
+        if (run < 0) {
+            return "'" + fields.front() + "' is not a run of this experiment (0 to " +
+                   std::to_string(runs - 1) + ", digits only)";
+        }
+        const std::size_t columns = in_.schema().columns().size();
+        if (fields.size() != columns) {
+            // Only the host of timings.csv may hold commas, quoted.
+            const int host = in_.schema().indexOf("host");
+            if (host < 0 || fields.size() < columns ||
+                fields[static_cast<std::size_t>(host)].compare(0, 1, "\"") != 0)
+                return std::to_string(fields.size()) + " fields where the header has " +
+                       std::to_string(columns);
+        }
+        if (run < last || (run == last && oneRowPerRun)) {
+            return "run " + std::to_string(run) + " after run " + std::to_string(last) +
+                   " (the runs come once each, in order)";
+        }
+        last = run;
+        return check(run, fields, line);
+    }
+
+    TableReader in_;
+};
+
 }  // namespace
 
 const char* tableName(Table table) {
@@ -50,19 +117,114 @@ TableSchema schemaOf(Table table, const RunPlan& plan) {
     return TableSchema();
 }
 
-ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan) {
+ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan, const RunConfig& base) {
     const long long runs = plan.runs();
     ResumePoint point;
     point.done.assign(static_cast<std::size_t>(runs), false);
     for (Table table : allTables)
         point.tables[static_cast<int>(table)] = tableIn(dir, tableName(table));
+    const std::string& runsPath = point.tables[static_cast<int>(Table::runs)];
+    if (runsPath.empty())
+        return point;
 
-    TableReader in(point.tables[static_cast<int>(Table::runs)], runsSchema(plan));
-    for (std::string line; in.valid() && in.next(line);) {
-        const TableRow row(in.schema(), line);
-        const long long run = std::strtoll(row["run"].c_str(), nullptr, 10);
-        if (run >= 0 && run < runs && row["end_reason"] != interruptedReason)
-            point.done[static_cast<std::size_t>(run)] = true;
+    const TableSchema schema = runsSchema(plan);
+    const std::size_t keyColumns = keySchema(plan).columns().size();
+    const int winner = schema.indexOf("winner");
+    const int decidedAt = schema.indexOf("decided_at_s");
+    const int endReason = schema.indexOf("end_reason");
+    // The last whole row of each finished run's series is its final counts in runs.csv.
+    std::vector<std::string> finalCounts(static_cast<std::size_t>(runs));
+    const std::size_t countsFrom = static_cast<std::size_t>(endReason) + 1;
+    const auto keyProblem = [&](long long run, const std::string& line) -> std::string {
+        const std::string key = experimentKey(plan, run, base);
+        if (line.compare(0, key.size(), key) != 0)
+            return "the run, seed and setting are not those of run " + std::to_string(run) +
+                   " of this experiment (" + key.substr(0, key.size() - 1) + ")";
+        return "";
+    };
+    std::vector<bool> hasRow(static_cast<std::size_t>(runs), false);
+    point.problem = StrictTable(runsPath, schema).read(
+        runs, true, [&](long long run, const std::vector<std::string>& fields,
+                        const std::string& line) -> std::string {
+            std::string problem = keyProblem(run, line);
+            if (!problem.empty())
+                return problem;
+            const std::string& won = fields[static_cast<std::size_t>(winner)];
+            if (won != "humans" && won != "zombies" && won != "nobody" && won != "undecided")
+                return "'" + won + "' is not a winner";
+            const std::string& reason = fields[static_cast<std::size_t>(endReason)];
+            if (reason != "seconds" && reason != "agent-limit" && reason != interruptedReason)
+                return "'" + reason + "' is not an end_reason";
+            const std::string& decided = fields[static_cast<std::size_t>(decidedAt)];
+            if (decided.empty() != (won == "undecided") || (!decided.empty() && !isNumberText(decided)))
+                return "decided_at_s '" + decided + "' does not go with the winner " + won;
+            for (std::size_t i = countsFrom; i < fields.size(); ++i) {
+                if (!isNumberText(fields[i]))
+                    return "'" + fields[i] + "' is not a count";
+            }
+            hasRow[static_cast<std::size_t>(run)] = true;
+            if (reason != interruptedReason) {
+                point.done[static_cast<std::size_t>(run)] = true;
+                std::string counts;
+                for (std::size_t i = countsFrom; i + 1 < fields.size(); ++i)
+                    counts += fields[i] + ",";
+                finalCounts[static_cast<std::size_t>(run)] = counts;
+            }
+            return "";
+        });
+    if (!point.problem.empty())
+        return point;
+
+    // Only the finished runs are copied; the rows of others are passed over.
+    const std::string& seriesPath = point.tables[static_cast<int>(Table::series)];
+    const std::string& timingsPath = point.tables[static_cast<int>(Table::timings)];
+    std::vector<std::string> lastSeries(static_cast<std::size_t>(runs));
+    std::vector<bool> timed(static_cast<std::size_t>(runs), false);
+    if (!seriesPath.empty()) {
+        point.problem = StrictTable(seriesPath, seriesSchema(plan)).read(
+            runs, false, [&](long long run, const std::vector<std::string>& fields,
+                             const std::string& line) -> std::string {
+                std::string problem = keyProblem(run, line);
+                for (std::size_t i = keyColumns; problem.empty() && i < fields.size(); ++i) {
+                    if (!isNumberText(fields[i]))
+                        problem = "'" + fields[i] + "' is not a count";
+                }
+                if (problem.empty() && point.done[static_cast<std::size_t>(run)]) {
+                    std::string counts;
+                    for (std::size_t i = keyColumns; i < fields.size(); ++i)
+                        counts += fields[i] + ",";
+                    lastSeries[static_cast<std::size_t>(run)] = counts;
+                }
+                return problem;
+            });
+    }
+    if (point.problem.empty() && !timingsPath.empty()) {
+        point.problem = StrictTable(timingsPath, timingsSchema()).read(
+            runs, true, [&](long long run, const std::vector<std::string>& fields,
+                            const std::string&) -> std::string {
+                if (!isNumberText(fields.back()))
+                    return "'" + fields.back() + "' is not a number of seconds";
+                timed[static_cast<std::size_t>(run)] = true;
+                return "";
+            });
+    }
+    if (!point.problem.empty() || seriesPath.empty() || timingsPath.empty())
+        return point;
+    for (long long run = 0; run < runs; ++run) {
+        const std::size_t at = static_cast<std::size_t>(run);
+        if (!point.done[at])
+            continue;
+        if (lastSeries[at].empty())
+            point.problem = seriesPath + " lacks the rows of run " + std::to_string(run) +
+                            ", finished in " + runsPath;
+        else if (lastSeries[at] != finalCounts[at])
+            point.problem = seriesPath + " does not end run " + std::to_string(run) +
+                            " with the final counts that " + runsPath + " has for it";
+        else if (!timed[at])
+            point.problem = timingsPath + " lacks the row of run " + std::to_string(run) +
+                            ", finished in " + runsPath;
+        if (!point.problem.empty())
+            break;
     }
     return point;
 }
@@ -79,7 +241,9 @@ std::string findResumePoint(const std::string& dir, const ExperimentConfig& expe
     point.done.assign(static_cast<std::size_t>(runs), false);
     if (!resume)
         return "";
-    point = finishedRunsIn(dir, plan);
+    point = finishedRunsIn(dir, plan, experiment.base);
+    if (!point.problem.empty())
+        return "--resume: " + point.problem;
     bool tablesThere = exists(recordPathIn(dir));
     for (const std::string& table : point.tables)
         tablesThere = tablesThere && !table.empty();

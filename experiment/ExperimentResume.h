@@ -22,11 +22,17 @@ struct ResumePoint {
     std::vector<bool> done;  // by run number
     // NAME or NAME.partial, by Table; empty where the folder has neither
     std::string tables[3];
+    // What is wrong with the tables, "PATH line N: ...", or empty. Tables that others may
+    // have changed are copied only when they are as this program writes them.
+    std::string problem;
 };
 
 // The runs finished in the folder: those whose row in its runs table is whole and did not end
-// interrupted.
-ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan);
+// interrupted. Every table there is read whole and held to what the program writes (the
+// header, the columns, the run numbers in order and each once, the run's key as the plan has
+// it, a finished run's series rows and timing present); the first thing that is not is the
+// point's problem.
+ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan, const RunConfig& base);
 
 // Checks the folder against the experiment: a folder that records another experiment is
 // refused; with resume, so is one that has nothing to resume. Fills point with the runs

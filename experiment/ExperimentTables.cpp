@@ -1,5 +1,7 @@
 #include "experiment/ExperimentTables.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +43,22 @@ std::string hostName() {
     return name;
 }
 
+// The host as a CSV field: whatever the machine is called, timings.csv keeps its columns
+// and one line per run. A comma or a quote gets the field quoted (quotes doubled); a line
+// break or other control character, which no reader of lines could take, becomes '?'.
+std::string hostField(std::string host) {
+    for (char& c : host) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    }
+    if (host.find_first_of(",\"") == std::string::npos)
+        return host;
+    std::string quoted = "\"";
+    for (char c : host)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
 }  // namespace
 
 FinishedTables::FinishedTables(const ResumePoint& point, const RunPlan& plan)
@@ -51,7 +69,8 @@ FinishedTables::FinishedTables(const ResumePoint& point, const RunPlan& plan)
 ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
                                    const RunConfig& base, PlotScale scale,
                                    const std::atomic<bool>* stop, const ResumePoint& resume)
-    : dir_(dir), plan_(plan), base_(base), scale_(scale), stop_(stop), host_(hostName()) {
+    : dir_(dir), plan_(plan), base_(base), scale_(scale), stop_(stop),
+      host_(hostField(hostName())) {
     // Set aside, since the new tables are written under the names a kill leaves them.
     bool all = true;
     for (int i = 0; i < 3; ++i) {
@@ -60,6 +79,9 @@ ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
             continue;
         }
         setAside_.tables[i] = dir + "/.resumed-" + std::to_string(i) + ".csv";
+        original_[i] = resume.tables[i];
+        // The finished runs live only there until the new tables are whole.
+        holdUntilWhole_ = true;
         if (std::rename(resume.tables[i].c_str(), setAside_.tables[i].c_str()) != 0) {
             setAside_.tables[i].clear();
             all = false;
@@ -70,9 +92,45 @@ ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
 }
 
 ExperimentTables::~ExperimentTables() {
+    // Given up before the new tables were whole: a failure, which must not cost the runs
+    // that the folder held.
+    if (holdUntilWhole_ && !committed_)
+        discard();
     for (const std::string& path : setAside_.tables) {
         if (!path.empty())
             ::unlink(path.c_str());
+    }
+    removeLeftRunRows();
+}
+
+void ExperimentTables::removeLeftRunRows() {
+    // What a failed or stopped run's worker left of its rows, never moved into series.csv;
+    // the workers are gone by now.
+    DIR* folder = ::opendir(dir_.c_str());
+    if (folder == nullptr)
+        return;
+    const std::string prefix = ".series-of-run-";
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        const std::string::size_type digits = name.find_first_not_of("0123456789", prefix.size());
+        if (name.compare(0, prefix.size(), prefix) == 0 && digits != prefix.size() &&
+            digits != std::string::npos &&
+            (name.compare(digits, std::string::npos, ".csv") == 0 ||
+             name.compare(digits, std::string::npos, ".csv.partial") == 0))
+            ::unlinkat(::dirfd(folder), name.c_str(), 0);
+    }
+    ::closedir(folder);
+}
+
+void ExperimentTables::discard() {
+    for (std::unique_ptr<LineFile>& table : tables_) {
+        if (table != nullptr)
+            table->abandon();
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!setAside_.tables[i].empty() &&
+            std::rename(setAside_.tables[i].c_str(), original_[i].c_str()) == 0)
+            setAside_.tables[i].clear();
     }
 }
 
@@ -85,14 +143,18 @@ bool ExperimentTables::write(Table table, const std::string& rows) {
 }
 
 bool ExperimentTables::start(const std::string& record) {
-    LineFile recorded(recordPathIn(dir_), stop_);
-    if (!recorded.writeLine(record) || !recorded.finish()) {
+    // The folder's own files: anyone who can write to it could have planted a link under
+    // their names, which is replaced rather than written through.
+    LineFile recorded(recordPathIn(dir_), stop_, AtLink::replace);
+    // writeFirstLine: a record that does not fit leaves the one there as it was.
+    if (!recorded.writeFirstLine(record) || !recorded.finish()) {
         error_ = recorded.error();
         return false;
     }
     for (Table table : allTables) {
         const int i = static_cast<int>(table);
-        tables_[i] = std::make_unique<LineFile>(dir_ + "/" + tableName(table), stop_);
+        tables_[i] = std::make_unique<LineFile>(dir_ + "/" + tableName(table), stop_,
+                                                AtLink::replace);
         if (!write(table, schemaOf(table, plan_).header()))
             return false;
     }
@@ -102,8 +164,11 @@ bool ExperimentTables::start(const std::string& record) {
 bool ExperimentTables::add(long long run, const RunResult& result, double wallSeconds) {
     const std::string path = seriesRowsPath(dir_, run);
     std::string rows;
-    if (!readWholeFile(path, rows)) {
-        error_ = "cannot read the rows of run " + std::to_string(run) + " in " + path;
+    // Its worker made it and nothing else should have: a link or a FIFO put in its place is
+    // not read through.
+    const std::string problem = readOwnFile(path, rows);
+    if (!problem.empty()) {
+        error_ = "cannot read the rows of run " + std::to_string(run) + ": " + path + " " + problem;
         return false;
     }
     char wall[32];
@@ -144,13 +209,18 @@ bool ExperimentTables::addFrom(FinishedTables& source, long long run) {
 }
 
 bool ExperimentTables::finish(bool withSummary) {
+    if (holdUntilWhole_ && !error_.empty()) {
+        discard();
+        return false;
+    }
+    committed_ = true;
     for (const std::unique_ptr<LineFile>& table : tables_) {
         if (table != nullptr && !table->finish() && error_.empty())
             error_ = table->error();
     }
     if (!error_.empty() || !withSummary)
         return error_.empty();
-    LineFile summary(dir_ + "/summary.csv", stop_);
+    LineFile summary(dir_ + "/summary.csv", stop_, AtLink::replace);
     if (!summary.writeLine(summaryTable(plan_, base_, outcomes_)) || !summary.finish()) {
         error_ = summary.error();
         return false;

@@ -47,6 +47,10 @@ public:
     bool addFrom(FinishedTables& source, long long run);
     // Adds a reported run: its rows, and the rows its worker left in its series file.
     bool add(long long run, const RunResult& result, double wallSeconds);
+    // Tables that replace good ones (a merge into a folder that holds one): on a failure the
+    // new tables are dropped, and the old stay as they were. Going on from an interrupted
+    // experiment always works so, its set-aside tables put back under their names.
+    void keepOldTablesOnFailure() { holdUntilWhole_ = true; }
     // Closes the tables. With the summary, then writes summary.csv and draws the pictures
     // (EnsemblePlots.h); without gnuplot on the PATH the pictures are left out, with a note.
     bool finish(bool withSummary);
@@ -56,6 +60,9 @@ public:
 
 private:
     bool write(Table table, const std::string& rows);
+    // Drops the new tables and puts the set-aside ones back.
+    void discard();
+    void removeLeftRunRows();
 
     std::string dir_;
     const RunPlan& plan_;
@@ -68,6 +75,9 @@ private:
     std::string error_;
     std::string note_;
     ResumePoint setAside_;  // the interrupted experiment's tables
+    std::string original_[3];  // and where they were
+    bool holdUntilWhole_ = false;
+    bool committed_ = false;
     std::unique_ptr<FinishedTables> resumed_;
 };
 

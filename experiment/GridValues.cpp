@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -104,6 +105,9 @@ std::string parseGridValues(const std::string& option, const std::string& text,
                             const ValueCheck& checkOne, long long maxValues,
                             std::vector<GridValue>& values) {
     values.clear();
+    // Each value's place among those taken: a list of 100000 values is checked in one pass,
+    // not in one pass per value.
+    std::unordered_map<double, std::size_t> seen;
     for (const std::string& item : split(text, ',')) {
         // A lone empty value is refused by checkOne, in the single-value words.
         if (item.empty() && text.find(',') != std::string::npos)
@@ -122,11 +126,14 @@ std::string parseGridValues(const std::string& option, const std::string& text,
             if (!refusal.empty())
                 return refusal;
             const double value = std::strtod(exact.c_str(), nullptr);
-            for (const GridValue& earlier : values) {
-                if (earlier.value == value)
-                    return option + " names the value " + valueText + " twice" +
-                           (earlier.text == valueText ? "" : " (as " + earlier.text + ")");
+            // -0 and 0 are one value, as == has them; NaN is refused by checkOne.
+            const auto earlierAt = seen.find(value == 0.0 ? 0.0 : value);
+            if (earlierAt != seen.end()) {
+                const GridValue& earlier = values[earlierAt->second];
+                return option + " names the value " + valueText + " twice" +
+                       (earlier.text == valueText ? "" : " (as " + earlier.text + ")");
             }
+            seen.emplace(value == 0.0 ? 0.0 : value, values.size());
             if (static_cast<long long>(values.size()) >= maxValues)
                 return option + " '" + text + "' gives more runs than --max-runs " +
                        std::to_string(maxValues) + " allows";

@@ -119,7 +119,9 @@ std::string drawBoth(const std::string& dir, const std::string& name, DataFile& 
                                    "set termoption noenhanced\n"
                                    "set output ARG1\n" +
                                    scriptBody + "set output\n";
-        const std::string failure = drawWithGnuplot(path, script, arguments, args.front(), stop);
+        // The folder's own picture: a link planted under its name is replaced, not followed.
+        const std::string failure =
+            drawWithGnuplot(path, script, arguments, args.front(), stop, AtLink::replace);
         if (!failure.empty())
             return failure;
     }

@@ -28,7 +28,7 @@ std::string readRecord(ShardFolder& folder, const GridParameters& parameters) {
     const std::string& dir = folder.dir;
     const std::string path = recordPathIn(dir);
     std::string record;
-    if (!readWholeFile(path, record))
+    if (!readRecordIn(dir, record).empty())
         return dir + " holds no experiment (no readable experiment.txt)";
     const std::string problem = readExperimentRecord(record, parameters, folder.experiment);
     if (!problem.empty())
@@ -153,8 +153,11 @@ MergeOutcome mergeShards(const MergeConfig& config) {
 
     const ExperimentConfig& experiment = shards.front().experiment;
     const RunPlan plan = runPlanOf(experiment);
-    for (ShardFolder& shard : shards)
-        shard.finished = finishedRunsIn(shard.dir, plan);
+    for (ShardFolder& shard : shards) {
+        shard.finished = finishedRunsIn(shard.dir, plan, experiment.base);
+        if (!shard.finished.problem.empty())
+            return refused(shard.finished.problem);
+    }
     std::vector<int> source;
     MergeOutcome outcome;
     outcome.runs = plan.runs();
@@ -164,6 +167,9 @@ MergeOutcome mergeShards(const MergeConfig& config) {
                        ". Run those again, or merge what is there with --partial");
 
     const std::string& out = config.out;
+    struct stat there {};
+    if (::stat(out.c_str(), &there) == 0 && !S_ISDIR(there.st_mode))
+        return refused(out + " is there and is not a folder: merge into a folder");
     if (::mkdir(out.c_str(), 0777) != 0 && errno != EEXIST) {
         outcome.status = 1;
         outcome.problem = "cannot make " + out + ": " + std::strerror(errno);
@@ -173,6 +179,8 @@ MergeOutcome mergeShards(const MergeConfig& config) {
     for (const ShardFolder& shard : shards)
         sources.push_back(std::make_unique<FinishedTables>(shard.finished, plan));
     ExperimentTables tables(out, plan, experiment.base, config.plotScale, nullptr);
+    // OUT may hold a good merge already: it stays as it was unless the new one is whole.
+    tables.keepOldTablesOnFailure();
     bool written = tables.start(experimentRecord(experiment));
     for (long long run = 0; written && run < plan.runs(); ++run) {
         const int folder = source[static_cast<std::size_t>(run)];

@@ -1,5 +1,12 @@
 #include "output/Table.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 TableSchema TableSchema::then(const TableSchema& other) const {
     std::vector<std::string> joined = columns_;
     joined.insert(joined.end(), other.columns_.begin(), other.columns_.end());
@@ -42,15 +49,55 @@ const std::string& TableRow::operator[](const std::string& column) const {
     return at >= 0 && static_cast<std::size_t>(at) < fields_.size() ? fields_[at] : none;
 }
 
-TableReader::TableReader(const std::string& path, TableSchema schema) : schema_(std::move(schema)) {
+TableReader::TableReader(const std::string& path, TableSchema schema)
+    : path_(path), schema_(std::move(schema)) {
     if (path.empty())
         return;
-    in_.open(path, std::ios::binary);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0) {
+        problem_ = errno == ELOOP ? "is a symbolic link, not a table of its own"
+                                  : std::string("cannot be opened: ") + std::strerror(errno);
+    } else if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem_ = "is not a regular file";
+    } else if ((in_ = ::fdopen(fd, "rb")) == nullptr) {
+        problem_ = std::string("cannot be read: ") + std::strerror(errno);
+    }
+    if (in_ == nullptr) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
     std::string header;
     valid_ = next(header) && header + "\n" == schema_.header();
+    if (!valid_)
+        problem_ = "does not start with the header line of this table";
+}
+
+TableReader::TableReader(TableReader&& other) noexcept
+    : path_(std::move(other.path_)), in_(other.in_), schema_(std::move(other.schema_)),
+      valid_(other.valid_), problem_(std::move(other.problem_)),
+      lineNumber_(other.lineNumber_) {
+    other.in_ = nullptr;
+    other.valid_ = false;
+}
+
+TableReader::~TableReader() {
+    if (in_ != nullptr)
+        std::fclose(in_);
 }
 
 bool TableReader::next(std::string& line) {
-    // getline meets the end of the file on a line without its newline.
-    return std::getline(in_, line) && !in_.eof();
+    if (in_ == nullptr)
+        return false;
+    line.clear();
+    for (int c; (c = getc_unlocked(in_)) != EOF;) {
+        if (c == '\n') {
+            ++lineNumber_;
+            return true;
+        }
+        line += static_cast<char>(c);
+    }
+    // A line without its newline is not whole.
+    return false;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -43,19 +43,35 @@ std::vector<std::string> splitFields(const std::string& line);
 
 // Reads a table line by line after checking that its header is the schema's. Only whole
 // lines count: a last line without its newline, as a kill leaves it, is never returned.
+// The tables read are those of folders that others may write to, so the file must be a
+// regular file of its own: a symbolic link under its name, a FIFO (which would block) or a
+// device is refused before anything is read.
 class TableReader {
 public:
     // An empty path gives no rows.
     TableReader(const std::string& path, TableSchema schema);
+    ~TableReader();
+    TableReader(TableReader&& other) noexcept;
+    TableReader(const TableReader&) = delete;
+    TableReader& operator=(const TableReader&) = delete;
+    TableReader& operator=(TableReader&&) = delete;
 
     // Whether the file opened and its header is the schema's.
     bool valid() const { return valid_; }
+    // Why it is not valid, in words that follow the path; empty when it is, or has no path.
+    const std::string& problem() const { return problem_; }
     // The next whole line, without its newline; false at the end.
     bool next(std::string& line);
     const TableSchema& schema() const { return schema_; }
+    const std::string& path() const { return path_; }
+    // The number of the line next() returned last (the header is line 1).
+    long long lineNumber() const { return lineNumber_; }
 
 private:
-    std::ifstream in_;
+    std::string path_;
+    std::FILE* in_ = nullptr;
     TableSchema schema_;
     bool valid_ = false;
+    std::string problem_;
+    long long lineNumber_ = 0;
 };

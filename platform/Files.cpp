@@ -71,9 +71,14 @@ bool readWholeFile(const std::string& path, std::string& text) {
     return !in.bad();
 }
 
-std::string readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text) {
+namespace {
+
+std::string readRegular(const std::string& path, std::size_t maxBytes, int flags,
+                        std::string& text) {
     // Not blocking: opening a FIFO for reading would wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
+    if (fd < 0 && errno == ELOOP && (flags & O_NOFOLLOW) != 0)
+        return "is a symbolic link, not a file of its own";
     if (fd < 0)
         return std::string("cannot be opened: ") + std::strerror(errno);
     struct stat info {};
@@ -98,6 +103,16 @@ std::string readRegularFile(const std::string& path, std::size_t maxBytes, std::
     }
     ::close(fd);
     return problem;
+}
+
+}  // namespace
+
+std::string readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text) {
+    return readRegular(path, maxBytes, 0, text);
+}
+
+std::string readOwnFile(const std::string& path, std::string& text) {
+    return readRegular(path, text.max_size(), O_NOFOLLOW, text);
 }
 
 std::string finalTarget(const std::string& path) {

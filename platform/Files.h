@@ -31,6 +31,10 @@ bool readWholeFile(const std::string& path, std::string& text);
 // empty string.
 std::string readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text);
 
+// As readRegularFile, of any size, but a symbolic link under the name is refused too: for a
+// file in a folder the program owns that only the program itself should have made.
+std::string readOwnFile(const std::string& path, std::string& text);
+
 // The file that writing to path replaces: the target of a symbolic link, else path itself.
 // Outputs are written beside it under a temporary name and renamed onto it.
 std::string finalTarget(const std::string& path);

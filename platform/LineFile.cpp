@@ -8,14 +8,14 @@
 
 #include "platform/Files.h"
 
-LineFile::LineFile(const std::string& path, const std::atomic<bool>* stop)
+LineFile::LineFile(const std::string& path, const std::atomic<bool>* stop, AtLink atLink)
     : name_(path.empty() ? "standard output" : path), stop_(stop) {
     if (path.empty()) {
         fd_ = STDOUT_FILENO;
         return;
     }
-    if (replaceableByRename(finalTarget(path))) {
-        replacement_ = std::make_unique<Replacement>(Replacement::partial(path));
+    if (atLink == AtLink::replace || replaceableByRename(finalTarget(path))) {
+        replacement_ = std::make_unique<Replacement>(Replacement::partial(path, atLink));
         fd_ = replacement_->fd();
         error_ = replacement_->error();
         if (fd_ < 0)
@@ -75,6 +75,16 @@ bool LineFile::finish() {
     }
     fd_ = -1;
     return error_.empty();
+}
+
+void LineFile::abandon() {
+    if (replacement_)
+        replacement_->abandon();
+    replacement_ = nullptr;
+    if (owned_)
+        ::close(fd_);
+    owned_ = false;
+    fd_ = -1;
 }
 
 void LineFile::fail(int error) {

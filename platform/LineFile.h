@@ -17,7 +17,10 @@ class LineFile {
 public:
     // An empty path means standard output. A raised stop flag ends a wait for a reader that
     // has stopped reading.
-    LineFile(const std::string& path, const std::atomic<bool>* stop);
+    // With AtLink::replace the path is always a file of its own (Replacement.h), never a
+    // device or what a link leads to.
+    LineFile(const std::string& path, const std::atomic<bool>* stop,
+             AtLink atLink = AtLink::follow);
     ~LineFile();
     LineFile(const LineFile&) = delete;
     LineFile& operator=(const LineFile&) = delete;
@@ -31,6 +34,8 @@ public:
 
     // Closes the file and gives it its real name; false, with error() set, when it cannot.
     bool finish();
+    // Closes the file and removes NAME.partial: the real name keeps what it held before.
+    void abandon();
 
     const std::string& error() const { return error_; }
     // The file is standard output and its reader went away (`| head`): not a failure.

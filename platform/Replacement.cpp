@@ -24,8 +24,9 @@ Replacement Replacement::failed(const std::string& target, const std::string& wh
     return none;
 }
 
-Replacement Replacement::beside(const std::string& path, const std::string& suffix) {
-    const std::string target = finalTarget(path);
+Replacement Replacement::beside(const std::string& path, const std::string& suffix,
+                                AtLink atLink) {
+    const std::string target = atLink == AtLink::follow ? finalTarget(path) : path;
     std::string temporary;
     const int fd = createTempBeside(target, suffix, temporary);
     if (fd < 0)
@@ -33,10 +34,18 @@ Replacement Replacement::beside(const std::string& path, const std::string& suff
     return Replacement(target, temporary, fd, "");
 }
 
-Replacement Replacement::partial(const std::string& path) {
-    const std::string target = finalTarget(path);
+Replacement Replacement::partial(const std::string& path, AtLink atLink) {
+    const std::string target = atLink == AtLink::follow ? finalTarget(path) : path;
     const std::string temporary = target + ".partial";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    if (atLink == AtLink::replace) {
+        // unlink removes a link, never what it leads to; a name planted again in between
+        // makes the exclusive open fail rather than write through it.
+        if (::unlink(temporary.c_str()) != 0 && errno != ENOENT)
+            return failed(target, "cannot write " + path);
+        flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    }
+    const int fd = ::open(temporary.c_str(), flags, 0666);
     if (fd < 0)
         return failed(target, "cannot write " + path);
     return Replacement(target, temporary, fd, "");

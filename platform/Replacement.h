@@ -2,6 +2,13 @@
 
 #include <string>
 
+// What a symbolic link under the file's name means. follow: the file it leads to is replaced,
+// as for an output the user named. replace: the link itself is replaced and nothing is
+// written through it, nor through a link under the temporary name; for the files of a folder
+// the program owns (an experiment's), where anyone who can write to the folder could have
+// planted one.
+enum class AtLink { follow, replace };
+
 // A file's new content, written beside it under a temporary name and put in its place only
 // when whole and on the disk: a stop, a crash or a full disk never leaves half of it under the
 // real name, and a failure leaves the file as it was. The file replaced is the one that a
@@ -10,10 +17,12 @@
 class Replacement {
 public:
     // A temporary file of its own beside the file: ".NAME.XXXXXX" followed by suffix.
-    static Replacement beside(const std::string& path, const std::string& suffix);
+    static Replacement beside(const std::string& path, const std::string& suffix,
+                              AtLink atLink = AtLink::follow);
     // The temporary file NAME.partial beside the file: what a kill leaves of it keeps that
     // name, for the work to go on from.
-    static Replacement partial(const std::string& path);
+    // With AtLink::replace, whatever has that name is removed and the file made anew.
+    static Replacement partial(const std::string& path, AtLink atLink = AtLink::follow);
 
     Replacement(Replacement&& other) noexcept;
     Replacement& operator=(Replacement&&) = delete;

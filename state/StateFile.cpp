@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 
 #include "platform/Files.h"
 #include "platform/Replacement.h"
+#include "state/StateFormat.h"
 
 namespace {
 
@@ -29,7 +33,8 @@ std::string saveStateFile(const std::string& path, const std::vector<unsigned ch
 }
 
 std::string loadStateFile(const std::string& path, std::vector<unsigned char>& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO for reading would wait for a writer, forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return failure("cannot open", path);
     struct stat info {};
@@ -38,6 +43,25 @@ std::string loadStateFile(const std::string& path, std::vector<unsigned char>& b
         return path + " is not a file";
     }
     bytes.clear();
+    // No more is read than the header says the file holds, and one byte to tell that there
+    // is more: a file that lies about its size costs no memory. What is read gets room made
+    // for it once, not grown by doubling.
+    std::uint64_t limit = static_cast<std::uint64_t>(info.st_size);
+    unsigned char header[stateHeaderBytes];
+    if (::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+        std::memcmp(header, "DREADMOR", 8) == 0) {
+        std::uint64_t body = 0;
+        for (int i = 7; i >= 0; --i)
+            body = body << 8 | header[16 + i];
+        if (body < limit)
+            limit = std::min(limit, stateHeaderBytes + body + stateTrailerBytes + 1);
+    }
+    try {
+        bytes.reserve(static_cast<std::size_t>(limit));
+    } catch (const std::exception&) {
+        ::close(fd);
+        return path + " is too large to load (" + std::to_string(limit) + " bytes)";
+    }
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -50,7 +74,10 @@ std::string loadStateFile(const std::string& path, std::vector<unsigned char>& b
         }
         if (n == 0)
             break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
+        const std::size_t room = static_cast<std::size_t>(limit) - bytes.size();
+        bytes.insert(bytes.end(), buffer, buffer + std::min(static_cast<std::size_t>(n), room));
+        if (bytes.size() >= limit)
+            break;
     }
     ::close(fd);
     return "";

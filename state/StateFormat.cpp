@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "agents/ModelParamTable.h"
 #include "agents/World.h"
 #include "agents/Zombie.h"
+#include "run/StepPlan.h"
 
 namespace {
 
@@ -158,14 +160,63 @@ void writeAgent(Writer& w, const Agent& agent, std::uint32_t target) {
 std::string checkRun(const SavedRun& run) {
     if (run.winner > largestWinner)
         return "unknown winner " + std::to_string(run.winner);
-    if (!(run.dt > 0.0) || !std::isfinite(run.dt) || !(static_cast<float>(run.dt) > 0.0f))
+    // As the command line takes a step: the simulation advances by its single-precision
+    // value, which must be a positive finite number.
+    const float step = simulationStep(run.dt);
+    if (!(run.dt > 0.0) || !std::isfinite(run.dt) || !(step > 0.0f) || !std::isfinite(step))
         return "the time step is not a usable positive number";
     if (run.width < 1 || run.height < 1)
         return "the field is empty";
     if (run.zombies < 0 || run.humans < 0)
         return "a negative starting population";
+    // --max-agents takes 1 to the largest long long, and no less than the starting population.
+    const auto largestLimit = static_cast<std::uint64_t>(std::numeric_limits<long long>::max());
+    if (run.maxAgents < 1 || run.maxAgents > largestLimit)
+        return "an agent limit no run may have (" + std::to_string(run.maxAgents) + ")";
+    const auto starting = static_cast<std::uint64_t>(run.zombies) + static_cast<std::uint64_t>(run.humans);
+    if (starting > run.maxAgents)
+        return "a starting population above its agent limit";
     if (!std::isfinite(run.decidedAt) || run.decidedAt < 0.0)
         return "the time of the decision is not a time";
+    return "";
+}
+
+// The decided winner, held to the agents: a side that has won is not contradicted by what
+// lives (as decideWinner tells it), and the list still holds the starting population, whose
+// records stay in it dead or alive. The problem, or an empty string.
+std::string checkAgainstAgents(const SavedRun& run, const World& world) {
+    long long humanRecords = 0, zombieRecords = 0;
+    long long livingHumans = 0, livingZombies = 0, awaitingRising = 0;
+    for (const Agent* agent : world) {
+        if (dynamic_cast<const Human*>(agent) != nullptr) {
+            ++humanRecords;
+            livingHumans += agent->alive ? 1 : 0;
+            awaitingRising += !agent->alive && agent->kind == humanKind ? 1 : 0;
+        } else {
+            ++zombieRecords;
+            livingZombies += agent->alive ? 1 : 0;
+        }
+    }
+    if (humanRecords < run.humans || zombieRecords < run.zombies)
+        return "fewer agents than its starting population";
+    const bool zombiesToCome = livingZombies > 0 || awaitingRising > 0;
+    switch (run.winner) {
+        case 1:
+            if (zombiesToCome)
+                return "a win of the humans with zombies living or to rise";
+            break;
+        case 2:
+            if (livingHumans > 0)
+                return "a win of the zombies with " + std::to_string(livingHumans) +
+                       " living humans";
+            break;
+        case 3:
+            if (livingHumans > 0 || zombiesToCome)
+                return "a run that nobody won with agents living or to rise";
+            break;
+        default:
+            break;
+    }
     return "";
 }
 
@@ -320,6 +371,9 @@ std::string decodeState(const unsigned char* data, std::size_t size, SavedRun& r
     }
     for (std::size_t i = 0; i < agents.size(); ++i)
         agents[i]->target = targets[i] == noTarget ? nullptr : agents[targets[i]];
+
+    if (const std::string problem = checkAgainstAgents(read, loaded); !problem.empty())
+        return "the state file holds " + problem;
 
     run = read;
     world.splice(world.end(), loaded);

@@ -375,10 +375,10 @@ std::string PopulationPlot::draw(const std::string& title, const Outcome& outcom
 
 std::string drawWithGnuplot(const std::string& path, const std::string& script,
                             const std::vector<std::string>& args, const std::string& title,
-                            const std::atomic<bool>* stop) {
+                            const std::atomic<bool>* stop, AtLink atLink) {
     const PlotFormat format = plotFormatFor(path);
     const std::string extension = format == PlotFormat::svg ? ".svg" : ".png";
-    Replacement picture = Replacement::beside(path, extension);
+    Replacement picture = Replacement::beside(path, extension, atLink);
     if (picture.fd() < 0)
         return "cannot write " + path + ": " + std::strerror(errno);
     // gnuplot draws an SVG into a draft, finished in the picture with its title; a PNG is

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Replacement.h"
+
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -41,7 +43,7 @@ bool gnuplotOnPath();
 // and renames it onto path. Empty on success, else one line; no temporary file is left.
 std::string drawWithGnuplot(const std::string& path, const std::string& script,
                             const std::vector<std::string>& args, const std::string& title,
-                            const std::atomic<bool>* stop);
+                            const std::atomic<bool>* stop, AtLink atLink = AtLink::follow);
 
 // One run's population plot. The rows go to a data file beside the picture as they come,
 // so memory does not grow with their number; draw() has gnuplot draw the picture into a

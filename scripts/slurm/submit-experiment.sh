@@ -21,9 +21,11 @@ fail() { echo "submit-experiment.sh: $*" >&2; exit 2; }
 root=$(realpath -m "$1") out=$(realpath -m "$2") shards_and_limit=$3
 shift 3
 shards=${shards_and_limit%%\%*}
-[[ "$shards" =~ ^[1-9][0-9]*$ ]] || fail "SHARDS must be a whole number above 0, not '$shards_and_limit'"
+if ! [[ "$shards" =~ ^[1-9][0-9]{0,7}$ ]] || ((shards > 10000000)); then
+  fail "SHARDS must be a whole number from 1 to 10000000, not '$shards_and_limit'"
+fi
 throttle=${shards_and_limit#"$shards"}
-[[ -z "$throttle" || "$throttle" =~ ^%[1-9][0-9]*$ ]] || fail "AT_ONCE must be a whole number above 0, not '$shards_and_limit'"
+[[ -z "$throttle" || "$throttle" =~ ^%[1-9][0-9]{0,7}$ ]] || fail "AT_ONCE must be a whole number above 0, not '$shards_and_limit'"
 
 here=$(dirname "$(realpath "$0")")
 sim=${DREADMOOR_SIM:-$(command -v dreadmoor-sim || echo "$here/../../build/release/tools/dreadmoor-sim")}
@@ -32,11 +34,20 @@ DREADMOOR_SIM=$(realpath "$sim")
 export DREADMOOR_SIM
 
 mkdir -p "$root"
-if [[ -f "$root/shards" && "$(<"$root/shards")" != "$shards" ]]; then
-  fail "$root holds an experiment of $(<"$root/shards") shards, not $shards"
+# ROOT may be shared with other users: ROOT/shards is read only when it is a regular file (a
+# FIFO would block), and only what is a count is believed or repeated.
+if [[ -e "$root/shards" || -L "$root/shards" ]]; then
+  [[ -f "$root/shards" ]] || fail "$root/shards is not a regular file holding the shard count"
+  kept=$(head -c 16 -- "$root/shards" | tr '\0' . && echo .) || fail "cannot read $root/shards"
+  [[ "$kept" =~ ^[1-9][0-9]{0,7}$'\n'\.$ ]] ||
+    fail "$root/shards does not hold a shard count (one line, a whole number from 1 to 10000000)"
+  [[ "${kept%$'\n.'}" == "$shards" ]] ||
+    fail "$root holds an experiment of ${kept%$'\n.'} shards, not $shards"
 fi
-echo "$shards" >"$root/shards.tmp"
-mv "$root/shards.tmp" "$root/shards"
+# A name of its own that nobody can have planted a link under.
+tmp=$(mktemp "$root/shards.XXXXXX") || fail "cannot write in $root"
+echo "$shards" >"$tmp"
+mv -f -- "$tmp" "$root/shards"
 
 array=$(sbatch --parsable --array="0-$((shards - 1))$throttle" --output="$root/slurm-%A_%a.out" \
   "$here/experiment.sbatch" "$root" "$@")

@@ -208,4 +208,21 @@ TEST(StateFiles, BadStatesAndContradictionsAreRefused) {
     }
 }
 
+// A state holds its step; going on from it is held to the command line's own limit on the
+// steps that --seconds takes at that step, rather than starting a run of 1e15 steps.
+TEST(StateFiles, ResumingBeyondTheStepLimitIsRefused) {
+    ScratchDir work;
+    const ToolRun saved = runTool(Args{"--seed", "1", "--dt", "1e-40", "--seconds", "0",
+                                       "--csv", "a.csv", "--save-state", "tiny.state"},
+                                  work.path());
+    ASSERT_EQ(saved.exitStatus, 0) << saved.err;
+    const ToolRun resumed = runTool(
+        Args{"--seed", "1", "--resume", "tiny.state", "--seconds", "1", "--csv", "b.csv"},
+        work.path());
+    EXPECT_EQ(resumed.exitStatus, 2);
+    EXPECT_EQ(resumed.err, "dreadmoor-sim: --resume tiny.state: --seconds at the state's step "
+                           "of 1e-40 s takes too many steps (more than 1e15)\n");
+    EXPECT_FALSE(fileExists(work / "b.csv"));
+}
+
 }  // namespace

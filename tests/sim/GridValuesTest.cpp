@@ -108,4 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"0.001:100:0.001", "gives 100000 values, more runs than --max-runs 1000"},
         Refused{"0.00000001:99999999999999999:1", "too many digits"}));
 
+// A long list is checked for values named twice in one pass: the last of 199,999 values
+// naming the first again, in another spelling, is found and named.
+TEST(GridValues, LongListsFindTheValueNamedTwice) {
+    std::string text;
+    for (int i = 1; i < 199999; ++i)
+        text += "0." + std::to_string(100000 + i) + ",";
+    text += "0.1000010";
+    std::vector<GridValue> values;
+    EXPECT_EQ(readSteps(text, values, 1000000),
+              "--dt names the value 0.1000010 twice (as 0.100001)");
+}
+
 }  // namespace

@@ -25,11 +25,13 @@ SavedRun someRun() {
     run.seed = 1;
     run.width = 1024;
     run.height = 768;
-    run.zombies = 20;
-    run.humans = 35;
-    run.winner = 2;
+    // As the small world below has them: its starting population still in the list, and
+    // undecided while humans and zombies live.
+    run.zombies = 2;
+    run.humans = 4;
+    run.winner = 0;
     run.dt = 0.05;
-    run.decidedAt = 12.5;
+    run.decidedAt = 0.0;
     run.maxAgents = 200000;
     run.steps = 400;
     run.randomDraws = 110;
@@ -235,6 +237,29 @@ const Damage damages[] = {
     {"time step below a float's reach", [](Bytes& b) { put64(b, runAt + 24, 1); }, "time step"},
     {"empty field", [](Bytes& b) { put32(b, runAt + 4, 0); }, "field"},
     {"unknown winner", [](Bytes& b) { b[runAt + 20] = 9; }, "winner"},
+    {"time step beyond a float's range", [](Bytes& b) { put64(b, runAt + 24, 0x7e37e43c8800759cull); },
+     "time step"},
+    {"agent limit of 0", [](Bytes& b) { put64(b, runAt + 40, 0); }, "agent limit no run may have"},
+    {"agent limit beyond the command line's",
+     [](Bytes& b) { put64(b, runAt + 40, ~0ull); }, "agent limit no run may have"},
+    {"starting population above the limit", [](Bytes& b) { put64(b, runAt + 40, 5); },
+     "starting population above its agent limit"},
+    {"starting populations that overflow",
+     [](Bytes& b) {
+         put32(b, runAt + 12, 0x7fffffffu);
+         put32(b, runAt + 16, 0x7fffffffu);
+         put64(b, runAt + 40, ~0ull / 2);
+     },
+     "fewer agents than its starting population"},
+    {"more starting humans than the list holds", [](Bytes& b) { put32(b, runAt + 16, 5); },
+     "fewer agents than its starting population"},
+    {"zombies won with living humans", [](Bytes& b) { b[runAt + 20] = 2; },
+     "a win of the zombies with 2 living humans"},
+    {"humans won with living zombies", [](Bytes& b) { b[runAt + 20] = 1; },
+     "a win of the humans with zombies"},
+    {"nobody won with agents alive", [](Bytes& b) { b[runAt + 20] = 3; },
+     "nobody won with agents living"},
+    {"fleeing neither 0 nor 1", [](Bytes& b) { b[firstAgentAt + 2] = 2; }, "damaged"},
 };
 
 class DamagedState : public testing::TestWithParam<Damage> {};

@@ -78,4 +78,17 @@ TEST(Playback, ARunPastItsAgentLimitStandsStill) {
         << playback.statusLine();
 }
 
+// As dreadmoor-sim, the viewer stops a run only once its list is larger than the limit: a
+// list of exactly the limit (the 55 agents of the start) goes on, one more stands still.
+TEST(Playback, AListOfExactlyTheLimitGoesOn) {
+    Playback atTheLimit = playbackOf(55);
+    atTheLimit.togglePause();
+    atTheLimit.stepWhilePaused();
+    EXPECT_EQ(atTheLimit.run().steps(), 1) << atTheLimit.statusLine();
+    Playback past = playbackOf(54);
+    past.togglePause();
+    past.stepWhilePaused();
+    EXPECT_EQ(past.run().steps(), 0) << past.statusLine();
+}
+
 }  // namespace

@@ -9,7 +9,7 @@
 
 std::string takeRecordedExperiment(Options& options) {
     std::string text;
-    if (!readWholeFile(recordPathIn(options.outDir), text))
+    if (!readRecordIn(options.outDir, text).empty())
         return "";
     ExperimentConfig merged;
     const std::string problem = readExperimentRecord(text, *options.experiment.parameters, merged);
@@ -49,7 +49,7 @@ std::string takeRecordedExperiment(Options& options) {
 
 bool holdsUnfinishedExperiment(const Options& options, long long& finished, long long& runs) {
     const RunPlan plan = runPlanOf(options.experiment);
-    const ResumePoint point = finishedRunsIn(options.outDir, plan);
+    const ResumePoint point = finishedRunsIn(options.outDir, plan, options.experiment.base);
     finished = 0;
     for (long long run = 0; run < plan.runs(); ++run) {
         if (point.done[static_cast<std::size_t>(run)] && options.experiment.shard.holds(run))

@@ -37,6 +37,35 @@ std::string identityOf(const std::string& path, int linksLeft = 40) {
     return "path " + dir + "/" + baseNameOf(path);
 }
 
+// Why path may not be a single run's output beside the experiment in dir: it is the folder
+// itself, or one of the files the experiment keeps there (its record, tables and what a kill
+// leaves of them, summary, pictures, its runs' hidden rows), which the output would replace
+// or collide with. Empty when it is neither.
+std::string experimentFileProblem(const std::string& path, const std::string& dir) {
+    if (dir.empty())
+        return "";
+    const std::string folder = identityOf(dir);
+    if (identityOf(path) == folder)
+        return "is the folder of --out " + dir;
+    const std::string target = finalTarget(path);
+    if (identityOf(directoryOf(target)) != folder)
+        return "";
+    std::string name = baseNameOf(target);
+    const std::string partial = ".partial";
+    if (name.size() > partial.size() &&
+        name.compare(name.size() - partial.size(), partial.size(), partial) == 0)
+        name.resize(name.size() - partial.size());
+    for (const char* own : {"experiment.txt", "runs.csv", "series.csv", "timings.csv",
+                            "summary.csv", "outcomes.png", "outcomes.svg", "populations.png",
+                            "populations.svg"}) {
+        if (name == own)
+            return "is one of the files of the experiment in --out " + dir;
+    }
+    if (name.rfind(".series-of-run-", 0) == 0 || name.rfind(".resumed-", 0) == 0)
+        return "is one of the files of the experiment in --out " + dir;
+    return "";
+}
+
 }  // namespace
 
 bool hasSeedField(const std::string& pattern) {
@@ -166,6 +195,9 @@ std::string firstOutputProblem(const Options& options) {
             if (output.pattern->empty())
                 continue;
             const std::string path = expandSeed(*output.pattern, seed);
+            const std::string own = experimentFileProblem(path, options.outDir);
+            if (!own.empty())
+                return std::string(output.option) + " " + path + " " + own;
             const std::string why = whyNotWritable(path);
             if (!why.empty())
                 return std::string(output.option) + ": cannot write " + path + ": " + why;

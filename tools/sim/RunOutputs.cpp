@@ -49,6 +49,13 @@ std::unique_ptr<SimulationRun> resumedRun(const std::string& path, const RunConf
         problem = "--resume " + path + " holds the run of seed " +
                   std::to_string(run->config().seed) + ", not " + std::to_string(seed);
         run = nullptr;
+    } else if (config.seconds / run->config().dt > maxSteps) {
+        // As the command line refuses the same --seconds at the same --dt.
+        char step[40];
+        std::snprintf(step, sizeof step, "%g", run->config().dt);
+        problem = "--resume " + path + ": --seconds at the state's step of " + step +
+                  " s takes too many steps (more than 1e15)";
+        run = nullptr;
     } else if (planSteps(config.seconds, run->config().dt, config.every).steps < run->steps()) {
         char line[160];
         std::snprintf(line, sizeof line, " is at %.3f s, beyond --seconds %g", run->time(),
