@@ -36,13 +36,7 @@ bool LineFile::writeFirstLine(const std::string& line) {
     if (writeLine(line))
         return true;
     // Not even the header: no file at all rather than an empty one.
-    if (replacement_)
-        replacement_->abandon();
-    replacement_ = nullptr;
-    if (owned_)
-        ::close(fd_);
-    owned_ = false;
-    fd_ = -1;
+    abandon();
     return false;
 }
 
