@@ -54,7 +54,7 @@ public:
             if (!problem.empty())
                 return in_.path() + " line " + std::to_string(in_.lineNumber()) + ": " + problem;
         }
-        return "";
+        return in_.valid() ? "" : in_.path() + " " + in_.problem();
     }
 
 private:
@@ -117,12 +117,16 @@ TableSchema schemaOf(Table table, const RunPlan& plan) {
     return TableSchema();
 }
 
-ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan, const RunConfig& base) {
+namespace {
+
+// The runs finished in the given tables, read as finishedRunsIn says.
+ResumePoint finishedRunsInTables(const std::string (&tables)[3], const RunPlan& plan,
+                                 const RunConfig& base) {
     const long long runs = plan.runs();
     ResumePoint point;
     point.done.assign(static_cast<std::size_t>(runs), false);
-    for (Table table : allTables)
-        point.tables[static_cast<int>(table)] = tableIn(dir, tableName(table));
+    for (int i = 0; i < 3; ++i)
+        point.tables[i] = tables[i];
     const std::string& runsPath = point.tables[static_cast<int>(Table::runs)];
     if (runsPath.empty())
         return point;
@@ -229,6 +233,50 @@ ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan, const Ru
     return point;
 }
 
+bool doneInBoth(const std::vector<bool>& some, const std::vector<bool>& others) {
+    for (std::size_t run = 0; run < some.size(); ++run) {
+        if (some[run] && !others[run])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string setAsidePathIn(const std::string& dir, Table table) {
+    return dir + "/.resumed-" + std::to_string(static_cast<int>(table)) + ".csv";
+}
+
+ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan, const RunConfig& base) {
+    // A kill while a resumed experiment sets its input aside leaves some tables set aside,
+    // the others under their names; a kill while it copies the runs over leaves all set
+    // aside, and the new tables part-way. Whichever holds every run that the other has
+    // finished is gone on with; failing that, the set-aside tables are, since their runs may
+    // live nowhere else.
+    std::string tables[3];
+    std::string setAside[3];
+    bool anySetAside = false;
+    for (Table table : allTables) {
+        const int i = static_cast<int>(table);
+        tables[i] = tableIn(dir, tableName(table));
+        setAside[i] = setAsidePathIn(dir, table);
+        if (!exists(setAside[i])) {
+            setAside[i] = tables[i];
+            continue;
+        }
+        anySetAside = true;
+        if (tables[i].empty())
+            tables[i] = setAside[i];
+    }
+    ResumePoint point = finishedRunsInTables(tables, plan, base);
+    if (!anySetAside)
+        return point;
+    ResumePoint setAsidePoint = finishedRunsInTables(setAside, plan, base);
+    const bool newTablesCover = point.problem.empty() && !point.tables[0].empty() &&
+                                doneInBoth(setAsidePoint.done, point.done);
+    return setAsidePoint.problem.empty() && !newTablesCover ? setAsidePoint : point;
+}
+
 std::string findResumePoint(const std::string& dir, const ExperimentConfig& experiment, bool resume,
                             ResumePoint& point) {
     const RunPlan plan = runPlanOf(experiment);
@@ -249,14 +297,5 @@ std::string findResumePoint(const std::string& dir, const ExperimentConfig& expe
         tablesThere = tablesThere && !table.empty();
     if (!tablesThere)
         return "--resume: " + dir + " holds no experiment to go on with";
-
-    long long doneRuns = 0;
-    for (long long run = 0; run < runs; ++run)
-        doneRuns +=
-            point.done[static_cast<std::size_t>(run)] && experiment.shard.holds(run) ? 1 : 0;
-    const long long toRun = experiment.shard.runsOf(runs);
-    if (doneRuns == toRun && point.tables[static_cast<int>(Table::runs)] == dir + "/runs.csv")
-        return "--resume: " + dir + " has nothing left to resume: all " + std::to_string(toRun) +
-               " runs are done";
     return "";
 }

@@ -32,10 +32,16 @@ struct ResumePoint {
 // header, the columns, the run numbers in order and each once, the run's key as the plan has
 // it, a finished run's series rows and timing present); the first thing that is not is the
 // point's problem.
+// Where the tables of the experiment it goes on from are set aside while a resumed one
+// copies their runs into new tables under the names: NAME or NAME.partial may be its input.
+std::string setAsidePathIn(const std::string& dir, Table table);
+
 ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan, const RunConfig& base);
 
 // Checks the folder against the experiment: a folder that records another experiment is
-// refused; with resume, so is one that has nothing to resume. Fills point with the runs
-// done. Returns one line on what is wrong, or an empty string.
+// refused; with resume, so is one that holds no experiment. Fills point with the runs done.
+// A folder with every run done goes on too: its tables are copied anew and its summary and
+// pictures drawn again, which finishes what a kill left undone and is harmless otherwise.
+// Returns one line on what is wrong, or an empty string.
 std::string findResumePoint(const std::string& dir, const ExperimentConfig& experiment, bool resume,
                             ResumePoint& point);

@@ -78,7 +78,7 @@ ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
             all = false;
             continue;
         }
-        setAside_.tables[i] = dir + "/.resumed-" + std::to_string(i) + ".csv";
+        setAside_.tables[i] = setAsidePathIn(dir, static_cast<Table>(i));
         original_[i] = resume.tables[i];
         // The finished runs live only there until the new tables are whole.
         holdUntilWhole_ = true;
@@ -103,23 +103,56 @@ ExperimentTables::~ExperimentTables() {
     removeLeftRunRows();
 }
 
+namespace {
+
+// Removes the folder's entries whose names the test picks.
+template <typename Leftover>
+void removeFromFolder(const std::string& dir, Leftover leftover) {
+    DIR* folder = ::opendir(dir.c_str());
+    if (folder == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (leftover(std::string(entry->d_name)))
+            ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
+}
+
+// A run's rows as its worker writes them: .series-of-run-N.csv, or its .partial.
+bool isRunRowsFile(const std::string& name) {
+    const std::string prefix = ".series-of-run-";
+    const std::string::size_type digits = name.find_first_not_of("0123456789", prefix.size());
+    return name.compare(0, prefix.size(), prefix) == 0 && digits != prefix.size() &&
+           digits != std::string::npos &&
+           (name.compare(digits, std::string::npos, ".csv") == 0 ||
+            name.compare(digits, std::string::npos, ".csv.partial") == 0);
+}
+
+// A draft of the pictures, as the drawing names them beside their targets (".STEM.XXXXXX"
+// and the extension): a kill while they are drawn leaves them behind.
+bool isPictureDraft(const std::string& name) {
+    for (const char* stem : {"plot", "outcomes.png", "outcomes.svg", "populations.png",
+                             "populations.svg"}) {
+        const std::string prefix = std::string(".") + stem + ".";
+        const std::size_t random = prefix.size();
+        if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < random + 6)
+            continue;
+        const std::string unique = name.substr(random, 6);
+        const std::string extension = name.substr(random + 6);
+        if (unique.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                     "0123456789") == std::string::npos &&
+            (extension == ".data" || extension == ".png" || extension == ".svg"))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void ExperimentTables::removeLeftRunRows() {
     // What a failed or stopped run's worker left of its rows, never moved into series.csv;
     // the workers are gone by now.
-    DIR* folder = ::opendir(dir_.c_str());
-    if (folder == nullptr)
-        return;
-    const std::string prefix = ".series-of-run-";
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string name = entry->d_name;
-        const std::string::size_type digits = name.find_first_not_of("0123456789", prefix.size());
-        if (name.compare(0, prefix.size(), prefix) == 0 && digits != prefix.size() &&
-            digits != std::string::npos &&
-            (name.compare(digits, std::string::npos, ".csv") == 0 ||
-             name.compare(digits, std::string::npos, ".csv.partial") == 0))
-            ::unlinkat(::dirfd(folder), name.c_str(), 0);
-    }
-    ::closedir(folder);
+    removeFromFolder(dir_, isRunRowsFile);
 }
 
 void ExperimentTables::discard() {
@@ -230,7 +263,9 @@ bool ExperimentTables::finish(bool withSummary) {
                 "which is not on the PATH";
         return true;
     }
-    // Drawn also after a stop, from the runs that finished, as a stopped run plots its rows.
+    // Drawn also after a stop, from the runs that finished, as a stopped run plots its rows;
+    // and again by --resume after a kill that left drafts where the pictures should be.
+    removeFromFolder(dir_, isPictureDraft);
     error_ = drawOutcomes(dir_, plan_, outcomes_, nullptr);
     if (error_.empty())
         error_ = drawPopulations(dir_, plan_, scale_, nullptr);

@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, StoppedExperiment,
                          });
 
 // A folder is refused, with one line and status 2 and nothing changed, when it records
-// another experiment, or when --resume finds nothing to go on with.
-TEST(ResumedExperiment, RefusesAnotherExperimentAndNothingToResume) {
+// another experiment, or when --resume finds no experiment to go on with.
+TEST(ResumedExperiment, RefusesAnotherExperimentAndNoExperiment) {
     ScratchDir dir;
     const Args quick{"--seed", "3", "--seconds", "20", "--humans", "10,20"};
     ASSERT_EQ(runTool(quick + Args{"--out", "exp"}, dir.path()).exitStatus, 0);
@@ -76,11 +76,9 @@ TEST(ResumedExperiment, RefusesAnotherExperimentAndNothingToResume) {
                   "holds a different experiment"},
           Refused{Args{"--seed", "3", "--seconds", "20", "--humans", "10,30", "--out", "exp"},
                   "holds a different experiment"},
-          Refused{quick + Args{"--out", "exp", "--resume"}, "nothing left to resume"},
           Refused{quick + Args{"--out", "empty", "--resume"}, "no experiment to go on with"},
           Refused{quick + Args{"--resume"}, "--resume needs a state file, or --out"},
           // --resume alone takes the folder's record; what is given must agree with it.
-          Refused{Args{"--out", "exp", "--resume"}, "nothing left to resume"},
           Refused{Args{"--humans", "10,30", "--out", "exp", "--resume"},
                   "holds a different experiment"},
           Refused{Args{"--seed", "4", "--out", "exp", "--resume"}, "holds a different experiment"},

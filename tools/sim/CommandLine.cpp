@@ -344,6 +344,13 @@ std::string prepareRuns(Options& options, ResumePoint& resumePoint) {
             return folder;
         long long finished = 0;
         long long runs = 0;
+        if (options.resumeExperiment && !leftToRun(options.experiment, resumePoint)) {
+            std::fprintf(stderr, "dreadmoor-sim: all runs in %s were done already: %s\n",
+                         options.outDir.c_str(),
+                         options.experiment.shard.whole()
+                             ? "its tables are written again, its summary and pictures drawn again"
+                             : "its tables are written again");
+        }
         if (!options.resumeExperiment && holdsUnfinishedExperiment(options, finished, runs)) {
             return "--out " + options.outDir + " holds this experiment, stopped with " +
                    std::to_string(finished) + " of its " + std::to_string(runs) +

@@ -47,6 +47,14 @@ std::string takeRecordedExperiment(Options& options) {
     return "";
 }
 
+bool leftToRun(const ExperimentConfig& experiment, const ResumePoint& point) {
+    for (long long run = 0; run < static_cast<long long>(point.done.size()); ++run) {
+        if (!point.done[static_cast<std::size_t>(run)] && experiment.shard.holds(run))
+            return true;
+    }
+    return false;
+}
+
 bool holdsUnfinishedExperiment(const Options& options, long long& finished, long long& runs) {
     const RunPlan plan = runPlanOf(options.experiment);
     const ResumePoint point = finishedRunsIn(options.outDir, plan, options.experiment.base);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "experiment/ExperimentResume.h"
 #include "tools/sim/SimOptions.h"
 
 // What dreadmoor-sim does with an experiment's folder (--out) that holds part of one: go on
@@ -19,6 +20,9 @@ std::string takeRecordedExperiment(Options& options);
 // --resume goes on with. Counts the finished runs of this machine's shard into finished and
 // all of them into runs.
 bool holdsUnfinishedExperiment(const Options& options, long long& finished, long long& runs);
+
+// Whether this machine's shard of the experiment has runs that the point has not done.
+bool leftToRun(const ExperimentConfig& experiment, const ResumePoint& point);
 
 // The command line as a shell would take it back: each argument quoted where it needs to be.
 std::string shellCommand(const std::vector<std::string>& argv);
