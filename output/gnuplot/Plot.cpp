@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -42,7 +43,7 @@ bool endsWithIgnoringCase(const std::string& text, const std::string& suffix) {
 }  // namespace
 
 std::string plotTerminal(PlotFormat format) {
-    return plotTerminal(format, 1000, 600);
+    return plotTerminal(format, pictureWidth, 600);
 }
 
 std::string plotTerminal(PlotFormat format, int width, int height) {
@@ -129,8 +130,16 @@ std::string runGnuplot(const std::string& script, const std::vector<std::string>
     for (std::string& word : words)
         argv.push_back(&word[0]);
     argv.push_back(nullptr);
+    // A process group of its own: Ctrl-C on a terminal reaches the whole foreground group,
+    // and a picture being finished after a stop must not lose its gnuplot to it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    const int spawnError = ::posix_spawnp(&pid, "gnuplot", &actions, nullptr, argv.data(), environ);
+    const int spawnError =
+        ::posix_spawnp(&pid, "gnuplot", &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[0]);
     if (spawnError != 0) {
@@ -312,7 +321,7 @@ bool gnuplotOnPath() {
 }
 
 PopulationPlot::PopulationPlot(const std::string& path, PlotScale scale)
-    : path_(path), scale_(scale) {
+    : path_(path), scale_(scale), rows_(pictureWidth) {
     const int fd = createTempBeside(finalTarget(path), ".rows", dataPath_);
     if (fd < 0 || (data_ = ::fdopen(fd, "w")) == nullptr) {
         error_ = "cannot write the data of " + path + ": " + std::strerror(errno);
@@ -347,10 +356,18 @@ bool PopulationPlot::addRow(const Sample& sample) {
         if (count > 0 && (smallestPositive_ == 0 || count < smallestPositive_))
             smallestPositive_ = count;
     }
-    if (std::fprintf(data_, "%.6f %lld %lld %lld %lld\n", sample.time, counts[0], counts[1],
-                     counts[2], counts[3]) < 0) {
-        error_ = "cannot write the data of " + path_ + ": " + std::strerror(errno);
-        return false;
+    PlotRows::Row row;
+    row.time = sample.time;
+    std::copy(std::begin(counts), std::end(counts), row.counts);
+    rows_.add(row);
+    return true;
+}
+
+bool PopulationPlot::writeRows() {
+    for (const PlotRows::Row& row : rows_.rows()) {
+        if (std::fprintf(data_, "%.6f %lld %lld %lld %lld\n", row.time, row.counts[0],
+                         row.counts[1], row.counts[2], row.counts[3]) < 0)
+            return false;
     }
     return true;
 }
@@ -360,9 +377,10 @@ std::string PopulationPlot::draw(const std::string& title, const Outcome& outcom
     const std::string failure = [&]() -> std::string {
         if (data_ == nullptr || !error_.empty())
             return error_;
+        const bool written = writeRows();
         const int closed = std::fclose(data_);
         data_ = nullptr;
-        if (closed != 0)
+        if (!written || closed != 0)
             return "cannot write the data of " + path_ + ": " + std::strerror(errno);
         const std::string script =
             plotScript(plotFormatFor(path_), useLogScale(scale_, smallestPositive_, largest_),

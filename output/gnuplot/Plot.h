@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "output/gnuplot/PlotRows.h"
 #include "output/gnuplot/PlotScale.h"
 #include "run/Outcome.h"
 
@@ -22,7 +23,10 @@ PlotFormat plotFormatFor(const std::string& path);
 // out of it; without any count above zero the axis stays linear.
 bool useLogScale(PlotScale scale, long long smallestPositive, long long largest);
 
-// The lines of a gnuplot script that choose the terminal: 1000x600 on white.
+// The width in pixels of a run's population plot.
+constexpr int pictureWidth = 1000;
+
+// The lines of a gnuplot script that choose the terminal: pictureWidth x 600 on white.
 std::string plotTerminal(PlotFormat format);
 // The same with a canvas of width x height pixels, for pictures that grow with their panels.
 std::string plotTerminal(PlotFormat format, int width, int height);
@@ -45,8 +49,9 @@ std::string drawWithGnuplot(const std::string& path, const std::string& script,
                             const std::vector<std::string>& args, const std::string& title,
                             const std::atomic<bool>* stop, AtLink atLink = AtLink::follow);
 
-// One run's population plot. The rows go to a data file beside the picture as they come,
-// so memory does not grow with their number; draw() has gnuplot draw the picture into a
+// One run's population plot. The rows are thinned to the picture's width as they come
+// (PlotRows.h), so memory does not grow with their number, nor gnuplot's work; draw() writes
+// them to a data file beside the picture and has gnuplot draw the picture into a
 // temporary file beside it, checks that the picture is complete (a PNG ends with its IEND
 // chunk, an SVG with </svg>) and renames it onto the path. Whatever fails, the path is the
 // complete new picture or as it was, and every temporary file is gone.
@@ -67,6 +72,7 @@ public:
 
 private:
     void removeTemporaryFiles();
+    bool writeRows();
 
     std::string path_;
     PlotScale scale_;
@@ -75,4 +81,5 @@ private:
     std::string error_;
     long long smallestPositive_ = 0;
     long long largest_ = 0;
+    PlotRows rows_;
 };

@@ -194,7 +194,7 @@ private:
 
 // Closes the CSV, notes a run stopped at its agent limit, draws the plot and sums the run up.
 void finishOutputs(const RunConfig& config, LineFile* csv, PopulationPlot* plot,
-                   const std::atomic<bool>* stop, Reporting& reporting) {
+                   Reporting& reporting) {
     RunReport& report = reporting.report;
     if (csv && !csv->finish()) {
         reporting.csvFailed(*csv);
@@ -208,10 +208,12 @@ void finishOutputs(const RunConfig& config, LineFile* csv, PopulationPlot* plot,
         reporting.note(note);
     }
     if (plot) {
-        // A stop raised before the plot is drawn ends nothing more: the rows so far are drawn.
-        const std::string failure =
-            plot->draw(plotTitle(config, report.result), report.result.outcome,
-                       report.result.last.time, report.result.interrupted ? nullptr : stop);
+        // The outputs are finished before a stop ends the program: the rows so far are drawn,
+        // also when the stop comes while they are (a plot holds a few thousand points at
+        // most, whatever the run's length, so this takes moments).
+        const std::string failure = plot->draw(plotTitle(config, report.result),
+                                               report.result.outcome, report.result.last.time,
+                                               nullptr);
         if (!failure.empty())
             reporting.fail(failure);
     }
@@ -268,6 +270,6 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting,
         checkpointed);
     if (!statePath.empty())
         keepState(*run);
-    finishOutputs(config, csv.get(), plot.get(), stop, reporting);
+    finishOutputs(config, csv.get(), plot.get(), reporting);
     return reporting.report;
 }
