@@ -91,12 +91,24 @@ bool TableReader::next(std::string& line) {
     if (in_ == nullptr)
         return false;
     line.clear();
+    // Past the longest row any table has, the rest of the line is only looked through for
+    // its end: a tail of garbage costs the time to read it, never the memory.
+    constexpr std::size_t longestLine = 64 * 1024;
+    bool tooLong = false;
     for (int c; (c = getc_unlocked(in_)) != EOF;) {
         if (c == '\n') {
             ++lineNumber_;
-            return true;
+            if (!tooLong)
+                return true;
+            problem_ = "line " + std::to_string(lineNumber_) + " is longer than " +
+                       std::to_string(longestLine) + " bytes, which no row of the table is";
+            valid_ = false;
+            return false;
         }
-        line += static_cast<char>(c);
+        if (line.size() < longestLine)
+            line += static_cast<char>(c);
+        else
+            tooLong = true;
     }
     // A line without its newline is not whole.
     return false;

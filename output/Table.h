@@ -60,7 +60,8 @@ public:
     bool valid() const { return valid_; }
     // Why it is not valid, in words that follow the path; empty when it is, or has no path.
     const std::string& problem() const { return problem_; }
-    // The next whole line, without its newline; false at the end.
+    // The next whole line, without its newline; false at the end, or at a line too long to
+    // be a row, which makes the reader not valid with the problem said.
     bool next(std::string& line);
     const TableSchema& schema() const { return schema_; }
     const std::string& path() const { return path_; }
