@@ -6,13 +6,15 @@
 namespace {
 
 std::atomic<bool> stopping{false};
+std::atomic<bool> insisting{false};
 std::atomic<int> caughtSignal{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
 extern "C" void onStopSignal(int signal) {
     caughtSignal.store(signal);
-    stopping.store(true);
+    if (stopping.exchange(true))
+        insisting.store(true);
 }
 
 }  // namespace
@@ -33,6 +35,10 @@ const std::atomic<bool>& stopFlag() {
 
 std::atomic<bool>& stopFlagToRaise() {
     return stopping;
+}
+
+const std::atomic<bool>& insistedStopFlag() {
+    return insisting;
 }
 
 bool stopRequested() {

@@ -159,7 +159,7 @@ std::string runGnuplot(const std::string& script, const std::vector<std::string>
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (stopped)
-        return "gnuplot stopped by a signal";
+        return "the drawing was stopped";
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && written)
         return "";
 

@@ -127,8 +127,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"$3\"; exit 0"}),
     [](const ::testing::TestParamInfo<BadGnuplot>& info) { return info.param.label; });
 
-// SIGTERM while gnuplot draws: gnuplot is ended, and no temporary file stays behind.
-TEST(CliOutputs, SigtermWhileGnuplotDrawsLeavesNoTemporaryFile) {
+// A stop while gnuplot draws lets it finish: the outputs are finished before the program
+// ends. gnuplot is not in the tool's process group, which a terminal's Ctrl-C reaches whole.
+TEST(CliOutputs, StopWhileGnuplotDrawsFinishesThePlot) {
+    ScratchDir dir;
+    const std::string real = "/usr/bin/gnuplot";
+    if (!fileExists(real))
+        GTEST_SKIP() << "no " << real;
+    const FakeGnuplot gnuplot("/bin/sleep 1; exec " + real + " \"$@\"");
+    RunningTool tool =
+        startTool({"--seed", "1", "--seconds", "5", "--csv", "run.csv", "--plot", "run.png"},
+                  dir.path(), gnuplot.path());
+    ASSERT_TRUE(eventually([&] { return filesIn(dir.path()).size() >= 3; }))
+        << "the CSV, the plot's data and its picture to be";
+    // As a terminal's Ctrl-C: to the whole process group the tool was started in.
+    ::kill(-tool.pid(), SIGINT);
+    const ToolRun run = tool.wait();
+    EXPECT_EQ(run.signal, SIGINT);
+    EXPECT_EQ(filesIn(dir.path()), (Names{"run.csv", "run.png"}));
+    EXPECT_EQ(readFile(dir / "run.png").compare(0, 4, "\x89PNG"), 0);
+}
+
+// A second stop gives the drawing up: gnuplot is ended, and no temporary file stays behind.
+TEST(CliOutputs, SecondStopWhileGnuplotDrawsLeavesNoTemporaryFile) {
     ScratchDir dir;
     const FakeGnuplot gnuplot("exec /bin/sleep 60");
     RunningTool tool =
@@ -136,6 +157,8 @@ TEST(CliOutputs, SigtermWhileGnuplotDrawsLeavesNoTemporaryFile) {
                   dir.path(), gnuplot.path());
     ASSERT_TRUE(eventually([&] { return filesIn(dir.path()).size() >= 3; }))
         << "the CSV, the plot's data and its picture to be";
+    ::kill(tool.pid(), SIGTERM);
+    ::usleep(200 * 1000);
     ::kill(tool.pid(), SIGTERM);
     const ToolRun run = tool.wait();
     EXPECT_EQ(run.signal, SIGTERM);

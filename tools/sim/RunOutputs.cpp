@@ -10,6 +10,7 @@
 #include "output/csv/Csv.h"
 #include "output/gnuplot/Plot.h"
 #include "platform/LineFile.h"
+#include "platform/StopSignals.h"
 #include "run/SimulationRun.h"
 #include "run/StepPlan.h"
 #include "state/RunState.h"
@@ -210,12 +211,13 @@ void finishOutputs(const RunConfig& config, LineFile* csv, PopulationPlot* plot,
     if (plot) {
         // The outputs are finished before a stop ends the program: the rows so far are drawn,
         // also when the stop comes while they are (a plot holds a few thousand points at
-        // most, whatever the run's length, so this takes moments).
+        // most, whatever the run's length, so this takes moments). Only a second stop gives
+        // the drawing up, and says so.
         const std::string failure = plot->draw(plotTitle(config, report.result),
                                                report.result.outcome, report.result.last.time,
-                                               nullptr);
+                                               &insistedStopFlag());
         if (!failure.empty())
-            reporting.fail(failure);
+            reporting.failAnyway(failure);
     }
     report.summary = summaryLine(config.seed, report.result);
 }
