@@ -16,6 +16,9 @@ std::string baseNameOf(const std::string& path);
 // Returns its descriptor (close-on-exec, mode 0644) and sets tempPath; -1
 // with errno set when it cannot be made.
 int createTempBeside(const std::string& path, const std::string& suffix, std::string& tempPath);
+// The most characters that a file written beside NAME adds to it: ".NAME.XXXXXX.state" from
+// createTempBeside with the longest suffix its callers give, or "NAME.partial".
+constexpr std::size_t besideNameExtra = 14;
 
 // Writes all of data, resuming after interrupted and partial writes; false with errno set.
 // With a stop flag, it waits for room in a pipe or device no longer than until the flag is

@@ -113,6 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"CsvIsADirectory", {"--csv", "{dir}"}, "is a directory"},
         BadInput{"PlotInMissingDirectory", {"--plot", "{dir}/missing/run.png"}, "no directory"},
         BadInput{"PlotOfUnknownKind", {"--plot", "{dir}/run.gif"}, ".png or .svg"},
+        // Each output is written beside its name first, under a longer one: refused before
+        // the run rather than once it is over.
+        BadInput{"SaveStateNameTooLongToWriteBeside",
+                 {"--save-state", "{dir}/" + std::string(242, 's')},
+                 "the name is too long"},
+        BadInput{"CsvNameTooLongToWriteBeside",
+                 {"--csv", "{dir}/" + std::string(250, 'c')},
+                 "the name is too long"},
         BadInput{"RunsWithoutSeedInName", {"--runs", "2", "--csv", "{dir}/runs.csv"}, "{seed}"},
         BadInput{"SeedsPastTheLast", {"--runs", "3", "--seed", "4294967294"}, "passes seed"},
         // Outputs that are one file, however they are spelled.

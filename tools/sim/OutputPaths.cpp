@@ -122,6 +122,22 @@ std::string resumePathFor(const Options& options, std::uint32_t seed) {
     return expandSeed(options.resumePattern, seed);
 }
 
+namespace {
+
+// Every output is written beside its name first, under a longer one that its folder must
+// take too; found out before the run rather than once it is over.
+std::string nameTooLong(const std::string& path) {
+    const std::string target = finalTarget(path);
+    const long most = ::pathconf(directoryOf(target).c_str(), _PC_NAME_MAX);
+    if (most <= 0 || baseNameOf(target).size() + besideNameExtra <= static_cast<std::size_t>(most))
+        return "";
+    return "the name is too long: it is written beside itself first, under a name " +
+           std::to_string(besideNameExtra) + " characters longer, and its folder takes at most " +
+           std::to_string(most);
+}
+
+}  // namespace
+
 std::string whyNotWritable(const std::string& path) {
     if (path.empty())
         return "empty file name";
@@ -198,7 +214,9 @@ std::string firstOutputProblem(const Options& options) {
             const std::string own = experimentFileProblem(path, options.outDir);
             if (!own.empty())
                 return std::string(output.option) + " " + path + " " + own;
-            const std::string why = whyNotWritable(path);
+            std::string why = nameTooLong(path);
+            if (why.empty())
+                why = whyNotWritable(path);
             if (!why.empty())
                 return std::string(output.option) + ": cannot write " + path + ": " + why;
             const std::string identity = identityOf(path);
