@@ -182,12 +182,19 @@ MergeOutcome mergeShards(const MergeConfig& config) {
     // OUT may hold a good merge already: it stays as it was unless the new one is whole.
     tables.keepOldTablesOnFailure();
     bool written = tables.start(experimentRecord(experiment));
-    for (long long run = 0; written && run < plan.runs(); ++run) {
+    const auto stopped = [&] { return config.stop != nullptr && config.stop->load(); };
+    for (long long run = 0; written && !stopped() && run < plan.runs(); ++run) {
         const int folder = source[static_cast<std::size_t>(run)];
         if (folder >= 0) {
             written = tables.addFrom(*sources[static_cast<std::size_t>(folder)], run);
             ++outcome.merged;
         }
+    }
+    if (stopped()) {
+        // The new tables are dropped with the tables object, the old ones kept.
+        outcome.status = 1;
+        outcome.problem = "stopped; " + out + " is as it was";
+        return outcome;
     }
     written = tables.finish(true) && written;
     outcome.note = tables.note();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct MergeConfig {
     bool partial = false;
     PlotScale plotScale = PlotScale::automatic;
     const GridParameters* parameters = &standardGridParameters();
+    // Raised, the merge ends between two runs and leaves out as it was.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 struct MergeOutcome {

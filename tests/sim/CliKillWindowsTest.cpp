@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -132,6 +133,32 @@ TEST(KilledShard, WithEveryRunDoneIsResumedWithoutChange) {
         EXPECT_EQ(readFile(dir / ("shard/" + std::string(tables[i]))), before[i]) << tables[i];
     EXPECT_EQ(filesIn(dir / "shard"),
               (Args{"experiment.txt", "runs.csv", "series.csv", "timings.csv"}));
+}
+
+// A merge stopped by SIGTERM leaves its folder as it was, the good merge there included, and
+// no file of its own besides; or, stopped too late, the whole new merge.
+TEST(StoppedMerge, LeavesItsFolderAsItWas) {
+    ScratchDir dir;
+    const Args shard{"--seed", "1", "--runs", "100", "--seconds", "60", "--every", "0.1",
+                     "--shard", "0/1", "--out", "shard", "--quiet"};
+    ASSERT_EQ(runTool(shard, dir.path()).exitStatus, 0);
+    ASSERT_EQ(runTool(Args{"merge", "merged", "shard"}, dir.path()).exitStatus, 0);
+    std::vector<std::string> before;
+    for (const std::string& name : filesIn(dir / "merged"))
+        before.push_back(name + ": " + readFile(dir / ("merged/" + name)));
+    // The merged folder's tables are written anew, under NAME.partial, once the shards are
+    // checked: the stop comes while they are.
+    RunningTool merge = startTool(Args{"merge", "merged", "shard"}, dir.path());
+    ASSERT_TRUE(eventually([&] { return fileExists(dir / "merged/runs.csv.partial"); }));
+    ::kill(merge.pid(), SIGTERM);
+    const ToolRun run = merge.wait();
+    if (run.exitStatus == 0)
+        return;
+    EXPECT_EQ(run.signal, SIGTERM);
+    std::vector<std::string> after;
+    for (const std::string& name : filesIn(dir / "merged"))
+        after.push_back(name + ": " + readFile(dir / ("merged/" + name)));
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "cli/OptionChecks.h"
 #include "experiment/ShardMerge.h"
+#include "platform/StopSignals.h"
 #include "tools/sim/PlotScaleOption.h"
 
 namespace {
@@ -50,12 +51,16 @@ int runMergeCommand(const std::vector<std::string>& args) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     config.plotScale = plotScaleOf(scale);
+    installStopHandlers();
+    config.stop = &stopFlag();
 
     const MergeOutcome outcome = mergeShards(config);
     if (!outcome.note.empty())
         say(outcome.note);
     if (outcome.status != 0) {
         say(outcome.problem);
+        if (stopSignal() != 0)
+            endByStopSignal();
         return outcome.status;
     }
     if (!outcome.missing.empty())
