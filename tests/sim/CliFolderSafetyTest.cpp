@@ -197,6 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
         Tampering{"SeriesOfARunDeleted", "series.csv",
                   [](auto& l) { return withoutRowsOfRun(l, "1"); },
                   "shard/series.csv lacks the rows of run 1"},
+        // Read only as far as a row can be long: a tail of NULs costs no memory.
+        Tampering{"TimingsWithALongLineOfNuls", "timings.csv",
+                  [](auto& l) { return joined(l) + std::string(1 << 20, '\0') + "\n"; },
+                  "shard/timings.csv line 4 is longer than 65536 bytes"},
         Tampering{"SeriesEmptied", "series.csv", [](auto&) { return std::string(); },
                   "shard/series.csv does not start with the header line"},
         Tampering{"SeriesCutShortOfItsLastRow", "series.csv",
