@@ -36,6 +36,19 @@ struct RunWork {
     bool finished = false;
 };
 
+// Where the runs of a batch stand: those under way in detail, the others summed up, so that
+// it costs the same for ten runs as for ten million.
+struct BatchProgress {
+    std::vector<RunWork> underWay;
+    long long runs = 0;         // of this batch (a shard's own)
+    long long finished = 0;     // of them
+    double finishedWork = 0.0;  // the agent-steps the finished runs took
+    double waitingWork = 0.0;   // the agent-steps the runs not begun would take at their start
+};
+
+// Counts a run into the progress: in detail while under way, else summed up.
+void countRun(BatchProgress& progress, const RunWork& run);
+
 // A batch to run: the experiment's runs, or its shard; with a folder, their tables.
 struct BatchConfig {
     ExperimentConfig experiment;
@@ -52,13 +65,15 @@ struct BatchEvents {
     // A line of the batch's own: an experiment's tables that failed, a note on its pictures.
     std::function<void(const std::string& line)> message;
     // Where the runs of this batch stand, up to ten times a second while they run; optional.
-    std::function<void(const std::vector<RunWork>& runs, double elapsedSeconds)> progress;
+    std::function<void(const BatchProgress& progress, double elapsedSeconds)> progress;
 };
 
 // Runs every run of the batch and reports them in run order. A single run runs on a thread
 // of this process. Several runs run in min(runs, cores) worker processes, so that each run
 // has its memory to itself (a large outbreak's goes back to the system when its worker ends)
-// and a worker that fails takes only its own runs with it. Once stop is raised the runs under
+// and a worker that fails takes only its own runs with it. The runs under way and finished
+// but not yet reported are at most a window of them, which bounds the memory that the batch
+// shares with its workers whatever the number of runs. Once stop is raised the runs under
 // way stop and finish their outputs, and the others do not start; the batch raises it itself
 // when the experiment's tables fail or a run's reader went away. With a folder, the
 // experiment's tables are written as the runs are reported. Returns 0, or 1 when the tables

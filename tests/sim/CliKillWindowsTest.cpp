@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,15 +62,16 @@ TEST_P(KilledExperiment, IsFinishedByResume) {
         const std::string whole = readFile(path);
         ASSERT_EQ(::unlink(path.c_str()), 0);
         for (const Left& left : window.tables[i]) {
-            const std::string at = left.where == "NAME"           ? path
-                                   : left.where == "NAME.partial" ? path + ".partial"
-                                   : dir / ("exp/.resumed-" + std::to_string(i) + ".csv");
+            const std::string at = left.where == "NAME" ? path
+                                   : left.where == "NAME.partial"
+                                       ? path + ".partial"
+                                       : dir / ("exp/.resumed-" + std::to_string(i) + ".csv");
             writeFile(at, rowsOfRuns(whole, left.runs));
         }
     }
     if (!window.pictures) {
-        for (const char* name : {"summary.csv", "outcomes.png", "outcomes.svg", "populations.png",
-                                 "populations.svg"})
+        for (const char* name :
+             {"summary.csv", "outcomes.png", "outcomes.svg", "populations.png", "populations.svg"})
             ::unlink((dir / ("exp/" + std::string(name))).c_str());
     }
     // What gnuplot was drawing into, beside the pictures.
@@ -90,9 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Every run done and its tables whole, but the summary or the pictures not.
         KillWindow{"WhileThePicturesWereDrawn",
                    {{{"NAME", all}}, {{"NAME", all}}, {{"NAME", all}}}},
-        KillWindow{"AfterThePicturesWereDrawn",
-                   {{{"NAME", all}}, {{"NAME", all}}, {{"NAME", all}}},
-                   true},
+        KillWindow{
+            "AfterThePicturesWereDrawn", {{{"NAME", all}}, {{"NAME", all}}, {{"NAME", all}}}, true},
         // A resumed experiment sets its input aside, one table after another, then writes
         // new tables under the names.
         KillWindow{"WhileSettingTheTablesAside",
@@ -139,8 +141,8 @@ TEST(KilledShard, WithEveryRunDoneIsResumedWithoutChange) {
 // no file of its own besides; or, stopped too late, the whole new merge.
 TEST(StoppedMerge, LeavesItsFolderAsItWas) {
     ScratchDir dir;
-    const Args shard{"--seed", "1", "--runs", "100", "--seconds", "60", "--every", "0.1",
-                     "--shard", "0/1", "--out", "shard", "--quiet"};
+    const Args shard{"--seed", "1",       "--runs", "100",   "--seconds", "60",     "--every",
+                     "0.1",    "--shard", "0/1",    "--out", "shard",     "--quiet"};
     ASSERT_EQ(runTool(shard, dir.path()).exitStatus, 0);
     ASSERT_EQ(runTool(Args{"merge", "merged", "shard"}, dir.path()).exitStatus, 0);
     std::vector<std::string> before;
@@ -159,6 +161,57 @@ TEST(StoppedMerge, LeavesItsFolderAsItWas) {
     for (const std::string& name : filesIn(dir / "merged"))
         after.push_back(name + ": " + readFile(dir / ("merged/" + name)));
     EXPECT_EQ(after, before);
+}
+
+// A worker process killed under the batch: the run it was running fails and is named, every
+// other run is done, and the batch ends rather than waiting for the dead worker's runs.
+TEST(KilledWorker, FailsItsRunAlone) {
+    ScratchDir dir;
+    const Args command{"--seed",  "1", "--runs", "1500", "--seconds", "2",
+                       "--every", "1", "--out",  "exp",  "--quiet"};
+    ToolSetup setup;
+    setup.whileRunning = [&](int pid, StdoutReader*) {
+        ASSERT_TRUE(eventually(
+            [&] { return linesOf(readFile(dir / "exp/runs.csv.partial")).size() > 200; }));
+        const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
+        std::istringstream children(readFile(task + "/children"));
+        int worker = 0;
+        ASSERT_TRUE(children >> worker) << "a worker process";
+        ::kill(worker, SIGKILL);
+    };
+    const ToolRun run = runTool(command, dir.path(), setup);
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_NE(run.err.find("worker process ended by signal 9"), std::string::npos) << run.err;
+    const std::vector<std::string> rows = linesOf(readFile(dir / "exp/runs.csv"));
+    EXPECT_GE(rows.size(), 1500u - 1) << "every run but the killed worker's";
+    EXPECT_LE(rows.size(), 1500u + 1);
+}
+
+// The most memory, in kB, that the process has held so far.
+long long peakKilobytes(int pid) {
+    for (const std::string& line : linesOf(readFile("/proc/" + std::to_string(pid) + "/status"))) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atoll(line.c_str() + 6);
+    }
+    return -1;
+}
+
+// Ten million runs start at once, in the memory of a few: what the batch keeps of its runs
+// does not grow with their number until they have run.
+TEST(LargeExperiment, StartsWithoutMemoryForEveryRun) {
+    ScratchDir dir;
+    RunningTool tool =
+        startTool(Args{"--seed", "1", "--humans", "0:999:1", "--runs", "10000", "--max-runs",
+                       "10000000", "--seconds", "0", "--out", "big", "--quiet"},
+                  dir.path());
+    ASSERT_TRUE(eventually([&] {
+        return linesOf(readFile(dir / "big/runs.csv.partial")).size() > 100;
+    })) << "the first runs to be written";
+    const long long peak = peakKilobytes(tool.pid());
+    ::kill(tool.pid(), SIGKILL);
+    tool.wait();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 400 * 1024) << "kB";
 }
 
 }  // namespace

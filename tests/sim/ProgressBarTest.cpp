@@ -94,9 +94,18 @@ RunWork running(long long steps, long long done, long long agents, long long age
     return run;
 }
 
+// The runs as a batch counts them: those under way in detail, the others summed up.
+BatchProgress progressOf(const std::vector<RunWork>& runs) {
+    BatchProgress progress;
+    for (const RunWork& run : runs)
+        countRun(progress, run);
+    return progress;
+}
+
 // Half the steps done, but the list has grown tenfold: most of the work is still to come.
 TEST(EstimateProgress, CountsTheWorkOfAGrownListNotTheStepsAlone) {
-    const ProgressEstimate estimate = estimateProgress({running(1000, 500, 1000, 500 * 100)}, 10.0);
+    const ProgressEstimate estimate =
+        estimateProgress(progressOf({running(1000, 500, 1000, 500 * 100)}), 10.0);
     EXPECT_EQ(estimate.agents, 1000);
     EXPECT_NEAR(estimate.fraction, 50000.0 / (50000.0 + 500000.0), 1e-12);
     // 5000 agent-steps a second so far, 500000 to come.
@@ -108,7 +117,7 @@ TEST(EstimateProgress, AddsUpTheRunsOfABatch) {
     finished.finished = true;
     const RunWork waiting = running(100, 0, 50, 0);
     const ProgressEstimate estimate =
-        estimateProgress({finished, running(100, 50, 60, 2500), waiting}, 2.0);
+        estimateProgress(progressOf({finished, running(100, 50, 60, 2500), waiting}), 2.0);
     EXPECT_EQ(estimate.agents, 60) << "only the runs under way have agents to show";
     const double toCome = 50.0 * 60.0 + 100.0 * 50.0;
     EXPECT_NEAR(estimate.fraction, 7500.0 / (7500.0 + toCome), 1e-12);
@@ -116,17 +125,19 @@ TEST(EstimateProgress, AddsUpTheRunsOfABatch) {
 }
 
 TEST(EstimateProgress, HasNoTimeLeftToTellBeforeAnyWork) {
-    const ProgressEstimate estimate = estimateProgress({running(100, 0, 55, 0)}, 0.5);
+    const ProgressEstimate estimate = estimateProgress(progressOf({running(100, 0, 55, 0)}), 0.5);
     EXPECT_EQ(estimate.fraction, 0.0);
     EXPECT_LT(estimate.secondsLeft, 0.0);
-    EXPECT_EQ(estimateProgress({}, 1.0).fraction, 0.0);
+    EXPECT_EQ(estimateProgress(progressOf({}), 1.0).fraction, 0.0);
 }
 
 // A run whose list grows: the work still to come grows faster than the work done, so the
 // share of the work goes back, while the share of the runs, by simulated time, goes on.
 TEST(EstimateProgress, ShareOfTheRunsNeverGoesBackAsTheListGrows) {
-    const ProgressEstimate before = estimateProgress({running(1000, 840, 100, 84000)}, 10.0);
-    const ProgressEstimate after = estimateProgress({running(1000, 850, 1000, 85000)}, 11.0);
+    const ProgressEstimate before =
+        estimateProgress(progressOf({running(1000, 840, 100, 84000)}), 10.0);
+    const ProgressEstimate after =
+        estimateProgress(progressOf({running(1000, 850, 1000, 85000)}), 11.0);
     EXPECT_LT(after.fraction, before.fraction) << "the work's share, as it was shown";
     EXPECT_DOUBLE_EQ(before.runsFraction, 0.84);
     EXPECT_DOUBLE_EQ(after.runsFraction, 0.85);
@@ -142,7 +153,8 @@ TEST(EstimateProgress, CountsTheRunsDoneAndFindsTheSlowestUnderWay) {
     for (RunWork* run : {&finished, &slow, &fast, &waiting})
         run->dt = 1.0 / 60.0;
     slow.started = fast.started = true;
-    const ProgressEstimate estimate = estimateProgress({finished, slow, fast, waiting}, 5.0);
+    const ProgressEstimate estimate =
+        estimateProgress(progressOf({finished, slow, fast, waiting}), 5.0);
     EXPECT_EQ(estimate.runsFinished, 1);
     EXPECT_EQ(estimate.runs, 4);
     EXPECT_NEAR(estimate.runsFraction, (1.0 + 24720.0 / 36000 + 30000.0 / 36000) / 4, 1e-12);

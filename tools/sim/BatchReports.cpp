@@ -85,8 +85,8 @@ int runReportedBatch(const Options& options, std::FILE* summaryOut, const Resume
         say(line);
     };
     if (bar.wanted() || linesWanted) {
-        events.progress = [&](const std::vector<RunWork>& runs, double elapsedSeconds) {
-            const ProgressEstimate estimate = estimateProgress(runs, elapsedSeconds);
+        events.progress = [&](const BatchProgress& progress, double elapsedSeconds) {
+            const ProgressEstimate estimate = estimateProgress(progress, elapsedSeconds);
             if (bar.wanted())
                 bar.show(estimate.runsFraction, progressNote(estimate));
             else

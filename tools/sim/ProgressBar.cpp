@@ -10,18 +10,14 @@ constexpr double redrawSeconds = 0.1;
 constexpr int barWidth = 30;
 }  // namespace
 
-ProgressEstimate estimateProgress(const std::vector<RunWork>& runs, double elapsedSeconds) {
+ProgressEstimate estimateProgress(const BatchProgress& progress, double elapsedSeconds) {
     ProgressEstimate estimate;
-    double done = 0.0;
-    double toCome = 0.0;
-    double runsDone = 0.0;
-    for (const RunWork& run : runs) {
+    double done = progress.finishedWork;
+    double toCome = progress.waitingWork;
+    double runsDone = static_cast<double>(progress.finished);
+    estimate.runsFinished = progress.finished;
+    for (const RunWork& run : progress.underWay) {
         done += static_cast<double>(run.agentSteps);
-        if (run.finished) {
-            ++estimate.runsFinished;
-            runsDone += 1.0;
-            continue;
-        }
         if (run.steps > 0)
             runsDone += std::clamp(
                 static_cast<double>(run.stepsDone) / static_cast<double>(run.steps), 0.0, 1.0);
@@ -35,9 +31,9 @@ ProgressEstimate estimateProgress(const std::vector<RunWork>& runs, double elaps
         toCome += static_cast<double>(std::max(0LL, run.steps - run.stepsDone)) *
                   static_cast<double>(std::max(1LL, run.agents));
     }
-    estimate.runs = static_cast<long long>(runs.size());
-    if (!runs.empty())
-        estimate.runsFraction = runsDone / static_cast<double>(runs.size());
+    estimate.runs = progress.runs;
+    if (progress.runs > 0)
+        estimate.runsFraction = runsDone / static_cast<double>(progress.runs);
     if (done + toCome > 0.0)
         estimate.fraction = done / (done + toCome);
     if (done > 0.0 && elapsedSeconds > 0.0)

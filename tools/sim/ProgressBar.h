@@ -26,7 +26,7 @@ struct ProgressEstimate {
 // The cost of a step grows with the list, so the work is counted in agent-steps: those done,
 // and those to come if each run kept its present list to its end. Outbreaks that keep
 // growing take longer than that; the estimate catches up as they grow.
-ProgressEstimate estimateProgress(const std::vector<RunWork>& runs, double elapsedSeconds);
+ProgressEstimate estimateProgress(const BatchProgress& progress, double elapsedSeconds);
 
 // The note that follows the bar, or a progress line: the runs done (of several), the
 // simulated time of the slowest run under way, its agents and the time left, as in
