@@ -1,18 +1,18 @@
 #include "output/gnuplot/Plot.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -21,8 +21,6 @@
 #include "platform/Files.h"
 #include "platform/Replacement.h"
 #include "run/Simulation.h"
-
-extern char** environ;
 
 namespace {
 
@@ -105,6 +103,75 @@ std::string firstComplaint(std::FILE* messages) {
     return last;
 }
 
+// Where gnuplot is on the PATH, as the shell would find it; empty when it is not.
+std::string gnuplotPath() {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr)
+        return "";
+    std::istringstream dirs(path);
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (dir.empty())
+            dir = ".";
+        const std::string candidate = dir + "/gnuplot";
+        struct stat info;
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return "";
+}
+
+// Starts gnuplot with argv, its standard input from in, its output thrown away and its
+// messages to messages. A picture being finished after a stop must not lose its gnuplot to
+// the stop: gnuplot runs in a process group of its own, which a terminal's Ctrl-C does not
+// reach, and ignores SIGINT and SIGTERM, which also drops one sent to this program's group
+// before it left it; this program ends it with SIGKILL. Returns its process id, or -1 with
+// errno set.
+pid_t startGnuplot(const std::string& program, const std::vector<char*>& argv, int in,
+                   int messages) {
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    int failure[2];
+    if (nowhere < 0 || ::pipe2(failure, O_CLOEXEC) != 0) {
+        const int error = errno;
+        if (nowhere >= 0)
+            ::close(nowhere);
+        errno = error;
+        return -1;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Between fork and exec only what is safe in the child of a threaded program.
+        ::setpgid(0, 0);
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGINT, &ignore, nullptr);
+        ::sigaction(SIGTERM, &ignore, nullptr);
+        if (::dup2(in, STDIN_FILENO) >= 0 && ::dup2(nowhere, STDOUT_FILENO) >= 0 &&
+            ::dup2(messages, STDERR_FILENO) >= 0)
+            ::execv(program.c_str(), argv.data());
+        const int error = errno;
+        (void)!::write(failure[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    const int forkError = errno;
+    ::close(nowhere);
+    ::close(failure[1]);
+    int error = pid < 0 ? forkError : 0;
+    // The pipe closes at exec: anything read from it is why there was none.
+    if (pid > 0 && ::read(failure[0], &error, sizeof error) == sizeof error)
+        ::waitpid(pid, nullptr, 0);
+    else if (pid > 0)
+        error = 0;
+    ::close(failure[0]);
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
+    return pid;
+}
+
 // Runs `gnuplot -c /dev/stdin args...` with the script on its standard input and waits for
 // it, or ends it once the stop flag is raised. Empty on success, else one line.
 std::string runGnuplot(const std::string& script, const std::vector<std::string>& args,
@@ -119,32 +186,20 @@ std::string runGnuplot(const std::string& script, const std::vector<std::string>
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         return std::string("cannot start gnuplot: ") + std::strerror(errno);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fileno(messages.get()), STDERR_FILENO);
     std::vector<std::string> words{"gnuplot", "-c", "/dev/stdin"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(&word[0]);
     argv.push_back(nullptr);
-    // A process group of its own: Ctrl-C on a terminal reaches the whole foreground group,
-    // and a picture being finished after a stop must not lose its gnuplot to it.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    pid_t pid = 0;
-    const int spawnError =
-        ::posix_spawnp(&pid, "gnuplot", &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    const std::string program = gnuplotPath();
+    const pid_t pid =
+        program.empty() ? -1 : startGnuplot(program, argv, pipeEnds[0], fileno(messages.get()));
+    const int startError = program.empty() ? ENOENT : errno;
     ::close(pipeEnds[0]);
-    if (spawnError != 0) {
+    if (pid < 0) {
         ::close(pipeEnds[1]);
-        return std::string("cannot start gnuplot: ") + std::strerror(spawnError);
+        return std::string("cannot start gnuplot: ") + std::strerror(startError);
     }
 
     const bool written = writeAll(pipeEnds[1], script.data(), script.size());
@@ -153,7 +208,7 @@ std::string runGnuplot(const std::string& script, const std::vector<std::string>
     bool stopped = false;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (!stopped && stop != nullptr && stop->load()) {
-            ::kill(pid, SIGTERM);
+            ::kill(pid, SIGKILL);
             stopped = true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -302,22 +357,7 @@ std::string plotScript(PlotFormat format, bool logScale, const Outcome& outcome,
 }
 
 bool gnuplotOnPath() {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr)
-        return false;
-    std::istringstream dirs(path);
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (dir.empty())
-            dir = ".";
-        const std::string candidate = dir + "/gnuplot";
-        struct stat info;
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            ::access(candidate.c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return !gnuplotPath().empty();
 }
 
 PopulationPlot::PopulationPlot(const std::string& path, PlotScale scale)

@@ -135,16 +135,18 @@ TEST(CliOutputs, StopWhileGnuplotDrawsFinishesThePlot) {
     if (!fileExists(real))
         GTEST_SKIP() << "no " << real;
     const FakeGnuplot gnuplot("/bin/sleep 1; exec " + real + " \"$@\"");
-    RunningTool tool =
-        startTool({"--seed", "1", "--seconds", "5", "--csv", "run.csv", "--plot", "run.png"},
-                  dir.path(), gnuplot.path());
-    ASSERT_TRUE(eventually([&] { return filesIn(dir.path()).size() >= 3; }))
-        << "the CSV, the plot's data and its picture to be";
-    // As a terminal's Ctrl-C: to the whole process group the tool was started in.
-    ::kill(-tool.pid(), SIGINT);
-    const ToolRun run = tool.wait();
-    EXPECT_EQ(run.signal, SIGINT);
-    EXPECT_EQ(filesIn(dir.path()), (Names{"run.csv", "run.png"}));
+    ToolSetup setup = gnuplot.setup();
+    setup.whileRunning = [&](int pid, StdoutReader*) {
+        ASSERT_TRUE(eventually([&] { return filesIn(dir.path()).size() >= 3; }))
+            << "the CSV, the plot's data and its picture to be";
+        // As a terminal's Ctrl-C: to the whole process group the tool was started in.
+        ::kill(-pid, SIGINT);
+    };
+    const ToolRun run =
+        runTool({"--seed", "1", "--seconds", "5", "--csv", "run.csv", "--plot", "run.png"},
+                dir.path(), setup);
+    EXPECT_EQ(run.signal, SIGINT) << run.err;
+    EXPECT_EQ(filesIn(dir.path()), (Names{"run.csv", "run.png"})) << run.err;
     EXPECT_EQ(readFile(dir / "run.png").compare(0, 4, "\x89PNG"), 0);
 }
 
