@@ -196,6 +196,13 @@ long long peakKilobytes(int pid) {
     return -1;
 }
 
+#ifdef __SANITIZE_ADDRESS__
+// AddressSanitizer's shadow memory and quarantine add a few hundred MB of their own.
+constexpr long long startingLimitKb = 1536 * 1024;
+#else
+constexpr long long startingLimitKb = 400 * 1024;
+#endif
+
 // Ten million runs start at once, in the memory of a few: what the batch keeps of its runs
 // does not grow with their number until they have run.
 TEST(LargeExperiment, StartsWithoutMemoryForEveryRun) {
@@ -211,7 +218,7 @@ TEST(LargeExperiment, StartsWithoutMemoryForEveryRun) {
     ::kill(tool.pid(), SIGKILL);
     tool.wait();
     EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, 400 * 1024) << "kB";
+    EXPECT_LT(peak, startingLimitKb) << "kB, where a slot for every run would take 12 GB";
 }
 
 }  // namespace
