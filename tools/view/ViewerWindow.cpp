@@ -2,19 +2,22 @@
 
 #include <GL/freeglut.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "agents/Passes.h"
 #include "app/Globals.h"
-#include "app/Pointer.h"
 #include "app/RendererLimit.h"
 #include "app/StatusOverlay.h"
 #include "app/Window.h"
 #include "platform/Clock.h"
 #include "state/RunState.h"
 #include "state/StateFile.h"
+#include "tools/view/ArrayCanvas.h"
+#include "tools/view/FieldDrawing.h"
+#include "tools/view/FieldExtent.h"
+#include "tools/view/FieldView.h"
+#include "tools/view/StatusStrip.h"
+#include "tools/view/ViewerPointer.h"
 
 namespace {
 
@@ -23,13 +26,23 @@ constexpr unsigned char escapeKey = 27;
 // still answers.
 constexpr std::uint32_t frameMilliseconds = 30;
 
+struct Viewer {
+    std::unique_ptr<Playback> playback;
+    std::string saveDirectory;
+    FieldView view;
+    ViewerPointer pointer{view};
+    ArrayCanvas canvas;
+    bool legend = true;
+    int stripTop = windowHeight;  // the status strip's top row in the last frame
+    std::uint32_t lastFrame = millisecondClock();
+};
+
 // Static, so that the exit on Escape releases the run.
-std::unique_ptr<Playback> playback;
-std::string saveDirectory;
+std::unique_ptr<Viewer> viewer;
 
 void save() {
-    const SimulationRun& run = playback->run();
-    const std::string path = saveDirectory + "/dreadmoor-view-seed" +
+    const SimulationRun& run = viewer->playback->run();
+    const std::string path = viewer->saveDirectory + "/dreadmoor-view-seed" +
                              std::to_string(run.config().seed) + "-step" +
                              std::to_string(run.steps()) + ".state";
     const std::string problem = saveStateFile(path, stateOf(run));
@@ -41,41 +54,59 @@ void save() {
 }
 
 void viewerFrame() {
+    Playback& playback = *viewer->playback;
     const std::uint32_t start = millisecondClock();
-    playback->advanceFrame([start] { return millisecondClock() - start >= frameMilliseconds; });
+    const double wallSeconds = secondsBetween(viewer->lastFrame, start);
+    viewer->lastFrame = start;
+    playback.advanceFrame(wallSeconds,
+                          [start] { return millisecondClock() - start >= frameMilliseconds; });
     if (!clearWindowWithinLimit())
         return;
     glEnable(GL_BLEND);
-    drawPass(playback->run().world());
+    drawField(playback.run().world(), viewer->view, viewer->canvas);
     drawStatusOverlay();
-    // The bar sits on the bottom edge, but never closer than a blank line below the overlay: a
-    // window too low for both shows the overlay whole and the bar cut off.
-    glColor3f(0.8f, 0.8f, 0.8f);
-    drawText(10, std::max(windowHeight - 8, overlayLastBaseline + 2 * overlayLineSpacing),
-             playback->statusLine());
+    viewer->stripTop =
+        drawStatusStrip(windowWidth, windowHeight, playback.statusLine(), viewer->legend);
     glutSwapBuffers();
 }
 
 void viewerMouse(int button, int state, int x, int y) {
-    pickWithMouse(playback->run().world(), button, state, x, y);
+    viewer->pointer.button(viewer->playback->run().world(), button, state, x, y);
+}
+
+void viewerMotion(int x, int y) {
+    viewer->pointer.motion(x, y);
+}
+
+void fitField() {
+    const SimulationRun& run = viewer->playback->run();
+    viewer->view.fit(fieldExtent(run.world(), run.config().width, run.config().height), windowWidth,
+                     viewer->stripTop);
 }
 
 void viewerKey(unsigned char key, int, int) {
+    Playback& playback = *viewer->playback;
     switch (key) {
         case escapeKey:
             std::exit(0);
         case ' ':
-            playback->togglePause();
+            playback.togglePause();
             break;
         case '+':
         case '=':
-            playback->faster();
+            playback.faster();
             break;
         case '-':
-            playback->slower();
+            playback.slower();
             break;
         case 's':
             save();
+            break;
+        case 'f':
+            fitField();
+            break;
+        case 'l':
+            viewer->legend = !viewer->legend;
             break;
         default:
             break;
@@ -84,21 +115,22 @@ void viewerKey(unsigned char key, int, int) {
 
 void viewerSpecialKey(int key, int, int) {
     if (key == GLUT_KEY_RIGHT)
-        playback->stepWhilePaused();
+        viewer->playback->stepWhilePaused();
 }
 
 }  // namespace
 
 void runViewerWindow(int argc, char** argv, std::unique_ptr<Playback> shown,
                      const std::string& directory) {
-    playback = std::move(shown);
-    saveDirectory = directory;
+    viewer = std::make_unique<Viewer>();
+    viewer->playback = std::move(shown);
+    viewer->saveDirectory = directory;
     openWindow(argc, argv, "Dreadmoor viewer");
     glutDisplayFunc(viewerFrame);
     glutIdleFunc(viewerFrame);
     glutReshapeFunc(reshape);
     glutMouseFunc(viewerMouse);
-    glutMotionFunc(motion);
+    glutMotionFunc(viewerMotion);
     glutKeyboardFunc(viewerKey);
     glutSpecialFunc(viewerSpecialKey);
     glutMainLoop();

@@ -1,5 +1,8 @@
 // dreadmoor-view: a window over a seeded run or a saved state.
+#include <X11/Xlib.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -56,6 +59,15 @@ int main(int argc, char** argv) {
             return badInput(options.stateFile + " with the parameters given: " + problem);
         run->setParams(params);
     }
+    // freeglut would end the program with a message of its own and status 1.
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        const char* name = std::getenv("DISPLAY");
+        return badInput("cannot open the display " + std::string(name != nullptr && *name != '\0'
+                                                                     ? name
+                                                                     : "(DISPLAY is not set)"));
+    }
+    XCloseDisplay(display);
     auto playback = std::make_unique<Playback>(std::move(run));
     if (options.paused)
         playback->togglePause();
