@@ -16,6 +16,7 @@
 #include "tools/view/FieldDrawing.h"
 #include "tools/view/FieldExtent.h"
 #include "tools/view/FieldView.h"
+#include "tools/view/FrameCapture.h"
 #include "tools/view/StatusStrip.h"
 #include "tools/view/ViewerPointer.h"
 
@@ -35,6 +36,8 @@ struct Viewer {
     bool legend = true;
     int stripTop = windowHeight;  // the status strip's top row in the last frame
     std::uint32_t lastFrame = millisecondClock();
+    std::unique_ptr<FrameRecorder> recorder;
+    Picture recorded;  // its memory is reused from frame to frame
 };
 
 // Static, so that the exit on Escape releases the run.
@@ -53,6 +56,18 @@ void save() {
     }
 }
 
+// A recording that fails is said once and given up; the run goes on on the screen.
+void record() {
+    if (!viewer->recorder)
+        return;
+    readDrawnFrame(windowWidth, windowHeight, viewer->recorded);
+    const std::string problem = viewer->recorder->add(viewer->recorded);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "dreadmoor-view: %s; recording stopped\n", problem.c_str());
+        viewer->recorder.reset();
+    }
+}
+
 void viewerFrame() {
     Playback& playback = *viewer->playback;
     const std::uint32_t start = millisecondClock();
@@ -67,7 +82,17 @@ void viewerFrame() {
     drawStatusOverlay();
     viewer->stripTop =
         drawStatusStrip(windowWidth, windowHeight, playback.statusLine(), viewer->legend);
+    record();
     glutSwapBuffers();
+}
+
+void quit() {
+    std::string problem;
+    if (viewer->recorder)
+        problem = viewer->recorder->finish();
+    if (!problem.empty())
+        std::fprintf(stderr, "dreadmoor-view: %s\n", problem.c_str());
+    std::exit(problem.empty() ? 0 : 1);
 }
 
 void viewerMouse(int button, int state, int x, int y) {
@@ -88,7 +113,8 @@ void viewerKey(unsigned char key, int, int) {
     Playback& playback = *viewer->playback;
     switch (key) {
         case escapeKey:
-            std::exit(0);
+            quit();
+            break;
         case ' ':
             playback.togglePause();
             break;
@@ -121,10 +147,11 @@ void viewerSpecialKey(int key, int, int) {
 }  // namespace
 
 void runViewerWindow(int argc, char** argv, std::unique_ptr<Playback> shown,
-                     const std::string& directory) {
+                     const std::string& directory, std::unique_ptr<FrameRecorder> recorder) {
     viewer = std::make_unique<Viewer>();
     viewer->playback = std::move(shown);
     viewer->saveDirectory = directory;
+    viewer->recorder = std::move(recorder);
     openWindow(argc, argv, "Dreadmoor viewer");
     glutDisplayFunc(viewerFrame);
     glutIdleFunc(viewerFrame);

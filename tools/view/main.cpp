@@ -37,6 +37,13 @@ int main(int argc, char** argv) {
     std::error_code error;
     if (!std::filesystem::is_directory(options.saveDirectory, error))
         return badInput("--save-dir " + options.saveDirectory + " is not a folder");
+    std::unique_ptr<FrameRecorder> recorder;
+    if (!options.record.empty()) {
+        std::string problem;
+        recorder = openFrameRecorder(options.record, problem);
+        if (recorder == nullptr)
+            return badInput(problem);
+    }
     std::unique_ptr<SimulationRun> run;
     if (options.stateFile.empty()) {
         RunConfig config = options.run;
@@ -73,6 +80,7 @@ int main(int argc, char** argv) {
         playback->togglePause();
     // GLUT reads its own options (-display and the like) from what is left.
     int glutArgc = 1;
-    runViewerWindow(glutArgc, argv, std::move(playback), options.saveDirectory);
+    runViewerWindow(glutArgc, argv, std::move(playback), options.saveDirectory,
+                    std::move(recorder));
     return 0;
 }
