@@ -82,6 +82,22 @@ std::string Playback::statusLine() const {
                   "%s  %.2f s  step %lld  humans %lld + %lld  zombies %lld  dead %lld  agents %lld",
                   speedText().c_str(), run_->time(), run_->steps(), c.livingHumans[0],
                   c.livingHumans[1], c.livingZombies, c.deadAwaitingRising, c.agents);
+    std::string status = line;
     const std::string changed = differingParams(run_->world().params());
-    return changed.empty() ? line : std::string(line) + "  " + changed;
+    if (!changed.empty())
+        status += "  " + changed;
+    if (forkedAt_ >= 0)
+        status += "  forked at step " + std::to_string(forkedAt_);
+    return status;
+}
+
+void Playback::fork(const ModelParams& params) {
+    run_->setParams(params);
+    forkedAt_ = run_->steps();
+}
+
+void Playback::replaceRun(std::unique_ptr<SimulationRun> run) {
+    run_ = std::move(run);
+    forkedAt_ = -1;
+    owed_ = 0.0;
 }

@@ -34,6 +34,12 @@ public:
     void faster();
     void slower();
 
+    // Goes on from these parameters (checked by modelParamProblem()) at this step, as a run
+    // of its own: the status says "forked at step K".
+    void fork(const ModelParams& params);
+    // Shows another run from now on (a jump's), at the same speed and pause; no longer forked.
+    void replaceRun(std::unique_ptr<SimulationRun> run);
+
     bool paused() const { return paused_; }
     bool atAgentLimit() const;
     int level() const { return level_; }
@@ -41,7 +47,8 @@ public:
     const SimulationRun& run() const { return *run_; }
 
     // The status bar: the speed (it leads, so that it stays in one place while the numbers
-    // after it change width), simulated time, step and the counts.
+    // after it change width), simulated time, step and the counts, then the parameters that
+    // differ from the model's and the step of a fork.
     std::string statusLine() const;
 
 private:
@@ -57,4 +64,5 @@ private:
     int level_ = 0;
     // Simulated seconds the clock has granted and no step has taken yet.
     double owed_ = 0.0;
+    long long forkedAt_ = -1;  // the step of the last parameter change, or -1
 };

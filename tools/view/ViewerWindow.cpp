@@ -17,7 +17,11 @@
 #include "tools/view/FieldExtent.h"
 #include "tools/view/FieldView.h"
 #include "tools/view/FrameCapture.h"
+#include "tools/view/PanelBackends.h"
+#include "tools/view/Panels.h"
+#include "tools/view/RunHistory.h"
 #include "tools/view/StatusStrip.h"
+#include "tools/view/TimeJump.h"
 #include "tools/view/ViewerPointer.h"
 
 namespace {
@@ -30,6 +34,10 @@ constexpr std::uint32_t frameMilliseconds = 30;
 struct Viewer {
     std::unique_ptr<Playback> playback;
     std::string saveDirectory;
+    TimeJump::Origin origin;
+    std::unique_ptr<TimeJump> jump;  // while one is computed
+    RunHistory history;
+    PanelsShown panels;
     FieldView view;
     ViewerPointer pointer{view};
     ArrayCanvas canvas;
@@ -68,20 +76,61 @@ void record() {
     }
 }
 
+// The jumped-to run takes the old one's place once computed; what pointed into the old one
+// lets go.
+void advanceJump(const std::function<bool()>& outOfTime) {
+    if (!viewer->jump->advance(outOfTime))
+        return;
+    selectedAgent = nullptr;
+    draggedAgent = nullptr;
+    viewer->playback->replaceRun(viewer->jump->take());
+    viewer->jump.reset();
+    viewer->history.clear();
+}
+
+void drawPanels() {
+    beginPanels();
+    PanelsShown& shown = viewer->panels;
+    Playback& playback = *viewer->playback;
+    if (shown.chart)
+        drawChartPanel(viewer->history, &shown.chart);
+    if (shown.controls) {
+        const PanelActions actions{save, [](double seconds) {
+                                       viewer->jump =
+                                           std::make_unique<TimeJump>(viewer->origin, seconds);
+                                   }};
+        drawControlsPanel(playback, viewer->jump.get(), actions, &shown.controls);
+    }
+    if (shown.inspector)
+        drawInspectorPanel(playback.run().world(), selectedAgent, &shown.inspector);
+    if (shown.parameters)
+        drawParametersPanel(playback, &shown.parameters);
+    endPanels();
+}
+
 void viewerFrame() {
     Playback& playback = *viewer->playback;
     const std::uint32_t start = millisecondClock();
     const double wallSeconds = secondsBetween(viewer->lastFrame, start);
     viewer->lastFrame = start;
-    playback.advanceFrame(wallSeconds,
-                          [start] { return millisecondClock() - start >= frameMilliseconds; });
+    const auto outOfTime = [start] { return millisecondClock() - start >= frameMilliseconds; };
+    if (viewer->jump)
+        advanceJump(outOfTime);
+    else
+        playback.advanceFrame(wallSeconds, outOfTime);
+    viewer->history.observe(playback.run());
     if (!clearWindowWithinLimit())
         return;
     glEnable(GL_BLEND);
     drawField(playback.run().world(), viewer->view, viewer->canvas);
     drawStatusOverlay();
-    viewer->stripTop =
-        drawStatusStrip(windowWidth, windowHeight, playback.statusLine(), viewer->legend);
+    std::string status = playback.statusLine();
+    if (viewer->jump)
+        status = "jumping to step " + std::to_string(viewer->jump->targetStep()) + ", " +
+                 std::to_string(static_cast<int>(viewer->jump->progress() * 100.0)) + "%  " +
+                 status;
+    viewer->stripTop = drawStatusStrip(windowWidth, windowHeight, status, viewer->legend);
+    drawPanels();
     record();
     glutSwapBuffers();
 }
@@ -96,11 +145,22 @@ void quit() {
 }
 
 void viewerMouse(int button, int state, int x, int y) {
-    viewer->pointer.button(viewer->playback->run().world(), button, state, x, y);
+    if (!panelsTakeMouse(button, state, x, y))
+        viewer->pointer.button(viewer->playback->run().world(), button, state, x, y);
 }
 
 void viewerMotion(int x, int y) {
-    viewer->pointer.motion(x, y);
+    if (!panelsTakeMotion(x, y))
+        viewer->pointer.motion(x, y);
+}
+
+void viewerPassiveMotion(int x, int y) {
+    panelsTakeMotion(x, y);
+}
+
+void viewerReshape(int width, int height) {
+    reshape(width, height);
+    panelsReshape(windowWidth, windowHeight);
 }
 
 void fitField() {
@@ -109,8 +169,11 @@ void fitField() {
                      viewer->stripTop);
 }
 
-void viewerKey(unsigned char key, int, int) {
+void viewerKey(unsigned char key, int x, int y) {
+    if (panelsTakeKey(key, x, y))
+        return;
     Playback& playback = *viewer->playback;
+    PanelsShown& panels = viewer->panels;
     switch (key) {
         case escapeKey:
             quit();
@@ -134,31 +197,49 @@ void viewerKey(unsigned char key, int, int) {
         case 'l':
             viewer->legend = !viewer->legend;
             break;
+        case 'c':
+            panels.chart = !panels.chart;
+            break;
+        case 'o':
+            panels.controls = !panels.controls;
+            break;
+        case 'i':
+            panels.inspector = !panels.inspector;
+            break;
+        case 'p':
+            panels.parameters = !panels.parameters;
+            break;
         default:
             break;
     }
 }
 
-void viewerSpecialKey(int key, int, int) {
+void viewerSpecialKey(int key, int x, int y) {
+    if (panelsTakeSpecialKey(key, x, y))
+        return;
     if (key == GLUT_KEY_RIGHT)
         viewer->playback->stepWhilePaused();
 }
 
 }  // namespace
 
-void runViewerWindow(int argc, char** argv, std::unique_ptr<Playback> shown,
-                     const std::string& directory, std::unique_ptr<FrameRecorder> recorder) {
+void runViewerWindow(int argc, char** argv, ViewerSetup setup) {
     viewer = std::make_unique<Viewer>();
-    viewer->playback = std::move(shown);
-    viewer->saveDirectory = directory;
-    viewer->recorder = std::move(recorder);
+    viewer->playback = std::move(setup.playback);
+    viewer->saveDirectory = setup.saveDirectory;
+    viewer->recorder = std::move(setup.recorder);
+    viewer->origin = std::move(setup.origin);
     openWindow(argc, argv, "Dreadmoor viewer");
+    startPanels();
     glutDisplayFunc(viewerFrame);
     glutIdleFunc(viewerFrame);
-    glutReshapeFunc(reshape);
+    glutReshapeFunc(viewerReshape);
     glutMouseFunc(viewerMouse);
     glutMotionFunc(viewerMotion);
+    glutPassiveMotionFunc(viewerPassiveMotion);
     glutKeyboardFunc(viewerKey);
+    glutKeyboardUpFunc(panelsKeyUp);
     glutSpecialFunc(viewerSpecialKey);
+    glutSpecialUpFunc(panelsSpecialKeyUp);
     glutMainLoop();
 }

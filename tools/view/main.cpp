@@ -20,6 +20,32 @@ int badInput(const std::string& line) {
     return 2;
 }
 
+// The run the viewer shows first, and makes afresh for a jump: the seed's start, or the
+// state file's bytes; with the parameters given, which fork a saved run from its step on.
+// Null with the problem set.
+std::unique_ptr<SimulationRun> startingRun(const ViewerOptions& options,
+                                           const std::vector<unsigned char>& bytes,
+                                           std::string& problem) {
+    if (options.stateFile.empty()) {
+        RunConfig config = options.run;
+        problem = applySettings(options.settings, config.params);
+        return problem.empty() ? std::make_unique<SimulationRun>(config) : nullptr;
+    }
+    std::unique_ptr<SimulationRun> run = runFromState(bytes, options.run, problem);
+    if (run == nullptr) {
+        problem = options.stateFile + ": " + problem;
+        return nullptr;
+    }
+    ModelParams params = run->config().params;
+    problem = applySettings(options.settings, params);
+    if (!problem.empty()) {
+        problem = options.stateFile + " with the parameters given: " + problem;
+        return nullptr;
+    }
+    run->setParams(params);
+    return run;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,28 +70,16 @@ int main(int argc, char** argv) {
         if (recorder == nullptr)
             return badInput(problem);
     }
-    std::unique_ptr<SimulationRun> run;
-    if (options.stateFile.empty()) {
-        RunConfig config = options.run;
-        const std::string problem = applySettings(options.settings, config.params);
-        if (!problem.empty())
-            return badInput(problem);
-        run = std::make_unique<SimulationRun>(config);
-    } else {
-        std::vector<unsigned char> bytes;
-        std::string problem = loadStateFile(options.stateFile, bytes);
+    std::vector<unsigned char> bytes;
+    if (!options.stateFile.empty()) {
+        const std::string problem = loadStateFile(options.stateFile, bytes);
         if (!problem.empty())
             return badInput(problem);  // which names the file
-        run = runFromState(bytes, options.run, problem);
-        if (run == nullptr)
-            return badInput(options.stateFile + ": " + problem);
-        // Parameters given fork the saved run from its step on.
-        ModelParams params = run->config().params;
-        problem = applySettings(options.settings, params);
-        if (!problem.empty())
-            return badInput(options.stateFile + " with the parameters given: " + problem);
-        run->setParams(params);
     }
+    std::string problem;
+    std::unique_ptr<SimulationRun> run = startingRun(options, bytes, problem);
+    if (run == nullptr)
+        return badInput(problem);
     // freeglut would end the program with a message of its own and status 1.
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -80,7 +94,14 @@ int main(int argc, char** argv) {
         playback->togglePause();
     // GLUT reads its own options (-display and the like) from what is left.
     int glutArgc = 1;
-    runViewerWindow(glutArgc, argv, std::move(playback), options.saveDirectory,
-                    std::move(recorder));
+    ViewerSetup setup;
+    setup.playback = std::move(playback);
+    setup.saveDirectory = options.saveDirectory;
+    setup.recorder = std::move(recorder);
+    setup.origin = [options, bytes] {
+        std::string ignored;  // these inputs made the first run already
+        return startingRun(options, bytes, ignored);
+    };
+    runViewerWindow(glutArgc, argv, std::move(setup));
     return 0;
 }
