@@ -18,10 +18,12 @@ struct Series {
 
 // The field's colours, lightened where they would be hard to see on the panel's dark grey.
 const Series series[] = {
-    {"humans, gender 0", IM_COL32(90, 120, 255, 255), &RunHistory::Point::humans0},
-    {"humans, gender 1", IM_COL32(255, 0, 255, 255), &RunHistory::Point::humans1},
-    {"zombies", IM_COL32(0, 255, 0, 255), &RunHistory::Point::zombies},
-    {"dead awaiting rising", IM_COL32(255, 60, 60, 255), &RunHistory::Point::deadAwaitingRising}};
+    {"humans 0:", IM_COL32(90, 120, 255, 255), &RunHistory::Point::humans0},
+    {"humans 1:", IM_COL32(255, 0, 255, 255), &RunHistory::Point::humans1},
+    {"zombies:", IM_COL32(0, 255, 0, 255), &RunHistory::Point::zombies},
+    {"dead to rise:", IM_COL32(255, 60, 60, 255), &RunHistory::Point::deadAwaitingRising}};
+
+constexpr double shortestSpan = 10.0;
 
 }  // namespace
 
@@ -41,7 +43,9 @@ void drawChartPanel(const RunHistory& history, bool* open) {
         for (const Series& s : series)
             largest = std::max(largest, p.*(s.value));
     const double start = points.empty() ? 0.0 : points.front().time;
-    const double end = points.empty() ? 1.0 : std::max(points.back().time, start + 1e-9);
+    // The time axis starts ten seconds long, so that a young run's lines grow along it.
+    const double end =
+        points.empty() ? start + shortestSpan : std::max(points.back().time, start + shortestSpan);
     for (const Series& s : series) {
         ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(s.colour), "%s %.0f", s.label,
                            points.empty() ? 0.0 : points.back().*(s.value));
@@ -56,6 +60,9 @@ void drawChartPanel(const RunHistory& history, bool* open) {
     const ImVec2 size(std::max(room.x, 50.0f), std::max(room.y, 50.0f));
     ImGui::InvisibleButton("plot", size);
     ImDrawList* draw = ImGui::GetWindowDrawList();
+    // Crisp lines: each series keeps its own colour to the pixel where it is drawn.
+    const ImDrawListFlags flags = draw->Flags;
+    draw->Flags &= ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex);
     const ImVec2 corner(origin.x + size.x, origin.y + size.y);
     draw->AddRect(origin, corner, IM_COL32(120, 120, 120, 255));
     auto height = [&](double value) {
@@ -72,7 +79,7 @@ void drawChartPanel(const RunHistory& history, bool* open) {
         for (std::size_t i = 0; i < points.size(); ++i) {
             const ImVec2 here(across(points[i].time), height(points[i].*(s.value)));
             if (i > 0)
-                draw->AddLine(previous, here, s.colour);
+                draw->AddLine(previous, here, s.colour, 2.0f);
             previous = here;
         }
     }
@@ -86,5 +93,6 @@ void drawChartPanel(const RunHistory& history, bool* open) {
         draw->AddText(ImVec2(std::min(x + 4.0f, corner.x - 150.0f), origin.y + 4.0f),
                       IM_COL32(255, 255, 255, 255), label);
     }
+    draw->Flags = flags;
     ImGui::End();
 }

@@ -10,13 +10,5 @@ void endPanels();
 // (Kept from the last frame, so that a click that comes before the next frame is still
 // told right.)
 void notePanelWindow();
-
-// GLUT's events handed to the panels first; each says whether the panels took it (the
-// pointer over a panel, a field being typed in), in which case the field must not see it.
-bool panelsTakeMouse(int button, int state, int x, int y);
-bool panelsTakeMotion(int x, int y);
-bool panelsTakeKey(unsigned char key, int x, int y);
-void panelsKeyUp(unsigned char key, int x, int y);
-bool panelsTakeSpecialKey(int key, int x, int y);
-void panelsSpecialKeyUp(int key, int x, int y);
-void panelsReshape(int width, int height);
+// Whether the window point lies on a panel drawn in the last frame.
+bool overPanel(int x, int y);

@@ -18,6 +18,7 @@
 #include "tools/view/FieldView.h"
 #include "tools/view/FrameCapture.h"
 #include "tools/view/PanelBackends.h"
+#include "tools/view/PanelInput.h"
 #include "tools/view/Panels.h"
 #include "tools/view/RunHistory.h"
 #include "tools/view/StatusStrip.h"

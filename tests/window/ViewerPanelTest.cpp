@@ -1,0 +1,187 @@
+// dreadmoor-view's panels as a person uses them, with real clicks and keys: the chart follows
+// a running run and stands still with a paused one; a parameter typed in forks the run, and
+// the state saved then is the one the changed model computes from that step; a jump to a
+// time shows the state dreadmoor-sim computes for it.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "state/RunState.h"
+#include "state/StateFile.h"
+#include "tests/window/DreadmoorWindow.h"
+#include "tests/window/StatusBar.h"
+
+namespace {
+
+std::vector<unsigned char> bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Where the panels open (ImGui's window, title bar included).
+struct Area {
+    int left, top, width, height;
+};
+constexpr Area chartPanel{10, 70, 420, 260};
+
+// The chart's series colours, drawn exactly only by its lines.
+bool isSeries(const Rgb& p) {
+    const Rgb colours[] = {{90, 120, 255}, {255, 0, 255}, {0, 255, 0}, {255, 60, 60}};
+    return std::find(std::begin(colours), std::end(colours), p) != std::end(colours);
+}
+
+// The right end of the chart's lines, or -1 without any.
+int rightmostSeries(const Image& image) {
+    int rightmost = -1;
+    // Inside the plot's frame.
+    for (int y = chartPanel.top + 65; y < chartPanel.top + chartPanel.height - 12; ++y)
+        for (int x = chartPanel.left + 10; x < chartPanel.left + chartPanel.width - 10; ++x)
+            if (isSeries(image.get(x, y)))
+                rightmost = std::max(rightmost, x);
+    return rightmost;
+}
+
+class ViewerPanelTest : public ::testing::Test {
+protected:
+    void start(Lines arguments) {
+        arguments.insert(arguments.end(), {"--save-dir", saveDir_.path()});
+        app_ = std::make_unique<AppSession>(DREADMOOR_VIEW_PROGRAM, "Dreadmoor viewer", arguments,
+                                            programEnvironment());
+    }
+    void TearDown() override { endSession(app_); }
+    AppSession& app() { return *app_; }
+
+    // Presses s and reads the path of the state saved.
+    std::string save() {
+        const std::string said = "saved step ";
+        const std::string before = app().programOutput();
+        app().tapKey(XK_s);
+        for (int wait = 0; wait < 200; ++wait) {
+            const std::string output = app().programOutput();
+            const auto at = output.find(said, before.size());
+            const auto end = output.find('\n', at);
+            const auto to = output.find(" to ", at);
+            if (at != std::string::npos && end != std::string::npos && to < end)
+                return output.substr(to + 4, end - to - 4);
+            std::this_thread::sleep_for(50ms);
+        }
+        return "";
+    }
+
+    // Clicks into a text field, clears it and types the text, then Enter.
+    void typeInto(Point field, const std::string& text) {
+        app().click(Button::left, field);
+        std::this_thread::sleep_for(100ms);
+        app().tapKey(XK_End);
+        for (int i = 0; i < 16; ++i)
+            app().tapKey(XK_BackSpace);
+        for (char c : text)
+            app().tapKey(c == '.' ? XK_period : static_cast<unsigned long>(c));
+        app().tapKey(XK_Return);
+    }
+
+    // dreadmoor-sim's state of seed 7 at dt 0.05 after `seconds`.
+    std::vector<unsigned char> simState(const std::string& seconds) {
+        ScratchDirectory simDir;
+        const std::string path = simDir.path() + "/sim.state";
+        ChildProcess sim({{DREADMOOR_SIM_PROGRAM, "--seed", "7", "--dt", "0.05", "--seconds",
+                           seconds, "--save-state", path},
+                          {},
+                          simDir.path() + "/sim.log"});
+        const auto status = sim.waitForExit(120s);
+        EXPECT_TRUE(status && status->cleanExit()) << sim.output();
+        return bytesOf(path);
+    }
+
+    ScratchDirectory saveDir_;
+    std::unique_ptr<AppSession> app_;
+};
+
+TEST_F(ViewerPanelTest, TheChartGrowsWhileRunningAndStandsStillWhilePaused) {
+    start({"--seed", "7", "--dt", "0.05", "--paused"});
+    // At real time the chart's ten seconds take ten.
+    for (int i = 0; i < 4; ++i)
+        app().tapKey(XK_minus);
+    app().tapKey(XK_c);
+    std::this_thread::sleep_for(300ms);  // the panel opens over the field's agents
+    app().tapKey(XK_space);
+    int reached = -1;
+    ASSERT_TRUE(app().waitForPicture(
+        [&](const Image& now) { return (reached = rightmostSeries(now)) > 0; }, 5s))
+        << "no chart";
+    const int first = reached;
+    EXPECT_TRUE(app().waitForPicture(
+        [&](const Image& now) { return rightmostSeries(now) > first + 10; }, 5s))
+        << "the chart does not grow from " << first;
+
+    app().tapKey(XK_space);
+    std::this_thread::sleep_for(300ms);
+    const Image paused = app().capture();
+    const int stopped = rightmostSeries(paused);
+    std::this_thread::sleep_for(1s);
+    const Image later = app().capture();
+    EXPECT_EQ(rightmostSeries(later), stopped);
+    EXPECT_TRUE(later.crop(chartPanel.left, chartPanel.top, chartPanel.width, chartPanel.height) ==
+                paused.crop(chartPanel.left, chartPanel.top, chartPanel.width, chartPanel.height))
+        << "the chart changed while paused";
+}
+
+// Where the panels' fields lie as they open.
+constexpr Point jumpTimeField{500, 147};
+constexpr Point jumpButton{650, 147};
+constexpr Point parameterFilter{100, 393};
+constexpr Point firstParameter{60, 416};
+
+TEST_F(ViewerPanelTest, ATypedParameterForksTheRunFromItsStep) {
+    start({"--seed", "7", "--dt", "0.05", "--paused"});
+    for (int i = 0; i < 3; ++i)
+        app().tapKey(XK_Right);
+    app().tapKey(XK_p);
+    std::this_thread::sleep_for(200ms);
+    app().click(Button::left, parameterFilter);
+    std::this_thread::sleep_for(100ms);  // a frame takes the field before the keys come
+    for (char c : std::string("reach"))
+        app().tapKey(static_cast<unsigned long>(c));
+    std::this_thread::sleep_for(200ms);
+    typeInto(firstParameter, "60");
+    const StatusBar bar({pausedStatus(3, 0.05), pausedStatus(4, 0.05)});
+    ASSERT_TRUE(app().waitForPicture(
+        [&](const Image& now) { return bar.shows(now, pausedStatus(3, 0.05)); }, 5s));
+    for (int i = 0; i < 40; ++i)
+        app().tapKey(XK_Right);
+    const std::string saved = save();
+    ASSERT_FALSE(saved.empty()) << app().programOutput();
+    EXPECT_NE(saved.find("-step43.state"), std::string::npos) << saved;
+
+    // The unforked run to step 3, then the changed model for the 40 steps after.
+    std::string problem;
+    auto forked = runFromState(simState("0.15"), RunConfig{}, problem);
+    ASSERT_TRUE(forked) << problem;
+    ModelParams params = forked->config().params;
+    params.reach = 60.0f;
+    forked->setParams(params);
+    for (int i = 0; i < 40; ++i)
+        forked->step();
+    const std::vector<unsigned char> viewed = bytesOf(saved);
+    EXPECT_TRUE(viewed == stateOf(*forked)) << "the saved state is not the fork's";
+    EXPECT_FALSE(viewed == simState("2.15")) << "the fork changed nothing";
+}
+
+TEST_F(ViewerPanelTest, AJumpShowsTheStateDreadmoorSimComputesForThatTime) {
+    start({"--seed", "7", "--dt", "0.05", "--paused"});
+    app().tapKey(XK_o);
+    std::this_thread::sleep_for(200ms);
+    typeInto(jumpTimeField, "31.5");
+    std::this_thread::sleep_for(100ms);
+    app().click(Button::left, jumpButton);
+    const StatusBar bar({pausedStatus(630, 0.05), pausedStatus(0, 0.05), pausedStatus(200, 0.05)});
+    ASSERT_TRUE(app().waitForPicture(
+        [&](const Image& now) { return bar.shows(now, pausedStatus(630, 0.05)); }, 20s))
+        << "no jump to step 630";
+    const std::string saved = save();
+    ASSERT_FALSE(saved.empty()) << app().programOutput();
+    EXPECT_TRUE(bytesOf(saved) == simState("31.5")) << "the jump's state is not dreadmoor-sim's";
+}
+
+}  // namespace
