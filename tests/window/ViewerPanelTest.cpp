@@ -3,12 +3,17 @@
 // the state saved then is the one the changed model computes from that step; a jump to a
 // time shows the state dreadmoor-sim computes for it.
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <thread>
 
+#include "agents/Human.h"
 #include "state/RunState.h"
 #include "state/StateFile.h"
+#include "state/StateFormat.h"
+#include "tests/support/AgentBuilders.h"
 #include "tests/window/DreadmoorWindow.h"
 #include "tests/window/StatusBar.h"
 
@@ -182,6 +187,155 @@ TEST_F(ViewerPanelTest, AJumpShowsTheStateDreadmoorSimComputesForThatTime) {
     const std::string saved = save();
     ASSERT_FALSE(saved.empty()) << app().programOutput();
     EXPECT_TRUE(bytesOf(saved) == simState("31.5")) << "the jump's state is not dreadmoor-sim's";
+}
+
+}  // namespace
+
+namespace {
+
+// The inspector's lines, as the panel writes them, of the agent at `place` in a state file.
+Lines inspectorLines(const std::vector<unsigned char>& state, long long place) {
+    std::string problem;
+    const auto run = runFromState(state, RunConfig{}, problem);
+    EXPECT_TRUE(run) << problem;
+    if (!run)
+        return {};
+    std::vector<const Agent*> agents(run->world().begin(), run->world().end());
+    const auto* agent = agents.at(static_cast<std::size_t>(place));
+    const auto* human = dynamic_cast<const Human*>(agent);
+    auto line = [](const char* name, const std::string& value) {
+        char text[128];
+        std::snprintf(text, sizeof text, "%-10s %s", name, value.c_str());
+        return std::string(text);
+    };
+    auto number = [](float v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+        return std::string(text);
+    };
+    auto vector = [&](const Vector3& v) {
+        return number(v.x) + " " + number(v.y) + " " + number(v.z);
+    };
+    const auto target = std::find(agents.begin(), agents.end(), agent->target);
+    Lines lines = {
+        line("class", human != nullptr ? "human" : "zombie"),
+        line("place", std::to_string(place)),
+        line("kind", std::to_string(static_cast<int>(agent->kind))),
+        line("alive", agent->alive ? "yes" : "no"),
+        line("fleeing", agent->fleeing ? "yes" : "no"),
+        line("target", agent->target == nullptr ? "none" : std::to_string(target - agents.begin())),
+        line("position", vector(agent->position)),
+        line("heading", vector(agent->heading)),
+        line("colour", vector(agent->colour)),
+        line("timer", number(agent->timer)),
+        line("health", number(agent->health)),
+        line("speed", number(agent->speed)),
+        line("strength", number(agent->strength))};
+    if (human != nullptr) {
+        lines.push_back(line("gender", std::to_string(human->gender)));
+        lines.push_back(line("courage", number(human->courage)));
+        lines.push_back(line("hornyness", number(human->hornyness)));
+    }
+    return lines;
+}
+
+// The inspector's text is the panels' white; the field under the panel shows only dimmed.
+bool isPanelText(const Rgb& p) {
+    return p.r >= 200 && p.g >= 200 && p.b >= 200;
+}
+
+// Where the inspector opens: its lines start at x 758, 17 pixels apart.
+constexpr int inspectorTextX = 758;
+constexpr int panelLineSpacing = 17;
+
+class InspectorTest : public ViewerPanelTest {
+protected:
+    void SetUp() override {
+        World world;
+        ZombieBuilder().at(200, 300).addTo(world);
+        Human* human = HumanBuilder()
+                           .at(human_.x, human_.y)
+                           .heading(0.6f, 0.8f)
+                           .health(88.125f)
+                           .courage(37.25f)
+                           .hornyness(12.5f)
+                           .timer(1.5f)
+                           .addTo(world);
+        human->target = world.front();
+        SavedRun run;
+        run.seed = 11;
+        run.width = 1024;
+        run.height = 768;
+        run.zombies = 1;
+        run.humans = 1;
+        run.dt = 0.05;
+        run.maxAgents = 200000;
+        run.steps = 240;
+        file_ = stateDir_.path() + "/field.state";
+        ASSERT_EQ(saveStateFile(file_, encodeState(run, world)), "");
+        start({file_, "--paused"});
+    }
+
+    // Whether the inspector shows exactly these lines.
+    ::testing::AssertionResult shows(const Lines& expected) {
+        const Image text = app().capture().crop(inspectorTextX - 10, 0, 266, 768);
+        std::map<std::string, TextShape> shapes = learnt_;
+        Lines unknown;
+        for (const std::string& line : expected)
+            if (shapes.count(line) == 0)
+                unknown.push_back(line);
+        if (!unknown.empty()) {
+            AppSession reference(PANEL_FONT_REFERENCE_PROGRAM, "Dreadmoor panel font reference",
+                                 unknown);
+            for (auto& [line, shape] : shapesFromReference(reference.capture(), unknown))
+                learnt_[line] = shape;
+            shapes = learnt_;
+        }
+        // The first line's baseline, found where "class" fits best.
+        int first = 0;
+        double best = 1e9;
+        for (int baseline = 90; baseline < 120; ++baseline) {
+            const OverlayReader reader(shapes, isPanelText, baseline, panelLineSpacing);
+            const double m = reader.mismatch(text, expected[0], 0);
+            if (m < best)
+                best = m, first = baseline;
+        }
+        const OverlayReader reader(shapes, isPanelText, first, panelLineSpacing);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const double m = reader.mismatch(text, expected[i], static_cast<int>(i));
+            if (m > 0.02)
+                return ::testing::AssertionFailure() << "line " << i << " is not \"" << expected[i]
+                                                     << "\" (mismatch " << m << ")";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    static constexpr Point human_{600, 200};
+    ScratchDirectory stateDir_;
+    std::string file_;
+    std::map<std::string, TextShape> learnt_;
+};
+
+TEST_F(InspectorTest, ShowsEveryFieldOfTheSelectedAgentAsTheStateFileHasIt) {
+    app().tapKey(XK_i);
+    app().click(Button::left, human_);
+    const Lines expected = inspectorLines(bytesOf(file_), 1);
+    ASSERT_EQ(expected.size(), 16u);
+    ASSERT_TRUE(app().waitForPicture([&](const Image&) { return bool(shows(expected)); }, 5s))
+        << shows(expected).message();
+    // A value one digit off does not pass for it.
+    Lines wrong = expected;
+    wrong[10] = "health     88.126";
+    EXPECT_FALSE(shows(wrong));
+
+    // Live: after steps, the values of the state the viewer then saves.
+    for (int i = 0; i < 5; ++i)
+        app().tapKey(XK_Right);
+    const std::string saved = save();
+    ASSERT_FALSE(saved.empty()) << app().programOutput();
+    const Lines later = inspectorLines(bytesOf(saved), 1);
+    EXPECT_NE(later, expected);
+    EXPECT_TRUE(shows(later));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ void numberRow(const char* name, float value) {
 
 void drawInspectorPanel(const World& world, const Agent* selected, bool* open) {
     ImGui::SetNextWindowPos(ImVec2(750, 70), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(264, 300), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(264, 340), ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Inspector (i)", open)) {
         notePanelWindow();
         ImGui::End();
