@@ -28,9 +28,11 @@ void startPanels() {
 }
 
 void beginPanels() {
+    // Before the frame begins: ImGui takes the modifiers as they stand then for all of it.
+    passWaitingInput();
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplGLUT_NewFrame();  // which begins ImGui's frame
-    passWaitingInput();
+    frameSawInput();
     comingPanels.clear();
 }
 

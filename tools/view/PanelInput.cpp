@@ -20,7 +20,7 @@ struct Event {
     std::function<void()> pass;
 };
 std::deque<Event> waiting;
-bool changedSinceFrame = false;
+bool changedSinceFrame = false;  // a change passed on that no frame has begun with yet
 
 void submit(bool change, std::function<void()> pass) {
     if (waiting.empty() && !changedSinceFrame) {
@@ -62,13 +62,16 @@ void setSpecialKey(int key, bool down) {
 }  // namespace
 
 void passWaitingInput() {
-    changedSinceFrame = false;
     while (!waiting.empty() && !changedSinceFrame) {
         Event event = std::move(waiting.front());
         waiting.pop_front();
         event.pass();
         changedSinceFrame = event.change;
     }
+}
+
+void frameSawInput() {
+    changedSinceFrame = false;
 }
 
 bool panelsTakeMouse(int button, int state, int x, int y) {

@@ -15,5 +15,7 @@ bool panelsTakeSpecialKey(int key, int x, int y);
 void panelsSpecialKeyUp(int key, int x, int y);
 void panelsReshape(int width, int height);
 
-// At a frame's start, after ImGui's frame has begun: the events that waited for it.
+// At a frame's start, before ImGui's frame begins (which takes the modifiers as they stand
+// then for the whole frame): the events that waited for it. And once it has begun.
 void passWaitingInput();
+void frameSawInput();
