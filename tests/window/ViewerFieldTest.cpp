@@ -9,6 +9,7 @@
 #include "state/StateFormat.h"
 #include "tests/support/AgentBuilders.h"
 #include "tests/window/DreadmoorWindow.h"
+#include "tests/window/StatusBar.h"
 
 namespace {
 
@@ -194,6 +195,41 @@ TEST_F(ViewerFieldTest, FShowsTheWholeFieldWithAgentsThatLeftIt) {
     const int blue = countWhere(app().lastCapture(), isBlue);
     EXPECT_GT(blue, 0);
     EXPECT_LT(blue, 30);
+}
+
+// Agents on the status line and the legend's row: the strip hides them, so the line reads as
+// without them, and the legend's swatches show the agents' colours until l hides the legend.
+TEST_F(ViewerFieldTest, AgentsNeverCoverTheStatusLineOrTheLegend) {
+    World world;
+    ZombieBuilder().at(40, 758).addTo(world);
+    HumanBuilder().at(90, 742).gender(1).addTo(world);
+    HumanBuilder().at(300, 300).addTo(world);
+    startViewer(world);
+    const StatusBar bar({pausedStatus(100, 0.05), pausedStatus(101, 0.05)});
+    const Image image = app().capture();
+    EXPECT_TRUE(bar.shows(image, pausedStatus(100, 0.05)));
+    const int legendRows = 737;
+    auto countIn = [&](const Image& now, Rgb colour) {
+        int count = 0;
+        for (int y = legendRows; y < legendRows + 11; ++y)
+            for (int x = 0; x < now.width(); ++x)
+                count += now.at(x, y) == colour ? 1 : 0;
+        return count;
+    };
+    // Each swatch is 10 by 10, whatever lies beneath.
+    const Rgb swatches[] = {{0, 0, 255}, {255, 0, 255}, {0, 255, 0}, {255, 0, 0}, {255, 255, 255}};
+    for (const Rgb& colour : swatches)
+        EXPECT_EQ(countIn(image, colour), 100)
+            << int(colour.r) << "," << int(colour.g) << "," << int(colour.b);
+    app().tapKey(XK_l);
+    ASSERT_TRUE(app().waitForPicture(
+        [&](const Image& now) {
+            return countIn(now, {0, 0, 255}) == 0;
+        },
+        5s));
+    // Hidden, the legend gives its row back to the field.
+    EXPECT_GT(countIn(app().lastCapture(), {255, 0, 255}), 0);
+    EXPECT_TRUE(bar.shows(app().lastCapture(), pausedStatus(100, 0.05)));
 }
 
 }  // namespace
