@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "agents/Human.h"
+#include "run/PopulationCounts.h"
 #include "state/RunState.h"
 #include "state/StateFile.h"
 #include "state/StateFormat.h"
@@ -150,9 +151,22 @@ TEST_F(ViewerPanelTest, ATypedParameterForksTheRunFromItsStep) {
         app().tapKey(static_cast<unsigned long>(c));
     std::this_thread::sleep_for(200ms);
     typeInto(firstParameter, "60");
-    const StatusBar bar({pausedStatus(3, 0.05), pausedStatus(4, 0.05)});
-    ASSERT_TRUE(app().waitForPicture(
-        [&](const Image& now) { return bar.shows(now, pausedStatus(3, 0.05)); }, 5s));
+    // The whole status line at step 3 says the fork, once the keys typed are taken.
+    std::string problem;
+    const auto atStep3 = runFromState(simState("0.15"), RunConfig{}, problem);
+    ASSERT_TRUE(atStep3) << problem;
+    const PopulationCounts c = countPopulation(atStep3->world(), atStep3->config().population);
+    char counts[128];
+    std::snprintf(counts, sizeof counts,
+                  "  humans %lld + %lld  zombies %lld  dead %lld  agents %lld", c.livingHumans[0],
+                  c.livingHumans[1], c.livingZombies, c.deadAwaitingRising, c.agents);
+    const std::string unforked = pausedStatus(3, 0.05) + counts;
+    const std::string forked = unforked + "  reach 60  forked at step 3";
+    // (The line without the fork is a start of it, and would fit as well.)
+    const StatusBar bar({forked, unforked + "  reach 6  forked at step 3",
+                         unforked + "  reach 60  forked at step 4"});
+    ASSERT_TRUE(app().waitForPicture([&](const Image& now) { return bar.shows(now, forked); }, 10s))
+        << "the status does not say the fork";
     for (int i = 0; i < 40; ++i)
         app().tapKey(XK_Right);
     const std::string saved = save();
@@ -160,16 +174,15 @@ TEST_F(ViewerPanelTest, ATypedParameterForksTheRunFromItsStep) {
     EXPECT_NE(saved.find("-step43.state"), std::string::npos) << saved;
 
     // The unforked run to step 3, then the changed model for the 40 steps after.
-    std::string problem;
-    auto forked = runFromState(simState("0.15"), RunConfig{}, problem);
-    ASSERT_TRUE(forked) << problem;
-    ModelParams params = forked->config().params;
+    auto fork = runFromState(simState("0.15"), RunConfig{}, problem);
+    ASSERT_TRUE(fork) << problem;
+    ModelParams params = fork->config().params;
     params.reach = 60.0f;
-    forked->setParams(params);
+    fork->setParams(params);
     for (int i = 0; i < 40; ++i)
-        forked->step();
+        fork->step();
     const std::vector<unsigned char> viewed = bytesOf(saved);
-    EXPECT_TRUE(viewed == stateOf(*forked)) << "the saved state is not the fork's";
+    EXPECT_TRUE(viewed == stateOf(*fork)) << "the saved state is not the fork's";
     EXPECT_FALSE(viewed == simState("2.15")) << "the fork changed nothing";
 }
 
@@ -335,7 +348,8 @@ TEST_F(InspectorTest, ShowsEveryFieldOfTheSelectedAgentAsTheStateFileHasIt) {
     ASSERT_FALSE(saved.empty()) << app().programOutput();
     const Lines later = inspectorLines(bytesOf(saved), 1);
     EXPECT_NE(later, expected);
-    EXPECT_TRUE(shows(later));
+    EXPECT_TRUE(app().waitForPicture([&](const Image&) { return bool(shows(later)); }, 5s))
+        << shows(later).message();
 }
 
 }  // namespace
