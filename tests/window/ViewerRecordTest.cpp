@@ -1,5 +1,7 @@
 // dreadmoor-view --record as a person uses it: every frame drawn lands as a PNG that shows
 // what the window showed, or in a video that ffmpeg finishes when the viewer quits.
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +69,26 @@ TEST_F(ViewerRecordTest, AnMp4IsAVideoOnceTheViewerQuits) {
     in.read(head, sizeof head);
     EXPECT_EQ(std::string(head + 4, 4), "ftyp");
     EXPECT_GT(fs::file_size(video), 1000u);
+}
+
+// A kill while recording ends the viewer by that signal, with the video finished first.
+TEST_F(ViewerRecordTest, AKilledViewerStillFinishesItsVideo) {
+    if (!fs::exists("/usr/bin/ffmpeg"))
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const std::string video = dir_.path() + "/run.mp4";
+    start({"--seed", "7", "--dt", "0.05", "--record", video});
+    app().capture();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(::kill(app().programId(), SIGTERM), 0);
+    const auto status = app().waitForExit(30s);
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_FALSE(status->exited);
+    EXPECT_EQ(status->signal, SIGTERM) << status->describe();
+    ASSERT_EQ(namesIn(dir_.path()), Lines{"run.mp4"});
+    std::ifstream in(video, std::ios::binary);
+    char head[8] = {};
+    in.read(head, sizeof head);
+    EXPECT_EQ(std::string(head + 4, 4), "ftyp");
 }
 
 }  // namespace

@@ -78,6 +78,9 @@ std::string FfmpegVideo::start(int width, int height) {
     ::signal(SIGPIPE, SIG_IGN);
     pid_ = ::fork();
     if (pid_ == 0) {
+        // Its own process group: Ctrl-C in the terminal stops the viewer, which then ends
+        // the video, rather than the encoder under it.
+        ::setpgid(0, 0);
         ::dup2(ends[0], 0);
         ::execv(argv[0], argv.data());
         ::_exit(127);

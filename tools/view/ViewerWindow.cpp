@@ -10,6 +10,7 @@
 #include "app/StatusOverlay.h"
 #include "app/Window.h"
 #include "platform/Clock.h"
+#include "platform/StopSignals.h"
 #include "state/RunState.h"
 #include "state/StateFile.h"
 #include "tools/view/ArrayCanvas.h"
@@ -77,6 +78,21 @@ void record() {
     }
 }
 
+// Puts a video under its name; false, having said why, when it cannot.
+bool finishRecording() {
+    if (!viewer->recorder)
+        return true;
+    const std::string problem = viewer->recorder->finish();
+    viewer->recorder.reset();
+    if (!problem.empty())
+        std::fprintf(stderr, "dreadmoor-view: %s\n", problem.c_str());
+    return problem.empty();
+}
+
+void quit() {
+    std::exit(finishRecording() ? 0 : 1);
+}
+
 // The jumped-to run takes the old one's place once computed; what pointed into the old one
 // lets go.
 void advanceJump(const std::function<bool()>& outOfTime) {
@@ -110,6 +126,11 @@ void drawPanels() {
 }
 
 void viewerFrame() {
+    // Ctrl-C or a kill while recording: the video is finished first.
+    if (stopRequested()) {
+        finishRecording();
+        endByStopSignal();
+    }
     Playback& playback = *viewer->playback;
     const std::uint32_t start = millisecondClock();
     const double wallSeconds = secondsBetween(viewer->lastFrame, start);
@@ -134,15 +155,6 @@ void viewerFrame() {
     drawPanels();
     record();
     glutSwapBuffers();
-}
-
-void quit() {
-    std::string problem;
-    if (viewer->recorder)
-        problem = viewer->recorder->finish();
-    if (!problem.empty())
-        std::fprintf(stderr, "dreadmoor-view: %s\n", problem.c_str());
-    std::exit(problem.empty() ? 0 : 1);
 }
 
 void viewerMouse(int button, int state, int x, int y) {
@@ -229,6 +241,8 @@ void runViewerWindow(int argc, char** argv, ViewerSetup setup) {
     viewer->playback = std::move(setup.playback);
     viewer->saveDirectory = setup.saveDirectory;
     viewer->recorder = std::move(setup.recorder);
+    if (viewer->recorder)
+        installStopHandlers();
     viewer->origin = std::move(setup.origin);
     openWindow(argc, argv, "Dreadmoor viewer");
     startPanels();
