@@ -10,8 +10,10 @@ constexpr float pickTolerance = 5.0f;
 }
 
 Agent* pickAgent(const World& world, int x, int y) {
-    const float fx = static_cast<float>(x);
-    const float fy = static_cast<float>(y);
+    return pickAgent(world, static_cast<float>(x), static_cast<float>(y));
+}
+
+Agent* pickAgent(const World& world, float fx, float fy) {
     for (Agent* agent : world) {
         const Vector3 p = agent->getPosition();
         // Strict tests: exactly 5 pixels misses, and NaN never matches.

@@ -4,13 +4,15 @@
 #                                    module needs
 #   scripts/install-deps.sh --tests  also what the tests need (X server, XTest, plotting,
 #                                    Slurm, munge and GNU Parallel for the cluster tests,
+#                                    ffmpeg for the viewer's video recording,
 #                                    pytest and matplotlib for the module's)
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libx11-dev libcli11-dev libxxhash-dev
-          libtomlplusplus-dev gnuplot-nox python3-dev pybind11-dev python3-numpy python3-pandas)
+          libtomlplusplus-dev gnuplot-nox python3-dev pybind11-dev python3-numpy python3-pandas
+          libpng-dev libimgui-dev)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev libpng-dev
+  packages+=(libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev ffmpeg
              slurm-wlm munge parallel python3-pytest python3-matplotlib)
 fi
 

@@ -15,16 +15,58 @@ Playback playbackOf(std::size_t maxAgents = 200000) {
 }
 
 const auto neverOutOfTime = [] { return false; };
+constexpr double aFrame = 1.0 / 60.0;
 
 TEST(Playback, EachSpeedTakesTwiceTheStepsOfTheOneBelow) {
     Playback playback = playbackOf();
     long long expected = 0;
     for (int level = 0; level < Playback::fastestLevel; ++level) {
-        playback.advanceFrame(neverOutOfTime);
+        playback.advanceFrame(aFrame, neverOutOfTime);
         expected += 1LL << level;
         EXPECT_EQ(playback.run().steps(), expected) << "level " << level;
         playback.faster();
     }
+}
+
+// Below one step a frame the speed follows the wall clock: at real time a run of 0.05 s
+// steps takes 20 steps in a wall second, whatever the frame rate.
+TEST(Playback, SlowSpeedsFollowTheWallClock) {
+    const struct {
+        int level;
+        const char* speed;
+        double framesPerSecond;
+        long long stepsInTwoSeconds;
+    } cases[] = {{-1, "8x real time", 60.0, 320},
+                 {Playback::realTimeLevel, "real time", 60.0, 40},
+                 {Playback::realTimeLevel, "real time", 7.0, 40},
+                 {Playback::realTimeLevel, "real time", 500.0, 40},
+                 {Playback::slowestLevel, "1/4 real time", 60.0, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.speed);
+        Playback playback = playbackOf();
+        while (playback.level() > c.level)
+            playback.slower();
+        EXPECT_EQ(playback.statusLine().rfind(std::string(c.speed) + "  ", 0), 0u)
+            << playback.statusLine();
+        const int frames = static_cast<int>(2.0 * c.framesPerSecond);
+        for (int i = 0; i < frames; ++i)
+            playback.advanceFrame(1.0 / c.framesPerSecond, neverOutOfTime);
+        // The clock's sum of frame times may fall a rounding short of the last step.
+        EXPECT_NEAR(static_cast<double>(playback.run().steps()),
+                    static_cast<double>(c.stepsInTwoSeconds), 1.0);
+    }
+}
+
+TEST(Playback, TheSlowestSpeedIsTheLastAndALongFrameBringsNoBurst) {
+    Playback playback = playbackOf();
+    for (int i = 0; i < 20; ++i)
+        playback.slower();
+    EXPECT_EQ(playback.level(), Playback::slowestLevel);
+    while (playback.level() < Playback::realTimeLevel)
+        playback.faster();
+    // A hundred seconds in one frame: only a quarter of a second's 5 steps are made up.
+    playback.advanceFrame(100.0, neverOutOfTime);
+    EXPECT_EQ(playback.run().steps(), 5);
 }
 
 // The status bar names what makes the run another model's, and nothing for the model's own.
@@ -51,7 +93,7 @@ TEST(Playback, AFrameEndsWhenItsTimeIsUp) {
         for (int level = 0; level < c.level; ++level)
             playback.faster();
         int asked = 0;
-        playback.advanceFrame([&] { return ++asked >= c.stepsInTime; });
+        playback.advanceFrame(aFrame, [&] { return ++asked >= c.stepsInTime; });
         EXPECT_EQ(playback.run().steps(), c.steps);
     }
 }
@@ -60,7 +102,7 @@ TEST(Playback, PausedFramesTakeNoStepAndTheRightArrowOne) {
     Playback playback = playbackOf();
     playback.stepWhilePaused();  // not paused: the arrow does nothing
     playback.togglePause();
-    playback.advanceFrame(neverOutOfTime);
+    playback.advanceFrame(aFrame, neverOutOfTime);
     EXPECT_EQ(playback.run().steps(), 0);
     playback.stepWhilePaused();
     EXPECT_EQ(playback.run().steps(), 1);
@@ -70,7 +112,7 @@ TEST(Playback, PausedFramesTakeNoStepAndTheRightArrowOne) {
 
 TEST(Playback, ARunPastItsAgentLimitStandsStill) {
     Playback playback = playbackOf(10);  // fewer than the starting population
-    playback.advanceFrame(neverOutOfTime);
+    playback.advanceFrame(aFrame, neverOutOfTime);
     playback.togglePause();
     playback.stepWhilePaused();
     EXPECT_EQ(playback.run().steps(), 0);

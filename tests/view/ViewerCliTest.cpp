@@ -139,7 +139,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"FlippedBit", {"{state}"}, bitFlipped, "checksum"},
         BadInput{"AnotherVersion", {"{state}"}, otherVersion, "version 3"},
         BadInput{"NotAStateFile", {"{state}"}, text, "not a dreadmoor state file"},
-        BadInput{"EmptyFile", {"{state}"}, empty, "not a dreadmoor state file"}),
+        BadInput{"EmptyFile", {"{state}"}, empty, "not a dreadmoor state file"},
+        BadInput{"RecordIntoAMissingFolder",
+                 {"--seed", "1", "--record", "{dir}/nowhere"},
+                 {},
+                 "--record {dir}/nowhere is neither a folder nor"},
+        // All else right, but nowhere to show it.
+        BadInput{"NoDisplay", {"--seed", "1"}, {}, "cannot open the display"},
+        BadInput{"NoDisplayForAFile", {"{state}"}, unchanged, "cannot open the display"}),
     [](const auto& info) { return info.param.name; });
 
 // --version answers without a display, as --help does.

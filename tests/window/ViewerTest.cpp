@@ -141,8 +141,10 @@ TEST_F(ViewerTest, SpacePausesTheAgentsAndTheRightArrowTakesOneStep) {
         << "space does not resume";
 }
 
-TEST_F(ViewerTest, PlusAndMinusChangeTheSpeedFromOneStepAFrameToTheFastest) {
-    Lines speeds = {"1 step a frame"};
+TEST_F(ViewerTest, PlusAndMinusChangeTheSpeedFromAQuarterOfRealTimeToTheFastest) {
+    Lines speeds = {"1/4 real time", "1/2 real time", "real time",     "2x real time",
+                    "4x real time",  "8x real time",  "1 step a frame"};
+    const std::size_t oneStepAFrame = speeds.size() - 1;
     for (int steps = 2; steps <= 1024; steps *= 2)
         speeds.push_back(std::to_string(steps) + " steps a frame");
     speeds.push_back("fastest");
@@ -151,14 +153,15 @@ TEST_F(ViewerTest, PlusAndMinusChangeTheSpeedFromOneStepAFrameToTheFastest) {
     auto showsSpeed = [&](const std::string& speed) {
         return app().waitForPicture([&](const Image& now) { return bar.shows(now, speed); }, 5s);
     };
-    ASSERT_TRUE(showsSpeed(speeds.front()));
-    // One more + than there are speeds: the fastest is the last.
-    for (std::size_t level = 1; level <= speeds.size(); ++level) {
+    ASSERT_TRUE(showsSpeed(speeds[oneStepAFrame]));
+    // One more + than there are speeds above: the fastest is the last.
+    for (std::size_t level = oneStepAFrame + 1; level <= speeds.size(); ++level) {
         app().keyDown(XK_Shift_L);
         app().tapKey(XK_plus);
         app().keyUp(XK_Shift_L);
         EXPECT_TRUE(showsSpeed(speeds[std::min(level, speeds.size() - 1)])) << "after + " << level;
     }
+    // And one more - than there are below: the slowest is the last.
     for (std::size_t level = speeds.size(); level-- > 0;) {
         app().tapKey(XK_minus);
         EXPECT_TRUE(showsSpeed(speeds[level == 0 ? 0 : level - 1])) << "after - to " << level;
@@ -198,7 +201,9 @@ protected:
 };
 
 TEST_F(StateFileTest, ShowsTheAgentsWhereTheFilePutsThem) {
-    const Scene scene = app().look();
+    const Image image = app().capture();
+    // Above the legend, whose swatches look like agents.
+    const Scene scene(image.crop(0, 0, image.width(), image.height() - 40));
     const std::pair<AgentColour, Point> agents[] = {{AgentColour::zombie, zombie},
                                                     {AgentColour::blueHuman, blueHuman},
                                                     {AgentColour::magentaHuman, magentaHuman},
@@ -210,7 +215,7 @@ TEST_F(StateFileTest, ShowsTheAgentsWhereTheFilePutsThem) {
             << name(colour) << " not at " << place.x << "," << place.y;
     }
     const StatusBar bar({pausedStatus(240, 0.05), pausedStatus(241, 0.05)});
-    EXPECT_TRUE(bar.shows(scene.image(), pausedStatus(240, 0.05)));
+    EXPECT_TRUE(bar.shows(image, pausedStatus(240, 0.05)));
 }
 
 TEST_F(StateFileTest, LeftClickShowsTheOverlayClearOfTheStatusBar) {

@@ -52,12 +52,16 @@ ParsedViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& a
         "dreadmoor-view");
     app.footer(
         "Keys: space pauses and resumes; while paused, the right arrow takes one step; + and -\n"
-        "change the speed, from one step a frame to as many as a frame's time allows; s saves\n"
-        "the state into the --save-dir folder (its name is printed on stderr); Escape quits.\n"
-        "A left click on an agent shows its values; the right button drags it.\n"
+        "change the speed, from a quarter of real time to as many steps as a frame's time allows;\n"
+        "s saves the state into the --save-dir folder (its name is printed on stderr); f fits\n"
+        "the whole field and every agent in the window; l shows or hides the legend; c, o, i\n"
+        "and p open the chart, the controls (with a jump to a time), the inspector and the\n"
+        "parameters (a value typed in forks the run); Escape quits. A left click on an agent\n"
+        "shows its values; the right button drags it; the wheel zooms about the pointer; the\n"
+        "middle button drags the field.\n"
         "\n"
-        "Exit status: 0 quit with Escape, 2 bad input (options, a state file that cannot be\n"
-        "read or is not a valid state).");
+        "Exit status: 0 quit with Escape, 1 the recording could not be finished, 2 bad input\n"
+        "(options, a state file that cannot be read or is not a valid state, no display).");
     app.get_formatter()->column_width(24);
     addVersionFlag(app);
     app.add_option("FILE", options.stateFile, "A state file to open (instead of --seed)")
@@ -87,6 +91,11 @@ ParsedViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& a
         ->type_name("DIR")
         ->default_str(".")
         ->transform(checks.fileName("--save-dir"));
+    app.add_option("--record", options.record,
+                   "Every frame drawn, as a PNG in this folder, or as a video\n"
+                   "when it ends in .mp4 (needs ffmpeg)")
+        ->type_name("DIR|FILE.mp4")
+        ->transform(checks.fileName("--record"));
 
     bool answered = false;
     if (!parseArguments(app, args, checks, answered, parsed.text)) {

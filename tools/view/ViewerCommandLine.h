@@ -12,6 +12,7 @@ struct ViewerOptions {
     std::string stateFile;  // empty for a seeded run
     bool paused = false;
     std::string saveDirectory = ".";
+    std::string record;  // a folder for a PNG a frame, or a .mp4 video; empty for neither
     // The model parameters given (--params, then --set), in place of the defaults or of the
     // state file's own; each value checked.
     std::vector<ParamSetting> settings;

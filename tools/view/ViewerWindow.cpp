@@ -2,19 +2,29 @@
 
 #include <GL/freeglut.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "agents/Passes.h"
 #include "app/Globals.h"
-#include "app/Pointer.h"
 #include "app/RendererLimit.h"
 #include "app/StatusOverlay.h"
 #include "app/Window.h"
 #include "platform/Clock.h"
+#include "platform/StopSignals.h"
 #include "state/RunState.h"
 #include "state/StateFile.h"
+#include "tools/view/ArrayCanvas.h"
+#include "tools/view/FieldDrawing.h"
+#include "tools/view/FieldExtent.h"
+#include "tools/view/FieldView.h"
+#include "tools/view/FrameCapture.h"
+#include "tools/view/PanelBackends.h"
+#include "tools/view/PanelInput.h"
+#include "tools/view/Panels.h"
+#include "tools/view/RunHistory.h"
+#include "tools/view/StatusStrip.h"
+#include "tools/view/TimeJump.h"
+#include "tools/view/ViewerPointer.h"
 
 namespace {
 
@@ -23,13 +33,29 @@ constexpr unsigned char escapeKey = 27;
 // still answers.
 constexpr std::uint32_t frameMilliseconds = 30;
 
+struct Viewer {
+    std::unique_ptr<Playback> playback;
+    std::string saveDirectory;
+    TimeJump::Origin origin;
+    std::unique_ptr<TimeJump> jump;  // while one is computed
+    RunHistory history;
+    PanelsShown panels;
+    FieldView view;
+    ViewerPointer pointer{view};
+    ArrayCanvas canvas;
+    bool legend = true;
+    int stripTop = windowHeight;  // the status strip's top row in the last frame
+    std::uint32_t lastFrame = millisecondClock();
+    std::unique_ptr<FrameRecorder> recorder;
+    Picture recorded;  // its memory is reused from frame to frame
+};
+
 // Static, so that the exit on Escape releases the run.
-std::unique_ptr<Playback> playback;
-std::string saveDirectory;
+std::unique_ptr<Viewer> viewer;
 
 void save() {
-    const SimulationRun& run = playback->run();
-    const std::string path = saveDirectory + "/dreadmoor-view-seed" +
+    const SimulationRun& run = viewer->playback->run();
+    const std::string path = viewer->saveDirectory + "/dreadmoor-view-seed" +
                              std::to_string(run.config().seed) + "-step" +
                              std::to_string(run.steps()) + ".state";
     const std::string problem = saveStateFile(path, stateOf(run));
@@ -40,66 +66,195 @@ void save() {
     }
 }
 
+// A recording that fails is said once and given up; the run goes on on the screen.
+void record() {
+    if (!viewer->recorder)
+        return;
+    readDrawnFrame(windowWidth, windowHeight, viewer->recorded);
+    const std::string problem = viewer->recorder->add(viewer->recorded);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "dreadmoor-view: %s; recording stopped\n", problem.c_str());
+        viewer->recorder.reset();
+    }
+}
+
+// Puts a video under its name; false, having said why, when it cannot.
+bool finishRecording() {
+    if (!viewer->recorder)
+        return true;
+    const std::string problem = viewer->recorder->finish();
+    viewer->recorder.reset();
+    if (!problem.empty())
+        std::fprintf(stderr, "dreadmoor-view: %s\n", problem.c_str());
+    return problem.empty();
+}
+
+void quit() {
+    std::exit(finishRecording() ? 0 : 1);
+}
+
+// The jumped-to run takes the old one's place once computed; what pointed into the old one
+// lets go.
+void advanceJump(const std::function<bool()>& outOfTime) {
+    if (!viewer->jump->advance(outOfTime))
+        return;
+    selectedAgent = nullptr;
+    draggedAgent = nullptr;
+    viewer->playback->replaceRun(viewer->jump->take());
+    viewer->jump.reset();
+    viewer->history.clear();
+}
+
+void drawPanels() {
+    beginPanels();
+    PanelsShown& shown = viewer->panels;
+    Playback& playback = *viewer->playback;
+    if (shown.chart)
+        drawChartPanel(viewer->history, &shown.chart);
+    if (shown.controls) {
+        const PanelActions actions{save, [](double seconds) {
+                                       viewer->jump =
+                                           std::make_unique<TimeJump>(viewer->origin, seconds);
+                                   }};
+        drawControlsPanel(playback, viewer->jump.get(), actions, &shown.controls);
+    }
+    if (shown.inspector)
+        drawInspectorPanel(playback.run().world(), selectedAgent, &shown.inspector);
+    if (shown.parameters)
+        drawParametersPanel(playback, &shown.parameters);
+    endPanels();
+}
+
 void viewerFrame() {
+    // Ctrl-C or a kill while recording: the video is finished first.
+    if (stopRequested()) {
+        finishRecording();
+        endByStopSignal();
+    }
+    Playback& playback = *viewer->playback;
     const std::uint32_t start = millisecondClock();
-    playback->advanceFrame([start] { return millisecondClock() - start >= frameMilliseconds; });
+    const double wallSeconds = secondsBetween(viewer->lastFrame, start);
+    viewer->lastFrame = start;
+    const auto outOfTime = [start] { return millisecondClock() - start >= frameMilliseconds; };
+    if (viewer->jump)
+        advanceJump(outOfTime);
+    else
+        playback.advanceFrame(wallSeconds, outOfTime);
+    viewer->history.observe(playback.run());
     if (!clearWindowWithinLimit())
         return;
     glEnable(GL_BLEND);
-    drawPass(playback->run().world());
+    drawField(playback.run().world(), viewer->view, viewer->canvas);
     drawStatusOverlay();
-    // The bar sits on the bottom edge, but never closer than a blank line below the overlay: a
-    // window too low for both shows the overlay whole and the bar cut off.
-    glColor3f(0.8f, 0.8f, 0.8f);
-    drawText(10, std::max(windowHeight - 8, overlayLastBaseline + 2 * overlayLineSpacing),
-             playback->statusLine());
+    std::string status = playback.statusLine();
+    if (viewer->jump)
+        status = "jumping to step " + std::to_string(viewer->jump->targetStep()) + ", " +
+                 std::to_string(static_cast<int>(viewer->jump->progress() * 100.0)) + "%  " +
+                 status;
+    viewer->stripTop = drawStatusStrip(windowWidth, windowHeight, status, viewer->legend);
+    drawPanels();
+    record();
     glutSwapBuffers();
 }
 
 void viewerMouse(int button, int state, int x, int y) {
-    pickWithMouse(playback->run().world(), button, state, x, y);
+    if (!panelsTakeMouse(button, state, x, y))
+        viewer->pointer.button(viewer->playback->run().world(), button, state, x, y);
 }
 
-void viewerKey(unsigned char key, int, int) {
+void viewerMotion(int x, int y) {
+    if (!panelsTakeMotion(x, y))
+        viewer->pointer.motion(x, y);
+}
+
+void viewerPassiveMotion(int x, int y) {
+    panelsTakeMotion(x, y);
+}
+
+void viewerReshape(int width, int height) {
+    reshape(width, height);
+    panelsReshape(windowWidth, windowHeight);
+}
+
+void fitField() {
+    const SimulationRun& run = viewer->playback->run();
+    viewer->view.fit(fieldExtent(run.world(), run.config().width, run.config().height), windowWidth,
+                     viewer->stripTop);
+}
+
+void viewerKey(unsigned char key, int x, int y) {
+    if (panelsTakeKey(key, x, y))
+        return;
+    Playback& playback = *viewer->playback;
+    PanelsShown& panels = viewer->panels;
     switch (key) {
         case escapeKey:
-            std::exit(0);
+            quit();
+            break;
         case ' ':
-            playback->togglePause();
+            playback.togglePause();
             break;
         case '+':
         case '=':
-            playback->faster();
+            playback.faster();
             break;
         case '-':
-            playback->slower();
+            playback.slower();
             break;
         case 's':
             save();
+            break;
+        case 'f':
+            fitField();
+            break;
+        case 'l':
+            viewer->legend = !viewer->legend;
+            break;
+        case 'c':
+            panels.chart = !panels.chart;
+            break;
+        case 'o':
+            panels.controls = !panels.controls;
+            break;
+        case 'i':
+            panels.inspector = !panels.inspector;
+            break;
+        case 'p':
+            panels.parameters = !panels.parameters;
             break;
         default:
             break;
     }
 }
 
-void viewerSpecialKey(int key, int, int) {
+void viewerSpecialKey(int key, int x, int y) {
+    if (panelsTakeSpecialKey(key, x, y))
+        return;
     if (key == GLUT_KEY_RIGHT)
-        playback->stepWhilePaused();
+        viewer->playback->stepWhilePaused();
 }
 
 }  // namespace
 
-void runViewerWindow(int argc, char** argv, std::unique_ptr<Playback> shown,
-                     const std::string& directory) {
-    playback = std::move(shown);
-    saveDirectory = directory;
+void runViewerWindow(int argc, char** argv, ViewerSetup setup) {
+    viewer = std::make_unique<Viewer>();
+    viewer->playback = std::move(setup.playback);
+    viewer->saveDirectory = setup.saveDirectory;
+    viewer->recorder = std::move(setup.recorder);
+    if (viewer->recorder)
+        installStopHandlers();
+    viewer->origin = std::move(setup.origin);
     openWindow(argc, argv, "Dreadmoor viewer");
+    startPanels();
     glutDisplayFunc(viewerFrame);
     glutIdleFunc(viewerFrame);
-    glutReshapeFunc(reshape);
+    glutReshapeFunc(viewerReshape);
     glutMouseFunc(viewerMouse);
-    glutMotionFunc(motion);
+    glutMotionFunc(viewerMotion);
+    glutPassiveMotionFunc(viewerPassiveMotion);
     glutKeyboardFunc(viewerKey);
+    glutKeyboardUpFunc(panelsKeyUp);
     glutSpecialFunc(viewerSpecialKey);
+    glutSpecialUpFunc(panelsSpecialKeyUp);
     glutMainLoop();
 }

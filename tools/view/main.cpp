@@ -1,5 +1,8 @@
 // dreadmoor-view: a window over a seeded run or a saved state.
+#include <X11/Xlib.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +18,32 @@ namespace {
 int badInput(const std::string& line) {
     std::fprintf(stderr, "dreadmoor-view: %s\n", line.c_str());
     return 2;
+}
+
+// The run the viewer shows first, and makes afresh for a jump: the seed's start, or the
+// state file's bytes; with the parameters given, which fork a saved run from its step on.
+// Null with the problem set.
+std::unique_ptr<SimulationRun> startingRun(const ViewerOptions& options,
+                                           const std::vector<unsigned char>& bytes,
+                                           std::string& problem) {
+    if (options.stateFile.empty()) {
+        RunConfig config = options.run;
+        problem = applySettings(options.settings, config.params);
+        return problem.empty() ? std::make_unique<SimulationRun>(config) : nullptr;
+    }
+    std::unique_ptr<SimulationRun> run = runFromState(bytes, options.run, problem);
+    if (run == nullptr) {
+        problem = options.stateFile + ": " + problem;
+        return nullptr;
+    }
+    ModelParams params = run->config().params;
+    problem = applySettings(options.settings, params);
+    if (!problem.empty()) {
+        problem = options.stateFile + " with the parameters given: " + problem;
+        return nullptr;
+    }
+    run->setParams(params);
+    return run;
 }
 
 }  // namespace
@@ -34,33 +63,45 @@ int main(int argc, char** argv) {
     std::error_code error;
     if (!std::filesystem::is_directory(options.saveDirectory, error))
         return badInput("--save-dir " + options.saveDirectory + " is not a folder");
-    std::unique_ptr<SimulationRun> run;
-    if (options.stateFile.empty()) {
-        RunConfig config = options.run;
-        const std::string problem = applySettings(options.settings, config.params);
-        if (!problem.empty())
+    std::unique_ptr<FrameRecorder> recorder;
+    if (!options.record.empty()) {
+        std::string problem;
+        recorder = openFrameRecorder(options.record, problem);
+        if (recorder == nullptr)
             return badInput(problem);
-        run = std::make_unique<SimulationRun>(config);
-    } else {
-        std::vector<unsigned char> bytes;
-        std::string problem = loadStateFile(options.stateFile, bytes);
+    }
+    std::vector<unsigned char> bytes;
+    if (!options.stateFile.empty()) {
+        const std::string problem = loadStateFile(options.stateFile, bytes);
         if (!problem.empty())
             return badInput(problem);  // which names the file
-        run = runFromState(bytes, options.run, problem);
-        if (run == nullptr)
-            return badInput(options.stateFile + ": " + problem);
-        // Parameters given fork the saved run from its step on.
-        ModelParams params = run->config().params;
-        problem = applySettings(options.settings, params);
-        if (!problem.empty())
-            return badInput(options.stateFile + " with the parameters given: " + problem);
-        run->setParams(params);
     }
+    std::string problem;
+    std::unique_ptr<SimulationRun> run = startingRun(options, bytes, problem);
+    if (run == nullptr)
+        return badInput(problem);
+    // freeglut would end the program with a message of its own and status 1.
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        const char* name = std::getenv("DISPLAY");
+        return badInput("cannot open the display " + std::string(name != nullptr && *name != '\0'
+                                                                     ? name
+                                                                     : "(DISPLAY is not set)"));
+    }
+    XCloseDisplay(display);
     auto playback = std::make_unique<Playback>(std::move(run));
     if (options.paused)
         playback->togglePause();
     // GLUT reads its own options (-display and the like) from what is left.
     int glutArgc = 1;
-    runViewerWindow(glutArgc, argv, std::move(playback), options.saveDirectory);
+    ViewerSetup setup;
+    setup.playback = std::move(playback);
+    setup.saveDirectory = options.saveDirectory;
+    setup.recorder = std::move(recorder);
+    setup.origin = [options, bytes] {
+        std::string ignored;  // these inputs made the first run already
+        return startingRun(options, bytes, ignored);
+    };
+    runViewerWindow(glutArgc, argv, std::move(setup));
     return 0;
 }

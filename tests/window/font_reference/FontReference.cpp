@@ -1,7 +1,8 @@
 // Draws each command-line argument as one line of text in GLUT's 12-point Helvetica bitmap
 // font, white on black, so that the window tests can learn what the overlay's labels look like
 // when drawn by the very same font. Line i starts at x 10 on the baseline 30 + 40 i (window
-// pixels from the top-left corner): far enough apart that no two lines touch.
+// pixels from the top-left corner): far enough apart that no two lines touch, and wide
+// enough for a whole status line.
 #include <GL/freeglut.h>
 
 #include <string>
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
     lines.assign(argv + 1, argv + argc);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
     glutInitWindowPosition(0, 0);
-    glutInitWindowSize(400, 40 * static_cast<int>(lines.size()) + 20);
+    glutInitWindowSize(1024, 40 * static_cast<int>(lines.size()) + 20);
     glutCreateWindow("Dreadmoor font reference");
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);

@@ -58,6 +58,7 @@ public:
         return program_->waitForExit(timeout);
     }
     std::string programOutput() const { return program_->output(); }
+    pid_t programId() const { return program_->pid(); }
     std::string serverLog() const { return display_->log(); }
 
 private:

@@ -32,3 +32,18 @@ bool savePng(const Image& image, const std::string& path) {
     std::fclose(file);
     return ok;
 }
+
+std::optional<Image> loadPng(const std::string& path) {
+    png_image header{};
+    header.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&header, path.c_str()) == 0)
+        return std::nullopt;
+    header.format = PNG_FORMAT_RGB;
+    Image image(static_cast<int>(header.width), static_cast<int>(header.height));
+    if (image.width() == 0 || image.height() == 0 ||
+        png_image_finish_read(&header, nullptr, &image.at(0, 0), 0, nullptr) == 0) {
+        png_image_free(&header);
+        return std::nullopt;
+    }
+    return image;
+}

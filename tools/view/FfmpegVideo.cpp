@@ -1,0 +1,138 @@
+#include "tools/view/FfmpegVideo.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/Files.h"
+
+std::string findFfmpeg() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t from = 0;
+    while (from <= folders.size()) {
+        const std::size_t to = std::min(folders.find(':', from), folders.size());
+        const std::string candidate =
+            (to == from ? std::string(".") : folders.substr(from, to - from)) + "/ffmpeg";
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        from = to + 1;
+    }
+    return "";
+}
+
+FfmpegVideo::FfmpegVideo(std::string ffmpeg, std::string path)
+    : ffmpeg_(std::move(ffmpeg)), path_(std::move(path)) {}
+
+FfmpegVideo::~FfmpegVideo() {
+    if (pipe_ >= 0)
+        ::close(pipe_);
+    if (pid_ > 0)
+        ::waitpid(pid_, nullptr, 0);
+    if (file_)
+        file_->abandon();
+}
+
+std::string FfmpegVideo::start(int width, int height) {
+    file_ = std::make_unique<Replacement>(Replacement::beside(path_, ".mp4"));
+    if (file_->fd() < 0)
+        return file_->error();
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    // yuv420p, which players expect, needs even sides.
+    const std::vector<std::string> arguments = {ffmpeg_,
+                                                "-loglevel",
+                                                "error",
+                                                "-y",
+                                                "-f",
+                                                "rawvideo",
+                                                "-pix_fmt",
+                                                "rgb24",
+                                                "-s",
+                                                size,
+                                                "-r",
+                                                "30",
+                                                "-i",
+                                                "pipe:0",
+                                                "-vf",
+                                                "pad=ceil(iw/2)*2:ceil(ih/2)*2",
+                                                "-pix_fmt",
+                                                "yuv420p",
+                                                "-f",
+                                                "mp4",
+                                                file_->temporary()};
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return std::string("cannot start ffmpeg: ") + std::strerror(errno);
+    // A video encoder that has gone away shows as a failed write, not as a signal.
+    ::signal(SIGPIPE, SIG_IGN);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // Its own process group: Ctrl-C in the terminal stops the viewer, which then ends
+        // the video, rather than the encoder under it.
+        ::setpgid(0, 0);
+        ::dup2(ends[0], 0);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    const int forkError = errno;
+    ::close(ends[0]);
+    if (pid_ < 0) {
+        ::close(ends[1]);
+        return std::string("cannot start ffmpeg: ") + std::strerror(forkError);
+    }
+    pipe_ = ends[1];
+    width_ = width;
+    height_ = height;
+    frame_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, '\0');
+    return "";
+}
+
+std::string FfmpegVideo::add(const Picture& frame) {
+    if (pipe_ < 0) {
+        const std::string problem = start(frame.width, frame.height);
+        if (!problem.empty())
+            return "cannot record " + path_ + ": " + problem;
+    }
+    const std::size_t videoStride = static_cast<std::size_t>(width_) * 3;
+    const std::size_t frameStride = static_cast<std::size_t>(frame.width) * 3;
+    const std::size_t copied = std::min(videoStride, frameStride);
+    for (int y = 0; y < height_; ++y) {
+        char* row = &frame_[videoStride * static_cast<std::size_t>(y)];
+        std::fill(row, row + videoStride, '\0');
+        if (y < frame.height)
+            std::memcpy(row, frame.rgb.data() + frameStride * static_cast<std::size_t>(y), copied);
+    }
+    if (!writeAll(pipe_, frame_.data(), frame_.size()))
+        return "cannot record " + path_ + ": ffmpeg stopped taking frames (" +
+               std::strerror(errno) + ")";
+    return "";
+}
+
+std::string FfmpegVideo::finish() {
+    if (pipe_ < 0)
+        return "";  // no frame, no video
+    ::close(pipe_);
+    pipe_ = -1;
+    int status = 0;
+    const pid_t waited = ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    if (waited < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        file_->abandon();
+        file_.reset();
+        return "cannot record " + path_ + ": ffmpeg failed";
+    }
+    const std::string committed = file_->commit();
+    file_.reset();
+    return committed.empty() ? "" : "cannot record " + path_ + ": " + committed;
+}

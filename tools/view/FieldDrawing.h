@@ -1,0 +1,9 @@
+#pragma once
+
+class ArrayCanvas;
+class FieldView;
+class World;
+
+// Draws the world's agents as the window program draws them, through the view's zoom and
+// offset, in two calls from the canvas's arrays. Leaves the modelview matrix as it found it.
+void drawField(const World& world, const FieldView& view, ArrayCanvas& canvas);

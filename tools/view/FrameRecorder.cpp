@@ -1,0 +1,32 @@
+#include "tools/view/FrameRecorder.h"
+
+#include <filesystem>
+
+#include "tools/view/FfmpegVideo.h"
+#include "tools/view/PngFrames.h"
+
+namespace {
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<FrameRecorder> openFrameRecorder(const std::string& target, std::string& problem) {
+    if (endsWith(target, ".mp4")) {
+        const std::string ffmpeg = findFfmpeg();
+        if (ffmpeg.empty()) {
+            problem = "--record " + target + " needs ffmpeg, which is not installed";
+            return nullptr;
+        }
+        return std::make_unique<FfmpegVideo>(ffmpeg, target);
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(target, error)) {
+        problem = "--record " + target + " is neither a folder nor a file name ending in .mp4";
+        return nullptr;
+    }
+    return std::make_unique<PngFrames>(target);
+}
