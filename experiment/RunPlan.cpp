@@ -1,5 +1,6 @@
 #include "experiment/RunPlan.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -17,8 +18,20 @@ RunPlan::RunPlan(std::vector<GridAxis> axes, long long repetitions,
     }
 }
 
+RunPlan::RunPlan(std::vector<GridAxis> axes, long long repetitions,
+                 const GridParameters& parameters, std::shared_ptr<const PlanDesign> design)
+    : RunPlan(std::move(axes), repetitions, parameters) {
+    design_ = std::move(design);
+    settings_ = static_cast<long long>(design_->points.size());
+}
+
 std::vector<std::size_t> RunPlan::valuesOf(long long setting) const {
     std::vector<std::size_t> chosen(axes_.size());
+    if (design_) {
+        for (std::size_t a = 0; a < axes_.size(); ++a)
+            chosen[a] = axes_[a].values.size() == 1 ? 0 : static_cast<std::size_t>(setting);
+        return chosen;
+    }
     for (std::size_t a = axes_.size(); a-- > 0;) {
         const auto size = static_cast<long long>(axes_[a].values.size());
         chosen[a] = static_cast<std::size_t>(setting % size);
@@ -48,5 +61,23 @@ std::string describeSetting(const RunPlan& plan, long long setting) {
 }
 
 RunPlan runPlanOf(const ExperimentConfig& experiment) {
-    return RunPlan(experiment.grid, experiment.runs, *experiment.parameters);
+    if (!experiment.design.active())
+        return RunPlan(experiment.grid, experiment.runs, *experiment.parameters);
+    auto design = std::make_shared<PlanDesign>();
+    design->config = experiment.design;
+    design->points = designPoints(experiment.design, experiment.base.seed);
+    std::vector<GridAxis> axes = experiment.grid;
+    for (std::size_t i = 0; i < experiment.design.vary.size(); ++i) {
+        const DesignRange& range = experiment.design.vary[i];
+        auto axis = std::find_if(axes.begin(), axes.end(), [&](const GridAxis& one) {
+            return one.parameter == range.parameter;
+        });
+        if (axis == axes.end())
+            axis = axes.insert(axes.end(), GridAxis{range.parameter, {}});
+        axis->values.clear();
+        for (const DesignPoint& point : design->points)
+            axis->values.push_back(designValue(range, point.unit[i]));
+        design->axes.push_back(static_cast<std::size_t>(axis - axes.begin()));
+    }
+    return RunPlan(std::move(axes), experiment.runs, *experiment.parameters, std::move(design));
 }

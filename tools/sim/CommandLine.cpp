@@ -22,6 +22,7 @@
 #include "platform/StopSignals.h"
 #include "run/StepPlan.h"
 #include "tools/sim/BatchReports.h"
+#include "tools/sim/DesignOptions.h"
 #include "tools/sim/FolderResume.h"
 #include "tools/sim/GridOptions.h"
 #include "tools/sim/OutputPaths.h"
@@ -285,6 +286,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
     addVersionFlag(app);
     addRunOptions(app, options.experiment.base, checks);
     const GridOptions grid(app, parameters);
+    const DesignOptions design(app, checks);
     const CLI::Option* resume = addExperimentOptions(app, options, checks, shard);
     addOutputOptions(app, options, checks, scale);
 
@@ -297,6 +299,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
     parsed.text = grid.read(app, options.maxRuns, options.experiment, options.given);
     if (parsed.text.empty())
         parsed.text = readAfterParsing(app, shard, resume, options);
+    if (parsed.text.empty())
+        parsed.text = design.read(parameters, options);
     if (!parsed.text.empty())
         return parsed;
     options.plotScale = plotScaleOf(scale);
