@@ -12,7 +12,6 @@
 std::vector<std::vector<double>> sobolSequence(int dimensions, long long count) {
     gsl_qrng* generator = gsl_qrng_alloc(gsl_qrng_sobol, static_cast<unsigned>(dimensions));
     std::vector<double> point(static_cast<std::size_t>(dimensions));
-    gsl_qrng_get(generator, point.data());  // all zeros: the corner, not a sample
     std::vector<std::vector<double>> points;
     for (long long j = 0; j < count; ++j) {
         gsl_qrng_get(generator, point.data());
