@@ -46,7 +46,7 @@ void designCommand(benchmark::State& state) {
     const std::string dir = scratch();
     for (auto _ : state)
         shell(state, std::string(DREADMOOR_SIM) + runArgs + designArgs + " --out " + dir +
-                         "/design-$$ > /dev/null");
+                         "/design-$$ > /dev/null 2>&1");
     state.counters["runs_per_s"] = benchmark::Counter(
         32.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     shell(state, "rm -rf " + dir);
@@ -106,8 +106,8 @@ void indices(benchmark::State& state) {
     state.counters["runs"] = static_cast<double>(outcomes.size());
 }
 
-BENCHMARK(designCommand)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(singleCommands)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(designCommand)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+BENCHMARK(singleCommands)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 BENCHMARK(indices)->Arg(0)->Arg(1000)->ArgName("resamples")->Unit(benchmark::kMillisecond);
 
 }  // namespace
