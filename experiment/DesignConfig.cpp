@@ -56,6 +56,22 @@ std::string readVary(const std::string& text, const GridParameters& parameters,
     return "";
 }
 
+std::string readUntilCi(const std::string& text, DesignConfig& design) {
+    double width = 0.0;
+    if (!readSeconds(text, width) || !(width > 0.0))
+        return "--until-ci must be a number above 0, the widest interval wanted; not '" + text +
+               "'";
+    design.untilCi = width;
+    design.untilCiText = text;
+    return "";
+}
+
+DesignConfig doubled(const DesignConfig& design) {
+    DesignConfig larger = design;
+    (design.kind == DesignKind::morris ? larger.trajectories : larger.samples) *= 2;
+    return larger;
+}
+
 std::string varyText(const DesignRange& range) {
     return range.parameter->name + "=" + range.low + ":" + range.high;
 }
@@ -95,6 +111,8 @@ std::string checkDesign(const DesignConfig& design) {
         return std::string("--design ") + designName(design.kind) + " needs --samples N, from 2";
     if (morris && design.trajectories < 2)
         return "--design morris needs --trajectories N, from 2";
+    if (design.untilCi > 0.0 && design.kind == DesignKind::lhs)
+        return "--until-ci grows a sobol or morris design; a Latin hypercube cannot grow";
     if (morris && (design.levels < 2 || design.levels % 2 != 0))
         return "--levels must be even and 2 or more; not " + std::to_string(design.levels);
     return "";
@@ -110,6 +128,8 @@ bool readDesignLine(const std::string& key, const std::string& value,
         DesignRange range;
         problem = readVary(value, parameters, range);
         design.vary.push_back(range);
+    } else if (key == "until-ci") {
+        problem = readUntilCi(value, design);
     } else if (key == "samples" || key == "trajectories" || key == "levels") {
         problem = checkWholeNumberText("--" + key, 1, most, "from 1 to 10000000", number);
         const long long read = std::atoll(number.c_str());
@@ -129,7 +149,11 @@ std::string designRecord(const DesignConfig& design) {
     for (const DesignRange& range : design.vary)
         record += "vary " + varyText(range) + "\n";
     if (design.kind == DesignKind::morris)
-        return record + "trajectories " + std::to_string(design.trajectories) + "\nlevels " +
-               std::to_string(design.levels) + "\n";
-    return record + "samples " + std::to_string(design.samples) + "\n";
+        record += "trajectories " + std::to_string(design.trajectories) + "\nlevels " +
+                  std::to_string(design.levels) + "\n";
+    else
+        record += "samples " + std::to_string(design.samples) + "\n";
+    if (design.untilCi > 0.0)
+        record += "until-ci " + design.untilCiText + "\n";
+    return record;
 }

@@ -25,6 +25,10 @@ struct DesignConfig {
     long long samples = 0;          // Sobol: base samples; Latin hypercube: points
     long long trajectories = 0;     // Morris
     long long levels = 4;           // Morris: the grid's levels per parameter, even
+    // Grow the design (Sobol's samples or Morris's trajectories, doubled) until every index's
+    // interval is narrower than this; 0: run it as it is.
+    double untilCi = 0.0;
+    std::string untilCiText;  // as given
     bool active() const { return kind != DesignKind::none; }
 };
 
@@ -36,6 +40,12 @@ const char* designName(DesignKind kind);
 std::string readDesignKind(const std::string& text, DesignKind& kind);
 // Reads NAME=LOW:HIGH, both ends held to the parameter's own checks and LOW below HIGH.
 std::string readVary(const std::string& text, const GridParameters& parameters, DesignRange& range);
+// Reads --until-ci W, a width above 0: the refusal, or an empty string.
+std::string readUntilCi(const std::string& text, DesignConfig& design);
+// The design twice as large, whose points begin with all of this one's: Sobol's samples and
+// Morris's trajectories come one after another from the same sequence.
+DesignConfig doubled(const DesignConfig& design);
+
 // NAME=LOW:HIGH as read back.
 std::string varyText(const DesignRange& range);
 

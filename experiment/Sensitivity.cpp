@@ -1,7 +1,9 @@
 #include "experiment/Sensitivity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "analysis/Correlation.h"
@@ -10,7 +12,7 @@
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double none = std::numeric_limits<double>::quiet_NaN();
 
 // A point's sums of one output over its runs that give it.
 struct Mean {
@@ -20,7 +22,7 @@ struct Mean {
         sum += value;
         count += 1.0;
     }
-    double value() const { return count > 0.0 ? sum / count : nan; }
+    double value() const { return count > 0.0 ? sum / count : none; }
 };
 
 std::string cell(double value) {
@@ -30,10 +32,6 @@ std::string cell(double value) {
     std::snprintf(text, sizeof text, "%.6g", value);
     return text;
 }
-
-// Fewer samples, effects or points than this never make firm numbers, however narrow the
-// bootstrap makes them look: a handful of resamples of two points all look alike.
-constexpr long long fewestForFirm = 10;
 
 bool narrower(const Estimate& e) {
     return !std::isnan(e.value) && !std::isnan(e.low) && e.high - e.low <= std::fabs(e.value);
@@ -82,7 +80,7 @@ void morrisRows(const RunPlan& plan, const std::vector<double>& f, const std::st
     const PlanDesign& design = *plan.design();
     const std::size_t k = design.config.vary.size();
     const auto trajectories = static_cast<std::size_t>(design.config.trajectories);
-    std::vector<std::vector<double>> effects(k, std::vector<double>(trajectories, nan));
+    std::vector<std::vector<double>> effects(k, std::vector<double>(trajectories, none));
     std::vector<long long> left(k, 0);
     for (std::size_t p = 1; p < design.points.size(); ++p) {
         const DesignPoint& point = design.points[p];
@@ -190,6 +188,36 @@ std::vector<SensitivityRow> sensitivityOf(const RunPlan& plan,
                 latinRows(plan, values[o], output, bootstrap, rows);
                 break;
         }
+    }
+    return rows;
+}
+
+double widestInterval(const std::vector<SensitivityRow>& rows) {
+    double widest = 0.0;
+    for (const SensitivityRow& row : rows) {
+        for (const Estimate& e : row.estimates) {
+            if (!std::isnan(e.low) && !std::isnan(e.high))
+                widest = std::max(widest, e.high - e.low);
+        }
+    }
+    return widest;
+}
+
+std::vector<SensitivityRow> sensitivityIn(const std::string& dir, const RunPlan& plan) {
+    TableReader table(dir + "/sensitivity.csv", sensitivitySchema(plan));
+    std::vector<SensitivityRow> rows;
+    std::string line;
+    while (table.valid() && table.next(line)) {
+        const TableRow row(table.schema(), line);
+        SensitivityRow read{row["output"], row["parameter"], {}, 0, 0, row["firm"] == "yes"};
+        for (const std::string& name : estimateNames(plan)) {
+            const auto number = [&](const std::string& column) {
+                const std::string& text = row[column];
+                return text.empty() ? none : std::strtod(text.c_str(), nullptr);
+            };
+            read.estimates.push_back({number(name), number(name + "_low"), number(name + "_high")});
+        }
+        rows.push_back(read);
     }
     return rows;
 }

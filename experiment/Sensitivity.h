@@ -23,6 +23,10 @@
 // The outputs, as sensitivity.csv names them.
 const std::vector<std::string>& sensitivityOutputs();
 
+// Fewer samples, effects or points than this never make firm numbers, however narrow the
+// bootstrap makes them look: a handful of resamples of two points all look alike.
+constexpr long long fewestForFirm = 10;
+
 struct SensitivityRow {
     std::string output;
     std::string parameter;
@@ -43,6 +47,13 @@ std::vector<std::vector<double>> pointOutputs(const RunPlan& plan,
 std::vector<SensitivityRow> sensitivityOf(const RunPlan& plan,
                                           const std::vector<RunOutcome>& outcomes,
                                           const BootstrapSettings& bootstrap = {});
+
+// The widest of the rows' intervals that there are (an index without one, NaN, cannot
+// narrow and is passed over); 0 when there are none.
+double widestInterval(const std::vector<SensitivityRow>& rows);
+// The rows of a folder's sensitivity.csv, as far as widestInterval needs them; empty when
+// the folder has none of this plan's.
+std::vector<SensitivityRow> sensitivityIn(const std::string& dir, const RunPlan& plan);
 
 // The names of the estimates' columns of the plan's design: "S1", "ST" and so on.
 std::vector<std::string> estimateNames(const RunPlan& plan);

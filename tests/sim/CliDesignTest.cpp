@@ -175,6 +175,44 @@ TEST(DesignResume, KilledDesignResumesToTheSameFiles) {
     expectSameExperiment(dir / "stopped", dir / "whole", 16);
 }
 
+struct Growth {
+    std::string width;
+    std::string ends;  // the last line says why it stopped
+};
+
+// --until-ci doubles the design, running only the new points each time, until it has ten
+// samples and every interval is narrower than W, or the next size would pass --max-runs; the
+// folder is then the one of the grown design run at once, and the same command finds it.
+TEST(GrowingDesign, EndsAsTheDesignOfItsFinalSizeRunAtOnce) {
+    for (const Growth& c :
+         {Growth{"1000", "narrower than --until-ci 1000, at 16 samples"},
+          Growth{"0.001",
+                 "at 16 samples, not narrower than --until-ci 0.001; twice the design "
+                 "would pass --max-runs 200, so it stops here"}}) {
+        SCOPED_TRACE(c.width);
+        const Args growing =
+            quick + Args{"--design",    "sobol",      "--vary", "human.strength=5:30", "--vary",
+                         "zombies=3:8", "--until-ci", c.width,  "--max-runs",          "200"};
+        ScratchDir dir;
+        const ToolRun run =
+            runTool(growing + Args{"--samples", "2", "--out", "grown", "--quiet"}, dir.path());
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_NE(run.err.find("at 2 samples, fewer than 10: going on with 4 samples"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find(c.ends), std::string::npos) << run.err;
+
+        const ToolRun atOnce =
+            runTool(growing + Args{"--samples", "16", "--out", "at-once", "--quiet"}, dir.path());
+        ASSERT_EQ(atOnce.exitStatus, 0) << atOnce.err;
+        expectSameExperiment(dir / "grown", dir / "at-once", 2 * 4 * 16);
+        const ToolRun again = runTool(
+            growing + Args{"--samples", "2", "--out", "grown", "--resume", "--quiet"}, dir.path());
+        ASSERT_EQ(again.exitStatus, 0) << again.err;
+        expectSameExperiment(dir / "grown", dir / "at-once", 2 * 4 * 16);
+    }
+}
+
 struct Refusal {
     Args args;
     std::string says;
@@ -221,6 +259,18 @@ TEST(DesignOptions, AreRefusedWithOneLine) {
                      "--dt has 2 values: give it one, or --vary it"},
              Refusal{quick + Args{"--design", "lhs", "--samples", "4"} + strength + strength + out,
                      "--vary human.strength is given twice"},
+             Refusal{quick + Args{"--until-ci", "0.1"} + out, "--until-ci belongs to a design"},
+             Refusal{quick + Args{"--design", "lhs", "--samples", "4", "--until-ci", "0.1"} +
+                         strength + out,
+                     "a Latin hypercube cannot grow"},
+             Refusal{quick + Args{"--design", "sobol", "--samples", "4", "--until-ci", "-1"} +
+                         strength + out,
+                     "--until-ci must be a number above 0"},
+             Refusal{quick +
+                         Args{"--design", "sobol", "--samples", "4", "--until-ci", "0.1", "--shard",
+                              "0/2"} +
+                         strength + out,
+                     "which shards cannot"},
              Refusal{quick + Args{"--design", "sobol", "--samples", "1000", "--max-runs", "100"} +
                          strength + out,
                      "more runs than --max-runs 100 allows"},

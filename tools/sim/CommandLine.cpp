@@ -25,6 +25,7 @@
 #include "tools/sim/DesignOptions.h"
 #include "tools/sim/FolderResume.h"
 #include "tools/sim/GridOptions.h"
+#include "tools/sim/GrowingDesign.h"
 #include "tools/sim/OutputPaths.h"
 #include "tools/sim/PlotScaleOption.h"
 #include "tools/sim/RunOutputs.h"
@@ -67,7 +68,10 @@ const char* const footer =
     "sobol: --samples N base samples of Saltelli's scheme on GSL's Sobol sequence, N(k+2)\n"
     "points for k parameters (at most 20); lhs: --samples N points of a Latin hypercube;\n"
     "morris: --trajectories R of k+1 points on --levels P (even, default 4). lhs and\n"
-    "morris draw from --seed. --out DIR then also holds:\n"
+    "morris draw from --seed. --until-ci W doubles a sobol or morris design (its first\n"
+    "points stay, only the new ones run) until it has at least ten samples (trajectories)\n"
+    "and every interval is narrower than W, or twice the design would pass --max-runs.\n"
+    "--out DIR then also holds:\n"
     "  design.csv     written before any run: point, block (sobol A, B, AB1...ABk; morris\n"
     "                 start or the parameter moved; lhs), sample, a column per --vary\n"
     "  sensitivity.csv  per output (zombies_won, decided_at, living_humans,\n"
@@ -363,6 +367,7 @@ std::string prepareRuns(Options& options, ResumePoint& resumePoint) {
     if (!problem.empty())
         return problem;
     if (!options.outDir.empty()) {
+        takeGrownDesign(options);
         const std::string folder = findResumePoint(options.outDir, options.experiment,
                                                    options.resumeExperiment, resumePoint);
         if (!folder.empty())
@@ -435,7 +440,10 @@ int runCommandLineTool(int argc, char** argv) {
 
     // With the CSV on standard output the summary must not mix into it.
     const bool csvOnStdout = wantsCsv(options) && options.csvPattern.empty();
-    const int status = runReportedBatch(options, csvOnStdout ? stderr : stdout, resumePoint);
+    std::FILE* const summaryOut = csvOnStdout ? stderr : stdout;
+    const int status = options.experiment.design.untilCi > 0.0
+                           ? runUntilNarrow(options, summaryOut, resumePoint)
+                           : runReportedBatch(options, summaryOut, resumePoint);
     if (stopSignal() != 0) {
         hintHowToGoOn(options, argc, argv);
         endByStopSignal();

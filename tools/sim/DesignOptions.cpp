@@ -29,13 +29,17 @@ DesignOptions::DesignOptions(CLI::App& app, Checks& checks) {
                         ->type_name("P")
                         ->default_str("4")
                         ->transform(checks.wholeNumber("--levels", 2, 1000, "from 2 to 1000"));
+    untilCiOption_ = app.add_option("--until-ci", untilCi_,
+                                    "Double a sobol or morris design until every index's 95% "
+                                    "interval is narrower than W (up to --max-runs)")
+                         ->type_name("W");
 }
 
 std::string DesignOptions::read(const GridParameters& parameters, Options& options) const {
     ExperimentConfig& experiment = options.experiment;
     if (design_->count() == 0) {
         for (const CLI::Option* option :
-             {varyOption_, samplesOption_, trajectoriesOption_, levelsOption_}) {
+             {varyOption_, samplesOption_, trajectoriesOption_, levelsOption_, untilCiOption_}) {
             if (option->count() != 0)
                 return option->get_name() + " belongs to a design: give --design too";
         }
@@ -56,6 +60,14 @@ std::string DesignOptions::read(const GridParameters& parameters, Options& optio
     design.samples = samples_;
     design.trajectories = trajectories_;
     design.levels = levels_;
+    if (untilCiOption_->count() != 0) {
+        problem = readUntilCi(untilCi_, design);
+        if (!problem.empty())
+            return problem;
+        if (!experiment.shard.whole())
+            return "--until-ci decides after each round whether to go on, which shards cannot: "
+                   "run a growing design on one machine";
+    }
     for (const std::string& text : vary_) {
         DesignRange range;
         problem = readVary(text, parameters, range);
