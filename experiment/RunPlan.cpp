@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <utility>
 
 RunPlan::RunPlan(std::vector<GridAxis> axes, long long repetitions,
@@ -60,12 +61,47 @@ std::string describeSetting(const RunPlan& plan, long long setting) {
     return text;
 }
 
-RunPlan runPlanOf(const ExperimentConfig& experiment) {
-    if (!experiment.design.active())
-        return RunPlan(experiment.grid, experiment.runs, *experiment.parameters);
+namespace {
+
+// A design's points and the values its parameters take at them.
+struct DesignColumns {
+    std::shared_ptr<const PlanDesign> design;
+    std::vector<std::vector<GridValue>> values;  // per varied parameter, per point
+};
+
+// The last design made: a command makes its plan several times over while it is checked and
+// run, and the values of a design of 100,000 points take a second to write out.
+std::shared_ptr<const DesignColumns> designColumnsOf(const ExperimentConfig& experiment) {
+    static std::mutex guard;
+    static std::string lastKey;
+    static std::shared_ptr<const DesignColumns> last;
+    const std::string key = designRecord(experiment.design) + std::to_string(experiment.base.seed);
+    const std::lock_guard<std::mutex> lock(guard);
+    if (last && key == lastKey)
+        return last;
     auto design = std::make_shared<PlanDesign>();
     design->config = experiment.design;
     design->points = designPoints(experiment.design, experiment.base.seed);
+    auto columns = std::make_shared<DesignColumns>();
+    for (std::size_t i = 0; i < experiment.design.vary.size(); ++i) {
+        std::vector<GridValue> values;
+        for (const DesignPoint& point : design->points)
+            values.push_back(designValue(experiment.design.vary[i], point.unit[i]));
+        columns->values.push_back(std::move(values));
+    }
+    columns->design = design;
+    lastKey = key;
+    last = columns;
+    return columns;
+}
+
+}  // namespace
+
+RunPlan runPlanOf(const ExperimentConfig& experiment) {
+    if (!experiment.design.active())
+        return RunPlan(experiment.grid, experiment.runs, *experiment.parameters);
+    const std::shared_ptr<const DesignColumns> columns = designColumnsOf(experiment);
+    auto design = std::make_shared<PlanDesign>(*columns->design);
     std::vector<GridAxis> axes = experiment.grid;
     for (std::size_t i = 0; i < experiment.design.vary.size(); ++i) {
         const DesignRange& range = experiment.design.vary[i];
@@ -74,9 +110,7 @@ RunPlan runPlanOf(const ExperimentConfig& experiment) {
         });
         if (axis == axes.end())
             axis = axes.insert(axes.end(), GridAxis{range.parameter, {}});
-        axis->values.clear();
-        for (const DesignPoint& point : design->points)
-            axis->values.push_back(designValue(range, point.unit[i]));
+        axis->values = columns->values[i];
         design->axes.push_back(static_cast<std::size_t>(axis - axes.begin()));
     }
     return RunPlan(std::move(axes), experiment.runs, *experiment.parameters, std::move(design));

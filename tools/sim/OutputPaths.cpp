@@ -103,7 +103,8 @@ bool namesStandardOutput(const std::string& path) {
 }
 
 bool wantsCsv(const Options& options) {
-    return (runPlanOf(options.experiment).runs() == 1 && options.outDir.empty()) ||
+    // The folder first: a run of a large design asks this, and needs no plan to be told.
+    return (options.outDir.empty() && runPlanOf(options.experiment).runs() == 1) ||
            !options.csvPattern.empty() || options.csvOnStdout;
 }
 
