@@ -138,6 +138,7 @@ std::string drawScatter(const std::string& dir, const RunPlan& plan,
                        std::to_string(k) +
                        " title ARG3\n"
                        "set grid\n"
+                       "set offsets graph 0.05, graph 0.05, graph 0.05, graph 0.05\n"
                        "unset key\n";
     int block = 0;
     for (std::size_t o = 0; o < outputs.size(); ++o) {
@@ -152,14 +153,15 @@ std::string drawScatter(const std::string& dir, const RunPlan& plan,
                     "set ylabel '" + outputs[o] + "'\n" +
                     panelPlot({{anyValue(pointOutputs[o]),
                                 "ARG2 index " + std::to_string(block) +
-                                    " using 1:2 with points pointtype 7 pointsize 0.4 linecolor "
+                                    " using 1:2 with points pointtype 7 pointsize 0.6 linecolor "
                                     "rgb " +
                                     firstColour}});
             ++block;
         }
     }
     body += "unset multiplot\n";
-    const int width = std::min(largestCanvas, 80 + 320 * static_cast<int>(k));
+    // Wide enough for the title whatever the parameters, a column of 320 pixels each.
+    const int width = std::min(largestCanvas, std::max(1000, 80 + 320 * static_cast<int>(k)));
     return drawBoth(dir, "sensitivity", data, width, 1250, body,
                     {"Dreadmoor: each point's outputs (means over its runs) against the "
                      "parameters of the Latin hypercube"},
