@@ -515,6 +515,14 @@ int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& st
         return 1;
     }
     const Batch batch{config, plan, job, shared, runs, stop};
+    // The folder's record and design are written before any run starts.
+    std::unique_ptr<ExperimentTables> tables;
+    if (!config.outDir.empty())
+        tables = std::make_unique<ExperimentTables>(config.outDir, plan, config.experiment.base,
+                                                    config.plotScale, &stop, config.resume);
+    const bool started = !tables || tables->start(experimentRecord(config.experiment));
+    if (!started)
+        stop.store(true);
     std::thread thread;
     std::atomic<bool> threadDone{false};
     std::vector<pid_t> workers;
@@ -528,12 +536,8 @@ int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& st
     }
 
     const auto start = std::chrono::steady_clock::now();
-    std::unique_ptr<ExperimentTables> tables;
-    if (!config.outDir.empty())
-        tables = std::make_unique<ExperimentTables>(config.outDir, plan, config.experiment.base,
-                                                    config.plotScale, &stop, config.resume);
     RunsInOrder inOrder(batch, events, tables.get(), toDo.progress);
-    if (tables && !tables->start(experimentRecord(config.experiment)))
+    if (!started)
         inOrder.failTables();
     bool stopForwarded = false;
     double nextProgressAt = 0.0;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "experiment/DesignConfig.h"
 #include "experiment/GridValues.h"
 #include "experiment/Shard.h"
 #include "run/RunConfig.h"
@@ -24,6 +25,9 @@ struct ExperimentConfig {
     // the model parameters the grid gives in place of the state's: forks of a saved run.
     // Empty: the runs start afresh.
     std::string from;
+    // A design whose points are the settings in place of the grid's; the grid then gives
+    // every parameter one value, and the design's parameters the values of its points.
+    DesignConfig design;
     // The parameters the grid's axes are entries of; their order is the tables' columns'.
     const GridParameters* parameters = &standardGridParameters();
 };

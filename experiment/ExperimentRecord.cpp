@@ -78,6 +78,7 @@ std::string experimentRecord(const ExperimentConfig& experiment) {
             record += (i == 0 ? " " : ",") + axis.values[i].text;
         record += "\n";
     }
+    record += designRecord(experiment.design);
     if (!experiment.shard.whole())
         record += "shard " + shardName(experiment.shard) + "\n";
     return record;
@@ -117,8 +118,14 @@ std::string readExperimentRecord(const std::string& text, const GridParameters& 
         const std::string key = line.substr(0, space);
         const std::string value = line.substr(space + 1);
         const GridParameter* parameter = parameters.find(key);
+        std::string problem;
+        if (readDesignLine(key, value, parameters, experiment.design, problem)) {
+            if (!problem.empty())
+                return problem;
+            continue;
+        }
         if (parameter == nullptr) {
-            const std::string problem = readValue(key, value, experiment);
+            problem = readValue(key, value, experiment);
             if (!problem.empty())
                 return problem;
             continue;
@@ -126,7 +133,7 @@ std::string readExperimentRecord(const std::string& text, const GridParameters& 
         GridAxis axis;
         axis.parameter = parameter;
         const std::string option = optionOf(*parameter);
-        const std::string problem = parseGridValues(
+        problem = parseGridValues(
             option, value, [&](std::string& one) { return parameter->check(option, one); },
             maxExperimentRuns, axis.values);
         if (!problem.empty())
@@ -140,8 +147,11 @@ std::string readExperimentRecord(const std::string& text, const GridParameters& 
         if (parameter.alwaysInTables && !given)
             return "it gives no " + std::string(parameter.name);
     }
+    std::string problem = checkDesign(experiment.design);
+    if (!problem.empty())
+        return problem;
     experiment.base = runPlanOf(experiment).configOf(0, experiment.base);
-    const std::string problem = checkExperiment(experiment);
+    problem = checkExperiment(experiment);
     if (!problem.empty())
         return problem;
     // What passes every check but is not written as this version writes it (a line twice,

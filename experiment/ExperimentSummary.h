@@ -12,6 +12,9 @@ struct RunOutcome {
     Winner winner = Winner::undecided;
     double decidedAt = 0.0;
     long long finalLiving = 0;  // living humans and zombies at the end
+    long long livingHumans = 0;
+    long long livingZombies = 0;
+    long long largestList = 0;  // the most records the world's list held
 };
 
 // summary.csv: one row per setting with runs, in setting order: the setting, its runs, the

@@ -11,6 +11,8 @@
 
 #include "experiment/EnsemblePlots.h"
 #include "experiment/ExperimentRecord.h"
+#include "experiment/Sensitivity.h"
+#include "experiment/SensitivityPicture.h"
 #include "experiment/TableSchemas.h"
 #include "output/gnuplot/Plot.h"
 #include "platform/Files.h"
@@ -31,8 +33,11 @@ RunOutcome outcomeOfRow(long long run, const TableRow& row) {
             outcome.winner = winner;
     }
     outcome.decidedAt = std::strtod(row["decided_at_s"].c_str(), nullptr);
-    for (const char* living : {"living_humans_gender0", "living_humans_gender1", "living_zombies"})
-        outcome.finalLiving += std::strtoll(row[living].c_str(), nullptr, 10);
+    for (const char* living : {"living_humans_gender0", "living_humans_gender1"})
+        outcome.livingHumans += std::strtoll(row[living].c_str(), nullptr, 10);
+    outcome.livingZombies = std::strtoll(row["living_zombies"].c_str(), nullptr, 10);
+    outcome.finalLiving = outcome.livingHumans + outcome.livingZombies;
+    outcome.largestList = std::strtoll(row["largest_list"].c_str(), nullptr, 10);
     return outcome;
 }
 
@@ -57,6 +62,18 @@ std::string hostField(std::string host) {
     for (char c : host)
         quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
+}
+
+// What the indices do not say outright: how many are not firm, and what would firm them up.
+std::string sensitivityNote(const std::vector<SensitivityRow>& rows) {
+    long long loose = 0;
+    for (const SensitivityRow& row : rows)
+        loose += row.firm ? 0 : 1;
+    if (loose == 0)
+        return "";
+    return "sensitivity.csv: " + std::to_string(loose) + " of " + std::to_string(rows.size()) +
+           " indices are not firm (a negative index, an interval wider than its index, "
+           "fewer than ten samples, or no variance); a larger design narrows them";
 }
 
 }  // namespace
@@ -132,7 +149,7 @@ bool isRunRowsFile(const std::string& name) {
 // and the extension): a kill while they are drawn leaves them behind.
 bool isPictureDraft(const std::string& name) {
     for (const char* stem : {"plot", "outcomes.png", "outcomes.svg", "populations.png",
-                             "populations.svg"}) {
+                             "populations.svg", "sensitivity.png", "sensitivity.svg"}) {
         const std::string prefix = std::string(".") + stem + ".";
         const std::size_t random = prefix.size();
         if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < random + 6)
@@ -175,19 +192,29 @@ bool ExperimentTables::write(Table table, const std::string& rows) {
     return false;
 }
 
-bool ExperimentTables::start(const std::string& record) {
+bool ExperimentTables::writeWhole(const std::string& name, const std::string& text) {
     // The folder's own files: anyone who can write to it could have planted a link under
     // their names, which is replaced rather than written through.
-    LineFile recorded(recordPathIn(dir_), stop_, AtLink::replace);
-    // writeFirstLine: a record that does not fit leaves the one there as it was.
-    if (!recorded.writeFirstLine(record) || !recorded.finish()) {
-        error_ = recorded.error();
+    LineFile file(dir_ + "/" + name, stop_, AtLink::replace);
+    // writeFirstLine: a file that does not fit leaves the one there as it was.
+    if (!file.writeFirstLine(text) || !file.finish()) {
+        error_ = file.error();
         return false;
     }
+    return true;
+}
+
+bool ExperimentTables::start(const std::string& record) {
+    if (!writeWhole("experiment.txt", record))
+        return false;
+    // The design before any of its runs, so that a point's values are there to read while
+    // it runs.
+    if (plan_.design() && !writeWhole("design.csv", designTable(plan_)))
+        return false;
     for (Table table : allTables) {
         const int i = static_cast<int>(table);
-        tables_[i] = std::make_unique<LineFile>(dir_ + "/" + tableName(table), stop_,
-                                                AtLink::replace);
+        tables_[i] =
+            std::make_unique<LineFile>(dir_ + "/" + tableName(table), stop_, AtLink::replace);
         if (!write(table, schemaOf(table, plan_).header()))
             return false;
     }
@@ -258,14 +285,26 @@ bool ExperimentTables::finish(bool withSummary) {
         error_ = summary.error();
         return false;
     }
+    std::vector<SensitivityRow> sensitivity;
+    if (plan_.design()) {
+        sensitivity = sensitivityOf(plan_, outcomes_);
+        if (!writeWhole("sensitivity.csv", sensitivityTable(plan_, sensitivity)))
+            return false;
+        note_ = sensitivityNote(sensitivity);
+    }
     if (!gnuplotOnPath()) {
-        note_ = "the pictures of " + dir_ + " need gnuplot (Debian package gnuplot-nox), " +
-                "which is not on the PATH";
+        note_ += std::string(note_.empty() ? "" : "; ") + "the pictures of " + dir_ +
+                 " need gnuplot (Debian package gnuplot-nox), which is not on the PATH";
         return true;
     }
     // Drawn also after a stop, from the runs that finished, as a stopped run plots its rows;
     // and again by --resume after a kill that left drafts where the pictures should be.
     removeFromFolder(dir_, isPictureDraft);
+    if (plan_.design()) {
+        // A design's points stand on no axis that outcomes and populations could draw.
+        error_ = drawSensitivity(dir_, plan_, sensitivity, pointOutputs(plan_, outcomes_), nullptr);
+        return error_.empty();
+    }
     error_ = drawOutcomes(dir_, plan_, outcomes_, nullptr);
     if (error_.empty())
         error_ = drawPopulations(dir_, plan_, scale_, nullptr);

@@ -24,10 +24,11 @@ struct FinishedTables {
 // the machine and wall-clock seconds of each run, kept apart so that the results of the
 // same experiment are the same files on any machine; and, once the runs are done,
 // summary.csv, one row per setting (ExperimentSummary.h), and the pictures outcomes and
-// populations (EnsemblePlots.h). A run's rows are written by its worker into a file of
-// their own in the folder and moved into series.csv, in run order, once the run is
-// reported, so that the tables only ever hold whole rows of whole runs. All are written
-// under NAME.partial and renamed when done.
+// populations (EnsemblePlots.h); for a design, design.csv from the start and, once the runs
+// are done, sensitivity.csv (Sensitivity.h) and its picture in place of those two. A run's
+// rows are written by its worker into a file of their own in the folder and moved into
+// series.csv, in run order, once the run is reported, so that the tables only ever hold
+// whole rows of whole runs. All are written under NAME.partial and renamed when done.
 class ExperimentTables {
 public:
     // Going on from an interrupted experiment, its tables are set aside and the rows of the
@@ -60,6 +61,8 @@ public:
 
 private:
     bool write(Table table, const std::string& rows);
+    // A file of the folder written whole, under NAME.partial until done.
+    bool writeWhole(const std::string& name, const std::string& text);
     // Drops the new tables and puts the set-aside ones back.
     void discard();
     void removeLeftRunRows();

@@ -6,6 +6,8 @@
 
 TableSchema keySchema(const RunPlan& plan) {
     std::vector<std::string> columns = {"run", "seed"};
+    if (plan.design())
+        columns.insert(columns.begin() + 1, "point");
     for (const GridParameter* parameter : plan.columns())
         columns.push_back(parameter->name);
     return TableSchema(columns);
@@ -45,7 +47,10 @@ TableSchema summarySchema(const RunPlan& plan) {
 
 std::string experimentKey(const RunPlan& plan, long long run, const RunConfig& base) {
     const RunConfig config = plan.configOf(run, base);
-    std::string key = std::to_string(run) + "," + std::to_string(config.seed) + ",";
+    std::string key = std::to_string(run) + ",";
+    if (plan.design())
+        key += std::to_string(plan.settingOf(run)) + ",";
+    key += std::to_string(config.seed) + ",";
     for (const GridParameter* parameter : plan.columns())
         key += parameter->column(config) + ",";
     return key;

@@ -9,7 +9,8 @@
 // The columns of an experiment folder's tables, each declared here once. Every row of runs,
 // series and timings is led by its run's number.
 
-// run, seed and a column per parameter of the plan (RunPlan::columns()).
+// run, the design's point (for a design's plan), seed and a column per parameter of the plan
+// (RunPlan::columns()).
 TableSchema keySchema(const RunPlan& plan);
 // The key, then how the run ended and its final counts.
 TableSchema runsSchema(const RunPlan& plan);

@@ -9,7 +9,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libx11-dev libcli11-dev libxxhash-dev
-          libtomlplusplus-dev gnuplot-nox python3-dev pybind11-dev python3-numpy python3-pandas
+          libtomlplusplus-dev libgsl-dev gnuplot-nox python3-dev pybind11-dev python3-numpy python3-pandas
           libpng-dev libimgui-dev)
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev ffmpeg

@@ -22,8 +22,10 @@
 #include "platform/StopSignals.h"
 #include "run/StepPlan.h"
 #include "tools/sim/BatchReports.h"
+#include "tools/sim/DesignOptions.h"
 #include "tools/sim/FolderResume.h"
 #include "tools/sim/GridOptions.h"
+#include "tools/sim/GrowingDesign.h"
 #include "tools/sim/OutputPaths.h"
 #include "tools/sim/PlotScaleOption.h"
 #include "tools/sim/RunOutputs.h"
@@ -60,6 +62,30 @@ const char* const footer =
     "  outcomes.png/.svg     share won by each side against the first option varied\n"
     "  populations.png/.svg  median and 10-90% band of the living over time\n"
     "  experiment.txt        the values of the experiment, which the folder must match\n"
+    "Designs: --design sobol|morris|lhs with --vary NAME=LOW:HIGH (any parameter above,\n"
+    "uniform over the range, whole numbers for counts) runs the design's points in place\n"
+    "of a grid, each with the seeds S ... S+runs-1; the other options take one value.\n"
+    "sobol: --samples N base samples of Saltelli's scheme on GSL's Sobol sequence, N(k+2)\n"
+    "points for k parameters (at most 20); lhs: --samples N points of a Latin hypercube;\n"
+    "morris: --trajectories R of k+1 points on --levels P (even, default 4). lhs and\n"
+    "morris draw from --seed. --until-ci W doubles a sobol or morris design (its first\n"
+    "points stay, only the new ones run) until it has at least ten samples (trajectories)\n"
+    "and every interval is narrower than W, or twice the design would pass --max-runs.\n"
+    "--out DIR then also holds:\n"
+    "  design.csv     written before any run: point, block (sobol A, B, AB1...ABk; morris\n"
+    "                 start or the parameter moved; lhs), sample, a column per --vary\n"
+    "  sensitivity.csv  per output (zombies_won, decided_at, living_humans,\n"
+    "                 living_zombies, largest_list: a point's mean over its runs) and\n"
+    "                 parameter: S1 and ST (sobol), mu_star, mu and sigma (morris) or r\n"
+    "                 (lhs), each with _low and _high, a 95% bootstrap interval of 1000\n"
+    "                 resamples; the samples, effects or points used and those without a\n"
+    "                 value (decided_at of a point none of whose runs was decided), left\n"
+    "                 out; firm (no: a negative index, an interval wider than its index,\n"
+    "                 fewer than ten used, or no variance)\n"
+    "  sensitivity.png/.svg  the indices with their intervals per output (lhs: every\n"
+    "                 point's outputs against each parameter), in place of outcomes and\n"
+    "                 populations\n"
+    "runs.csv and series.csv then have the column point after run.\n"
     "Stopped (Ctrl-C, SIGTERM, kill -9), the same command with --resume runs only the\n"
     "runs missing and ends with the same files (all but timings.csv); so does\n"
     "--out DIR --resume alone, with the values of DIR/experiment.txt. Without --resume, a\n"
@@ -285,6 +311,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
     addVersionFlag(app);
     addRunOptions(app, options.experiment.base, checks);
     const GridOptions grid(app, parameters);
+    const DesignOptions design(app, checks);
     const CLI::Option* resume = addExperimentOptions(app, options, checks, shard);
     addOutputOptions(app, options, checks, scale);
 
@@ -297,6 +324,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
     parsed.text = grid.read(app, options.maxRuns, options.experiment, options.given);
     if (parsed.text.empty())
         parsed.text = readAfterParsing(app, shard, resume, options);
+    if (parsed.text.empty())
+        parsed.text = design.read(parameters, options);
     if (!parsed.text.empty())
         return parsed;
     options.plotScale = plotScaleOf(scale);
@@ -338,6 +367,7 @@ std::string prepareRuns(Options& options, ResumePoint& resumePoint) {
     if (!problem.empty())
         return problem;
     if (!options.outDir.empty()) {
+        takeGrownDesign(options);
         const std::string folder = findResumePoint(options.outDir, options.experiment,
                                                    options.resumeExperiment, resumePoint);
         if (!folder.empty())
@@ -410,7 +440,10 @@ int runCommandLineTool(int argc, char** argv) {
 
     // With the CSV on standard output the summary must not mix into it.
     const bool csvOnStdout = wantsCsv(options) && options.csvPattern.empty();
-    const int status = runReportedBatch(options, csvOnStdout ? stderr : stdout, resumePoint);
+    std::FILE* const summaryOut = csvOnStdout ? stderr : stdout;
+    const int status = options.experiment.design.untilCi > 0.0
+                           ? runUntilNarrow(options, summaryOut, resumePoint)
+                           : runReportedBatch(options, summaryOut, resumePoint);
     if (stopSignal() != 0) {
         hintHowToGoOn(options, argc, argv);
         endByStopSignal();

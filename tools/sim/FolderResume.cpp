@@ -29,6 +29,8 @@ std::string takeRecordedExperiment(Options& options) {
         merged.runs = given.runs;
     if (was("shard"))
         merged.shard = given.shard;
+    if (was("design"))
+        merged.design = given.design;
     for (const GridAxis& axis : given.grid) {
         if (!was(axis.parameter->name))
             continue;

@@ -55,9 +55,10 @@ std::string experimentFileProblem(const std::string& path, const std::string& di
     if (name.size() > partial.size() &&
         name.compare(name.size() - partial.size(), partial.size(), partial) == 0)
         name.resize(name.size() - partial.size());
-    for (const char* own : {"experiment.txt", "runs.csv", "series.csv", "timings.csv",
-                            "summary.csv", "outcomes.png", "outcomes.svg", "populations.png",
-                            "populations.svg"}) {
+    for (const char* own :
+         {"experiment.txt", "runs.csv", "series.csv", "timings.csv", "summary.csv", "outcomes.png",
+          "outcomes.svg", "populations.png", "populations.svg", "design.csv", "sensitivity.csv",
+          "sensitivity.png", "sensitivity.svg"}) {
         if (name == own)
             return "is one of the files of the experiment in --out " + dir;
     }
@@ -102,7 +103,8 @@ bool namesStandardOutput(const std::string& path) {
 }
 
 bool wantsCsv(const Options& options) {
-    return (runPlanOf(options.experiment).runs() == 1 && options.outDir.empty()) ||
+    // The folder first: a run of a large design asks this, and needs no plan to be told.
+    return (options.outDir.empty() && runPlanOf(options.experiment).runs() == 1) ||
            !options.csvPattern.empty() || options.csvOnStdout;
 }
 

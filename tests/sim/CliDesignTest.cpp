@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/sim/ExperimentFolder.h"
+#include "tests/sim/ToolProcess.h"
+
+namespace {
+
+// A few agents for ten simulated seconds: runs of a few milliseconds.
+const Args quick{"--seed", "1", "--humans", "10", "--seconds", "10", "--every", "2", "--runs", "2"};
+const Args sobol = quick + Args{"--design", "sobol",       "--vary",    "human.strength=5:30",
+                                "--vary",   "zombies=3:8", "--samples", "3"};
+
+struct Design {
+    std::string label;
+    Args args;
+    std::size_t points;
+    std::string blocks;     // the blocks of points 0 and 3, as design.csv names them
+    std::string estimates;  // sensitivity.csv's columns after output and parameter
+};
+
+void PrintTo(const Design& design, std::ostream* os) {
+    *os << design.label;
+}
+
+class DesignFolder : public ::testing::TestWithParam<Design> {};
+
+// One command makes the folder: the design, every point's runs with the same seeds and a
+// point column, and the indices of every output for every varied parameter.
+TEST_P(DesignFolder, HoldsTheDesignItsRunsAndTheIndices) {
+    const Design& design = GetParam();
+    ScratchDir dir;
+    const ToolRun run = runTool(design.args + Args{"--out", "out", "--quiet"}, dir.path());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+
+    const std::vector<std::string> points = linesOf(readFile(dir / "out/design.csv"));
+    ASSERT_EQ(points.size(), design.points + 1);
+    EXPECT_EQ(points[0], "point,block,sample,human.strength,zombies");
+    for (std::size_t p = 1; p < points.size(); ++p)
+        EXPECT_EQ(fieldsOf(points[p])[0], std::to_string(p - 1));
+    EXPECT_EQ(fieldsOf(points[1])[1] + " " + fieldsOf(points[4])[1], design.blocks);
+
+    const std::vector<std::string> runs = linesOf(readFile(dir / "out/runs.csv"));
+    ASSERT_EQ(runs.size(), 2 * design.points + 1);
+    EXPECT_EQ(runs[0].rfind("run,point,seed,dt,humans,zombies,width,height,human.strength,", 0), 0u)
+        << runs[0];
+    for (std::size_t r = 1; r < runs.size(); ++r) {
+        const std::vector<std::string> row = fieldsOf(runs[r]);
+        const std::vector<std::string> point = fieldsOf(points[(r - 1) / 2 + 1]);
+        EXPECT_EQ(row[1], point[0]) << runs[r];
+        EXPECT_EQ(row[2], (r - 1) % 2 == 0 ? "1" : "2") << "the same seeds at every point";
+        EXPECT_EQ(row[5], point[4]) << "zombies as the design has them";
+        EXPECT_EQ(row[8], point[3]) << "human.strength as the design has them";
+    }
+
+    const std::vector<std::string> indices = linesOf(readFile(dir / "out/sensitivity.csv"));
+    ASSERT_EQ(indices.size(), 1u + 5u * 2u);
+    EXPECT_EQ(indices[0], "output,parameter," + design.estimates);
+    for (std::size_t row = 1; row < indices.size(); ++row) {
+        const std::vector<std::string> fields = fieldsOf(indices[row]);
+        EXPECT_EQ(fields[1], row % 2 == 1 ? "human.strength" : "zombies");
+        EXPECT_TRUE(fields.back() == "yes" || fields.back() == "no") << indices[row];
+    }
+    EXPECT_EQ(fieldsOf(indices[1])[0], "zombies_won");
+    EXPECT_EQ(fieldsOf(indices[3])[0], "decided_at");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DesignFolder,
+    ::testing::Values(
+        Design{"Sobol", sobol, 12, "A AB2",
+               "S1,S1_low,S1_high,ST,ST_low,ST_high,samples,without_value,firm"},
+        Design{"Morris",
+               quick + Args{"--design", "morris", "--vary", "human.strength=5:30", "--vary",
+                            "zombies=3:8", "--trajectories", "3", "--levels", "4"},
+               9, "start start",
+               "mu_star,mu_star_low,mu_star_high,mu,mu_low,mu_high,sigma,sigma_low,sigma_high,"
+               "effects,without_value,firm"},
+        Design{"LatinHypercube",
+               quick + Args{"--design", "lhs", "--vary", "human.strength=5:30", "--vary",
+                            "zombies=3:8", "--samples", "6"},
+               6, "lhs lhs", "r,r_low,r_high,points,without_value,firm"}),
+    [](const ::testing::TestParamInfo<Design>& info) { return info.param.label; });
+
+// A point's rows in series.csv are those of the single run with --set of the point's values
+// and the same seed, byte for byte past the key's run and point.
+TEST(DesignPoint, RunsAsTheSingleRunOfItsValues) {
+    ScratchDir dir;
+    ASSERT_EQ(runTool(sobol + Args{"--out", "design", "--quiet"}, dir.path()).exitStatus, 0);
+    const std::vector<std::string> point =
+        fieldsOf(linesOf(readFile(dir / "design/design.csv"))[6]);
+    ASSERT_EQ(point[1], "B") << "sample 1's B: values apart from the first point's";
+    const ToolRun single = runTool(
+        Args{"--seed", "2", "--humans", "10", "--seconds", "10", "--every", "2", "--set",
+             "human.strength=" + point[3], "--zombies", point[4], "--out", "single", "--quiet"},
+        dir.path());
+    ASSERT_EQ(single.exitStatus, 0) << single.err;
+
+    const auto pastKey = [](const std::string& row, int fields) {
+        std::string::size_type at = 0;
+        for (int f = 0; f < fields; ++f)
+            at = row.find(',', at) + 1;
+        return row.substr(at);
+    };
+    std::string ofPoint;
+    for (const std::string& row : linesOf(readFile(dir / "design/series.csv"))) {
+        const std::vector<std::string> fields = fieldsOf(row);
+        if (fields[1] == point[0] && fields[2] == "2")
+            ofPoint += pastKey(row, 2) + "\n";
+    }
+    std::string ofSingle;
+    const std::vector<std::string> rows = linesOf(readFile(dir / "single/series.csv"));
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        ofSingle += pastKey(rows[r], 1) + "\n";
+    ASSERT_FALSE(ofSingle.empty());
+    EXPECT_EQ(ofPoint, ofSingle);
+}
+
+// A design sharded over machines merges to the folder one machine writes, design and
+// indices included.
+TEST(DesignShards, MergeToTheOneMachineFolder) {
+    ScratchDir dir;
+    ASSERT_EQ(runTool(sobol + Args{"--out", "whole", "--quiet"}, dir.path()).exitStatus, 0);
+    Args shards;
+    for (int k = 0; k < 3; ++k) {
+        const std::string shard = "shard-" + std::to_string(k);
+        const ToolRun run =
+            runTool(sobol + Args{"--shard", std::to_string(k) + "/3", "--out", shard, "--quiet"},
+                    dir.path());
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_TRUE(fileExists(dir / (shard + "/design.csv")));
+        EXPECT_FALSE(fileExists(dir / (shard + "/sensitivity.csv"))) << "the merge's";
+        shards.push_back(shard);
+    }
+    const ToolRun merge = runTool(Args{"merge", "merged"} + shards, dir.path());
+    ASSERT_EQ(merge.exitStatus, 0) << merge.err;
+    expectSameExperiment(dir / "merged", dir / "whole", 24);
+}
+
+// Killed with its workers, a design goes on with --resume to the files of one never
+// stopped. Points at a small step take long enough to be caught under way.
+TEST(DesignResume, KilledDesignResumesToTheSameFiles) {
+    const Args slow{"--seed",    "1",
+                    "--humans",  "40",
+                    "--zombies", "5",
+                    "--seconds", "300",
+                    "--every",   "10",
+                    "--runs",    "2",
+                    "--design",  "lhs",
+                    "--vary",    "human.hornyness=50:100",
+                    "--vary",    "dt=0.01:0.05",
+                    "--samples", "8"};
+    ScratchDir dir;
+    ASSERT_EQ(runTool(slow + Args{"--out", "whole", "--quiet"}, dir.path()).exitStatus, 0);
+    {
+        RunningTool tool = startTool(slow + Args{"--out", "stopped", "--quiet"}, dir.path());
+        ASSERT_TRUE(eventually(
+            [&] { return linesOf(readFile(dir / "stopped/runs.csv.partial")).size() >= 3; }));
+        ::kill(-tool.pid(), SIGKILL);
+        EXPECT_EQ(tool.wait().signal, SIGKILL);
+    }
+    EXPECT_TRUE(fileExists(dir / "stopped/design.csv")) << "written before any run";
+    const ToolRun resumed =
+        runTool(slow + Args{"--out", "stopped", "--resume", "--quiet"}, dir.path());
+    ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
+    expectSameExperiment(dir / "stopped", dir / "whole", 16);
+    // The folder's name alone goes on with the same design.
+    const ToolRun again = runTool(Args{"--out", "stopped", "--resume", "--quiet"}, dir.path());
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    expectSameExperiment(dir / "stopped", dir / "whole", 16);
+}
+
+struct Growth {
+    std::string width;
+    std::string ends;  // the last line says why it stopped
+};
+
+// --until-ci doubles the design, running only the new points each time, until it has ten
+// samples and every interval is narrower than W, or the next size would pass --max-runs; the
+// folder is then the one of the grown design run at once, and the same command finds it.
+TEST(GrowingDesign, EndsAsTheDesignOfItsFinalSizeRunAtOnce) {
+    for (const Growth& c :
+         {Growth{"1000", "narrower than --until-ci 1000, at 16 samples"},
+          Growth{"0.001",
+                 "at 16 samples, not narrower than --until-ci 0.001; twice the design "
+                 "would pass --max-runs 200, so it stops here"}}) {
+        SCOPED_TRACE(c.width);
+        const Args growing =
+            quick + Args{"--design",    "sobol",      "--vary", "human.strength=5:30", "--vary",
+                         "zombies=3:8", "--until-ci", c.width,  "--max-runs",          "200"};
+        ScratchDir dir;
+        const ToolRun run =
+            runTool(growing + Args{"--samples", "2", "--out", "grown", "--quiet"}, dir.path());
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_NE(run.err.find("at 2 samples, fewer than 10: going on with 4 samples"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find(c.ends), std::string::npos) << run.err;
+
+        const ToolRun atOnce =
+            runTool(growing + Args{"--samples", "16", "--out", "at-once", "--quiet"}, dir.path());
+        ASSERT_EQ(atOnce.exitStatus, 0) << atOnce.err;
+        expectSameExperiment(dir / "grown", dir / "at-once", 2 * 4 * 16);
+        const ToolRun again = runTool(
+            growing + Args{"--samples", "2", "--out", "grown", "--resume", "--quiet"}, dir.path());
+        ASSERT_EQ(again.exitStatus, 0) << again.err;
+        expectSameExperiment(dir / "grown", dir / "at-once", 2 * 4 * 16);
+    }
+}
+
+struct Refusal {
+    Args args;
+    std::string says;
+};
+
+// Design options that cannot make a design, or that contradict the grid's, are refused with
+// one line and status 2 before anything is written.
+TEST(DesignOptions, AreRefusedWithOneLine) {
+    const Args out{"--out", "out"};
+    const Args strength{"--vary", "human.strength=5:30"};
+    for (const Refusal& c : {
+             Refusal{quick + strength + out, "--vary belongs to a design: give --design too"},
+             Refusal{quick + Args{"--samples", "4"} + out, "--samples belongs to a design"},
+             Refusal{quick + Args{"--design", "grid"} + strength + out,
+                     "--design must be morris, sobol or lhs; not 'grid'"},
+             Refusal{quick + Args{"--design", "sobol"} + out, "--design needs --vary"},
+             Refusal{quick + Args{"--design", "sobol"} + strength + out,
+                     "--design sobol needs --samples N"},
+             Refusal{quick + Args{"--design", "morris", "--samples", "4"} + strength + out,
+                     "--samples sizes a sobol or lhs design"},
+             Refusal{quick + Args{"--design", "lhs", "--samples", "4", "--levels", "4"} + strength +
+                         out,
+                     "--levels belongs to --design morris"},
+             Refusal{quick + Args{"--design", "morris", "--trajectories", "4", "--levels", "3"} +
+                         strength + out,
+                     "--levels must be even"},
+             Refusal{quick + Args{"--design", "lhs", "--samples", "4"} + strength,
+                     "--design needs --out"},
+             Refusal{
+                 quick + Args{"--design", "lhs", "--samples", "4", "--vary", "nosuch=1:2"} + out,
+                 "--vary nosuch: no such parameter"},
+             Refusal{quick + Args{"--design", "lhs", "--samples", "4", "--vary", "reach=2:1"} + out,
+                     "--vary reach must have LOW below HIGH"},
+             Refusal{quick + Args{"--design", "lhs", "--samples", "4", "--vary", "reach"} + out,
+                     "--vary must be NAME=LOW:HIGH"},
+             Refusal{
+                 quick + Args{"--design", "lhs", "--samples", "4", "--vary", "zombies=1.5:3"} + out,
+                 "--vary zombies"},
+             Refusal{quick + Args{"--design", "lhs", "--samples", "4", "--set", "reach=30"} +
+                         Args{"--vary", "reach=10:40"} + out,
+                     "--vary reach: --set reach gives it a value too"},
+             Refusal{quick + Args{"--design", "lhs", "--samples", "4", "--dt", "0.01,0.02"} +
+                         strength + out,
+                     "--dt has 2 values: give it one, or --vary it"},
+             Refusal{quick + Args{"--design", "lhs", "--samples", "4"} + strength + strength + out,
+                     "--vary human.strength is given twice"},
+             Refusal{quick + Args{"--until-ci", "0.1"} + out, "--until-ci belongs to a design"},
+             Refusal{quick + Args{"--design", "lhs", "--samples", "4", "--until-ci", "0.1"} +
+                         strength + out,
+                     "a Latin hypercube cannot grow"},
+             Refusal{quick + Args{"--design", "sobol", "--samples", "4", "--until-ci", "-1"} +
+                         strength + out,
+                     "--until-ci must be a number above 0"},
+             Refusal{quick +
+                         Args{"--design", "sobol", "--samples", "4", "--until-ci", "0.1", "--shard",
+                              "0/2"} +
+                         strength + out,
+                     "which shards cannot"},
+             Refusal{quick + Args{"--design", "sobol", "--samples", "1000", "--max-runs", "100"} +
+                         strength + out,
+                     "more runs than --max-runs 100 allows"},
+         }) {
+        ScratchDir dir;
+        const ToolRun run = runTool(c.args, dir.path());
+        EXPECT_EQ(run.exitStatus, 2) << c.says;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+        EXPECT_FALSE(fileExists(dir / "out")) << c.says;
+    }
+}
+
+}  // namespace
