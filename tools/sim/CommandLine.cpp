@@ -111,7 +111,8 @@ std::string crossCheck(const Options& options, bool seedGiven) {
         for (const auto& [option, pattern] :
              {std::pair<const char*, const std::string&>{"--csv", options.csvPattern},
               {"--plot", options.plotPattern},
-              {"--save-state", options.statePattern}}) {
+              {"--save-state", options.statePattern},
+              {"--events", options.eventsPattern}}) {
             if (!pattern.empty())
                 return std::string(option) + " names a file per seed, which several settings " +
                        "of a grid would share; give one value to each grid option";
@@ -126,6 +127,8 @@ std::string crossCheck(const Options& options, bool seedGiven) {
     if (options.experiment.runs > 1) {
         if (!options.statePattern.empty() && !hasSeedField(options.statePattern))
             return "--save-state needs {seed} in its name when --runs is more than 1";
+        if (!options.eventsPattern.empty() && !hasSeedField(options.eventsPattern))
+            return "--events needs {seed} in its name when --runs is more than 1";
         if (!options.resumePattern.empty() && !hasSeedField(options.resumePattern))
             return "--resume needs {seed} in its name when --runs is more than 1";
         if (!options.resumePattern.empty() && !seedGiven)
@@ -192,6 +195,11 @@ void addOutputOptions(CLI::App& app, Options& options, Checks& checks, std::stri
                    "each checkpoint; {seed} stands for each run's seed")
         ->type_name("FILE")
         ->transform(checks.fileName("--save-state"));
+    app.add_option("--events", options.eventsPattern,
+                   "Event log: a row per infection, rising, birth and zombie death, in the "
+                   "order they happen; {seed} stands for each run's seed")
+        ->type_name("FILE")
+        ->transform(checks.fileName("--events"));
     app.add_option("--checkpoint-every", options.checkpointEvery,
                    "Simulated seconds between states written to the --save-state file")
         ->type_name("S")

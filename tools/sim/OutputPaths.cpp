@@ -55,9 +55,9 @@ std::string experimentFileProblem(const std::string& path, const std::string& di
     if (name.size() > partial.size() &&
         name.compare(name.size() - partial.size(), partial.size(), partial) == 0)
         name.resize(name.size() - partial.size());
-    for (const char* own : {"experiment.txt", "runs.csv", "series.csv", "timings.csv",
-                            "summary.csv", "outcomes.png", "outcomes.svg", "populations.png",
-                            "populations.svg"}) {
+    for (const char* own :
+         {"experiment.txt", "runs.csv", "series.csv", "timings.csv", "summary.csv", "outcomes.png",
+          "outcomes.svg", "populations.png", "populations.svg"}) {
         if (name == own)
             return "is one of the files of the experiment in --out " + dir;
     }
@@ -112,6 +112,10 @@ std::string csvPathFor(const Options& options, std::uint32_t seed) {
 
 std::string plotPathFor(const Options& options, std::uint32_t seed) {
     return expandSeed(options.plotPattern, seed);
+}
+
+std::string eventsPathFor(const Options& options, std::uint32_t seed) {
+    return expandSeed(options.eventsPattern, seed);
 }
 
 std::string statePathFor(const Options& options, std::uint32_t seed) {
@@ -194,7 +198,8 @@ std::string firstOutputProblem(const Options& options) {
     };
     const Output outputs[] = {{"--csv", &options.csvPattern},
                               {"--plot", &options.plotPattern},
-                              {"--save-state", &options.statePattern}};
+                              {"--save-state", &options.statePattern},
+                              {"--events", &options.eventsPattern}};
     struct Claim {
         const char* option;
         std::string path;

@@ -15,6 +15,7 @@
 #include "run/StepPlan.h"
 #include "state/RunState.h"
 #include "state/StateFile.h"
+#include "tools/sim/EventOutputs.h"
 #include "tools/sim/OutputPaths.h"
 
 namespace {
@@ -213,9 +214,9 @@ void finishOutputs(const RunConfig& config, LineFile* csv, PopulationPlot* plot,
         // also when the stop comes while they are (a plot holds a few thousand points at
         // most, whatever the run's length, so this takes moments). Only a second stop gives
         // the drawing up, and says so.
-        const std::string failure = plot->draw(plotTitle(config, report.result),
-                                               report.result.outcome, report.result.last.time,
-                                               &insistedStopFlag());
+        const std::string failure =
+            plot->draw(plotTitle(config, report.result), report.result.outcome,
+                       report.result.last.time, &insistedStopFlag());
         if (!failure.empty())
             reporting.failAnyway(failure);
     }
@@ -245,6 +246,11 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting,
             return reporting.report;
         }
     }
+    EventOutputs events(options, seed, stop);
+    if (!events.start(*run)) {
+        reporting.fail(events.error());
+        return reporting.report;
+    }
     const std::string plotPath = plotPathFor(options, seed);
     std::unique_ptr<PopulationPlot> plot;
     if (!plotPath.empty())
@@ -267,9 +273,11 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting,
         *run,
         [&](const Sample& sample) {
             return (!csv || csv->writeLine(csvRow(sample))) && (!plot || plot->addRow(sample)) &&
-                   (!seriesRows || seriesRows(sample));
+                   (!seriesRows || seriesRows(sample)) && events.healthy();
         },
         checkpointed);
+    if (!events.finish())
+        reporting.fail(events.error());
     if (!statePath.empty())
         keepState(*run);
     finishOutputs(config, csv.get(), plot.get(), reporting);

@@ -16,6 +16,7 @@ struct Options {
     std::string plotPattern;      // empty: no plot
     PlotScale plotScale = PlotScale::automatic;
     std::string statePattern;       // empty: no state file
+    std::string eventsPattern;      // empty: no event log
     double checkpointEvery = 0;     // simulated seconds between checkpoints; 0: none
     std::string resumePattern;      // empty: runs from their start
     std::string outDir;             // the experiment's folder; empty: none
