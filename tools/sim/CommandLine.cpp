@@ -99,6 +99,10 @@ const char* const footer =
     "Stopped by a signal, the program writes its state (--save-state) and ends by that\n"
     "signal once its outputs are finished.";
 
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 // The checks that span options; the first problem, or an empty string.
 std::string crossCheck(const Options& options, bool seedGiven) {
     const std::string problem = checkExperiment(options.experiment);
@@ -112,7 +116,9 @@ std::string crossCheck(const Options& options, bool seedGiven) {
              {std::pair<const char*, const std::string&>{"--csv", options.csvPattern},
               {"--plot", options.plotPattern},
               {"--save-state", options.statePattern},
-              {"--events", options.eventsPattern}}) {
+              {"--events", options.eventsPattern},
+              {"--epi", options.epiPattern},
+              {"--tree", options.treePattern}}) {
             if (!pattern.empty())
                 return std::string(option) + " names a file per seed, which several settings " +
                        "of a grid would share; give one value to each grid option";
@@ -122,13 +128,29 @@ std::string crossCheck(const Options& options, bool seedGiven) {
         !hasSeedField(options.csvPattern)) {
         return "--csv needs {seed} in its name when --runs is more than 1";
     }
+    if (!options.treePattern.empty() && !endsWith(options.treePattern, ".dot"))
+        return "--tree " + options.treePattern + " must end in .dot";
+    for (const auto& [option, pattern] :
+         {std::pair<const char*, const std::string&>{"--epi", options.epiPattern},
+          {"--tree", options.treePattern}}) {
+        if (!pattern.empty() && !options.resumePattern.empty())
+            return std::string(option) + " reads the run's events from its start, which a run " +
+                   "resumed from its state has not seen";
+    }
     if (options.checkpointEvery > 0.0 && options.statePattern.empty())
         return "--checkpoint-every needs --save-state, the file it writes to";
     if (options.experiment.runs > 1) {
         if (!options.statePattern.empty() && !hasSeedField(options.statePattern))
             return "--save-state needs {seed} in its name when --runs is more than 1";
-        if (!options.eventsPattern.empty() && !hasSeedField(options.eventsPattern))
-            return "--events needs {seed} in its name when --runs is more than 1";
+        for (const auto& [option, pattern] :
+             {std::pair<const char*, const std::string&>{"--events", options.eventsPattern},
+              {"--epi", options.epiPattern},
+              {"--tree", options.treePattern}}) {
+            if (!pattern.empty() && !hasSeedField(pattern))
+                return std::string(option) +
+                       " needs {seed} in its name when --runs is more "
+                       "than 1";
+        }
         if (!options.resumePattern.empty() && !hasSeedField(options.resumePattern))
             return "--resume needs {seed} in its name when --runs is more than 1";
         if (!options.resumePattern.empty() && !seedGiven)
@@ -200,6 +222,16 @@ void addOutputOptions(CLI::App& app, Options& options, Checks& checks, std::stri
                    "order they happen; {seed} stands for each run's seed")
         ->type_name("FILE")
         ->transform(checks.fileName("--events"));
+    app.add_option("--epi", options.epiPattern,
+                   "The run's epidemic measures (R0, R by generation, intervals, attack rate, "
+                   "peak, doubling time) as a one-row CSV; {seed} as for --csv")
+        ->type_name("FILE")
+        ->transform(checks.fileName("--epi"));
+    app.add_option("--tree", options.treePattern,
+                   "The transmission tree as a Graphviz file FILE.dot, drawn to FILE.svg by "
+                   "dot where installed; {seed} as for --csv")
+        ->type_name("FILE.dot")
+        ->transform(checks.fileName("--tree"));
     app.add_option("--checkpoint-every", options.checkpointEvery,
                    "Simulated seconds between states written to the --save-state file")
         ->type_name("S")

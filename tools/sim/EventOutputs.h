@@ -4,35 +4,51 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "epidemic/Epidemic.h"
 #include "platform/LineFile.h"
 #include "run/RunEvents.h"
 
 struct Options;
 class SimulationRun;
 
-// What one run writes from its events: the event log (--events), row by row as they happen.
-// Nothing watches the run when none is asked for.
+// What one run makes of its events: the event log (--events), row by row as they happen, and
+// at the end the epidemic measures (--epi) and the transmission tree (--tree, drawn as an SVG
+// beside it where Graphviz's dot is installed). Nothing watches the run when none is asked
+// for.
 class EventOutputs {
 public:
     EventOutputs(const Options& options, std::uint32_t seed, const std::atomic<bool>* stop);
 
-    // Starts watching the run and writes the headers; false, with error() set, when an
-    // output cannot be written.
+    // Starts watching the run and writes the log's header; false, with error() set, when it
+    // cannot be written.
     bool start(SimulationRun& run);
     // Whether every event so far went where it should.
     bool healthy() const { return recorder_ == nullptr || !recorder_->failed(); }
-    // Stops watching and closes the outputs; false, with error() set, when one failed.
-    bool finish();
+    // Stops watching, closes the log and writes what is made from the events, the title
+    // naming the run; false, with error() set, when an output failed.
+    bool finish(const std::string& title);
 
     const std::string& error() const { return error_; }
+    // Lines to pass on: a picture left out, and why.
+    const std::vector<std::string>& notes() const { return notes_; }
 
 private:
     bool take(const RunEvent& event);
+    void fail(const std::string& line);
+    bool writeFile(const std::string& path, const std::string& text);
 
     std::string logPath_;
+    std::string epiPath_;
+    std::string treePath_;
     const std::atomic<bool>* stop_;
     std::unique_ptr<LineFile> log_;
+    std::unique_ptr<EpidemicTally> tally_;
     std::unique_ptr<RunEventRecorder> recorder_;
     std::string error_;
+    std::vector<std::string> notes_;
 };
+
+// The SVG drawn beside a --tree file: its name with .svg in place of .dot.
+std::string treePictureOf(const std::string& dotPath);

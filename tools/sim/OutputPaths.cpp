@@ -114,10 +114,6 @@ std::string plotPathFor(const Options& options, std::uint32_t seed) {
     return expandSeed(options.plotPattern, seed);
 }
 
-std::string eventsPathFor(const Options& options, std::uint32_t seed) {
-    return expandSeed(options.eventsPattern, seed);
-}
-
 std::string statePathFor(const Options& options, std::uint32_t seed) {
     return expandSeed(options.statePattern, seed);
 }
@@ -196,10 +192,10 @@ std::string firstOutputProblem(const Options& options) {
         const char* option;
         const std::string* pattern;
     };
-    const Output outputs[] = {{"--csv", &options.csvPattern},
-                              {"--plot", &options.plotPattern},
-                              {"--save-state", &options.statePattern},
-                              {"--events", &options.eventsPattern}};
+    const Output outputs[] = {
+        {"--csv", &options.csvPattern},          {"--plot", &options.plotPattern},
+        {"--save-state", &options.statePattern}, {"--events", &options.eventsPattern},
+        {"--epi", &options.epiPattern},          {"--tree", &options.treePattern}};
     struct Claim {
         const char* option;
         std::string path;

@@ -28,9 +28,6 @@ std::string csvPathFor(const Options& options, std::uint32_t seed);
 // Where one run's plot goes; empty for none.
 std::string plotPathFor(const Options& options, std::uint32_t seed);
 
-// Where one run's event log goes; empty for none.
-std::string eventsPathFor(const Options& options, std::uint32_t seed);
-
 // Where one run's state goes, and where the state it resumes comes from; empty for none.
 std::string statePathFor(const Options& options, std::uint32_t seed);
 std::string resumePathFor(const Options& options, std::uint32_t seed);

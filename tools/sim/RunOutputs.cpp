@@ -276,8 +276,10 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting,
                    (!seriesRows || seriesRows(sample)) && events.healthy();
         },
         checkpointed);
-    if (!events.finish())
+    if (!events.finish(plotTitle(config, reporting.report.result)))
         reporting.fail(events.error());
+    for (const std::string& note : events.notes())
+        reporting.note(note);
     if (!statePath.empty())
         keepState(*run);
     finishOutputs(config, csv.get(), plot.get(), reporting);

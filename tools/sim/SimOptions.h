@@ -17,6 +17,8 @@ struct Options {
     PlotScale plotScale = PlotScale::automatic;
     std::string statePattern;       // empty: no state file
     std::string eventsPattern;      // empty: no event log
+    std::string epiPattern;         // empty: no epidemic measures
+    std::string treePattern;        // empty: no transmission tree; else a name ending in .dot
     double checkpointEvery = 0;     // simulated seconds between checkpoints; 0: none
     std::string resumePattern;      // empty: runs from their start
     std::string outDir;             // the experiment's folder; empty: none
