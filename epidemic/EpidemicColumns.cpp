@@ -36,6 +36,10 @@ TableSchema epidemicSchema() {
                         "doubling_time_s", "doubling_fit_bins"});
 }
 
+std::string noEpidemicFields() {
+    return std::string(epidemicSchema().columns().size() - 1, ',');
+}
+
 std::string epidemicFields(const EpidemicMeasures& m) {
     const std::vector<Generation>& g = m.generations;
     const std::string fields[] = {

@@ -13,3 +13,5 @@ struct EpidemicMeasures;
 TableSchema epidemicSchema();
 // The fields in the schema's order, comma-separated, without a newline.
 std::string epidemicFields(const EpidemicMeasures& measures);
+// The fields of a run whose measures are not known (it did not start from its beginning).
+std::string noEpidemicFields();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,10 @@
 
 std::string seriesRowsPath(const std::string& dir, long long run) {
     return dir + "/.series-of-run-" + std::to_string(run) + ".csv";
+}
+
+std::string epidemicFieldsPath(const std::string& dir, long long run) {
+    return dir + "/.epidemic-of-run-" + std::to_string(run) + ".csv";
 }
 
 namespace {
@@ -33,6 +38,10 @@ RunOutcome outcomeOfRow(long long run, const TableRow& row) {
     outcome.decidedAt = std::strtod(row["decided_at_s"].c_str(), nullptr);
     for (const char* living : {"living_humans_gender0", "living_humans_gender1", "living_zombies"})
         outcome.finalLiving += std::strtoll(row[living].c_str(), nullptr, 10);
+    for (std::size_t m = 0; m < summarizedMeasures.size(); ++m) {
+        const std::string& field = row[summarizedMeasures[m]];
+        outcome.measures[m] = field.empty() ? std::nan("") : std::strtod(field.c_str(), nullptr);
+    }
     return outcome;
 }
 
@@ -69,7 +78,11 @@ FinishedTables::FinishedTables(const ResumePoint& point, const RunPlan& plan)
 ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
                                    const RunConfig& base, PlotScale scale,
                                    const std::atomic<bool>* stop, const ResumePoint& resume)
-    : dir_(dir), plan_(plan), base_(base), scale_(scale), stop_(stop),
+    : dir_(dir),
+      plan_(plan),
+      base_(base),
+      scale_(scale),
+      stop_(stop),
       host_(hostField(hostName())) {
     // Set aside, since the new tables are written under the names a kill leaves them.
     bool all = true;
@@ -118,21 +131,25 @@ void removeFromFolder(const std::string& dir, Leftover leftover) {
     ::closedir(folder);
 }
 
-// A run's rows as its worker writes them: .series-of-run-N.csv, or its .partial.
+// A run's rows as its worker writes them: .series-of-run-N.csv or .epidemic-of-run-N.csv,
+// or their .partial.
 bool isRunRowsFile(const std::string& name) {
-    const std::string prefix = ".series-of-run-";
-    const std::string::size_type digits = name.find_first_not_of("0123456789", prefix.size());
-    return name.compare(0, prefix.size(), prefix) == 0 && digits != prefix.size() &&
-           digits != std::string::npos &&
-           (name.compare(digits, std::string::npos, ".csv") == 0 ||
-            name.compare(digits, std::string::npos, ".csv.partial") == 0);
+    for (const std::string prefix : {".series-of-run-", ".epidemic-of-run-"}) {
+        const std::string::size_type digits = name.find_first_not_of("0123456789", prefix.size());
+        if (name.compare(0, prefix.size(), prefix) == 0 && digits != prefix.size() &&
+            digits != std::string::npos &&
+            (name.compare(digits, std::string::npos, ".csv") == 0 ||
+             name.compare(digits, std::string::npos, ".csv.partial") == 0))
+            return true;
+    }
+    return false;
 }
 
 // A draft of the pictures, as the drawing names them beside their targets (".STEM.XXXXXX"
 // and the extension): a kill while they are drawn leaves them behind.
 bool isPictureDraft(const std::string& name) {
-    for (const char* stem : {"plot", "outcomes.png", "outcomes.svg", "populations.png",
-                             "populations.svg"}) {
+    for (const char* stem :
+         {"plot", "outcomes.png", "outcomes.svg", "populations.png", "populations.svg"}) {
         const std::string prefix = std::string(".") + stem + ".";
         const std::size_t random = prefix.size();
         if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < random + 6)
@@ -186,8 +203,8 @@ bool ExperimentTables::start(const std::string& record) {
     }
     for (Table table : allTables) {
         const int i = static_cast<int>(table);
-        tables_[i] = std::make_unique<LineFile>(dir_ + "/" + tableName(table), stop_,
-                                                AtLink::replace);
+        tables_[i] =
+            std::make_unique<LineFile>(dir_ + "/" + tableName(table), stop_, AtLink::replace);
         if (!write(table, schemaOf(table, plan_).header()))
             return false;
     }
@@ -196,23 +213,32 @@ bool ExperimentTables::start(const std::string& record) {
 
 bool ExperimentTables::add(long long run, const RunResult& result, double wallSeconds) {
     const std::string path = seriesRowsPath(dir_, run);
+    const std::string epidemicPath = epidemicFieldsPath(dir_, run);
     std::string rows;
-    // Its worker made it and nothing else should have: a link or a FIFO put in its place is
-    // not read through.
-    const std::string problem = readOwnFile(path, rows);
-    if (!problem.empty()) {
-        error_ = "cannot read the rows of run " + std::to_string(run) + ": " + path + " " + problem;
-        return false;
+    std::string epidemic;
+    // Its worker made them and nothing else should have: a link or a FIFO put in their place
+    // is not read through.
+    for (const auto& [file, text] :
+         {std::pair<const std::string&, std::string&>{path, rows}, {epidemicPath, epidemic}}) {
+        const std::string problem = readOwnFile(file, text);
+        if (!problem.empty()) {
+            error_ =
+                "cannot read the rows of run " + std::to_string(run) + ": " + file + " " + problem;
+            return false;
+        }
     }
+    if (!epidemic.empty() && epidemic.back() == '\n')
+        epidemic.pop_back();
     char wall[32];
     std::snprintf(wall, sizeof wall, "%.3f", wallSeconds);
-    const std::string row = experimentKey(plan_, run, base_) + runsColumns(result);
+    const std::string row = experimentKey(plan_, run, base_) + runsColumns(result, epidemic);
     // The runs table last: a run that has its row there has its rows everywhere.
     if (!write(Table::series, rows) ||
         !write(Table::timings, std::to_string(run) + "," + host_ + "," + wall + "\n") ||
         !write(Table::runs, row))
         return false;
     ::unlink(path.c_str());
+    ::unlink(epidemicPath.c_str());
     outcomes_.push_back(outcomeOfRow(run, TableRow(runsSchema(plan_), row)));
     return true;
 }

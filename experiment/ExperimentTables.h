@@ -74,7 +74,7 @@ private:
     std::vector<RunOutcome> outcomes_;
     std::string error_;
     std::string note_;
-    ResumePoint setAside_;  // the interrupted experiment's tables
+    ResumePoint setAside_;     // the interrupted experiment's tables
     std::string original_[3];  // and where they were
     bool holdUntilWhole_ = false;
     bool committed_ = false;
@@ -83,3 +83,5 @@ private:
 
 // Where a run's worker writes its rows of series.csv, each led by experimentKey.
 std::string seriesRowsPath(const std::string& dir, long long run);
+// Where a run's worker writes its epidemic measures, the fields of its row of runs.csv.
+std::string epidemicFieldsPath(const std::string& dir, long long run);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "epidemic/EpidemicColumns.h"
+#include "experiment/ExperimentSummary.h"
 #include "output/csv/Csv.h"
 
 TableSchema keySchema(const RunPlan& plan) {
@@ -15,7 +17,8 @@ TableSchema runsSchema(const RunPlan& plan) {
     return keySchema(plan)
         .then(TableSchema({"winner", "decided_at_s", "end_reason"}))
         .then(populationSchema())
-        .then(TableSchema({"largest_list"}));
+        .then(TableSchema({"largest_list"}))
+        .then(epidemicSchema());
 }
 
 TableSchema seriesSchema(const RunPlan& plan) {
@@ -36,9 +39,11 @@ TableSchema summarySchema(const RunPlan& plan) {
             columns.push_back(std::string(side) + part);
     }
     columns.push_back("neither_won");
-    for (const char* measure : {"decided_at", "final_living"}) {
+    std::vector<std::string> measures = {"decided_at", "final_living"};
+    measures.insert(measures.end(), summarizedMeasures.begin(), summarizedMeasures.end());
+    for (const std::string& measure : measures) {
         for (const char* part : {"_q1", "_median", "_q3"})
-            columns.push_back(std::string(measure) + part);
+            columns.push_back(measure + part);
     }
     return TableSchema(columns);
 }
@@ -51,7 +56,7 @@ std::string experimentKey(const RunPlan& plan, long long run, const RunConfig& b
     return key;
 }
 
-std::string runsColumns(const RunResult& result) {
+std::string runsColumns(const RunResult& result, const std::string& epidemic) {
     const Outcome& outcome = result.outcome;
     const char* reason = result.stoppedAtAgentLimit ? "agent-limit"
                          : result.interrupted       ? interruptedReason
@@ -63,5 +68,5 @@ std::string runsColumns(const RunResult& result) {
     const std::string counts = csvRow(result.last);
     return std::string(winnerName(outcome.winner)) + "," + decided + "," + reason + "," +
            counts.substr(0, counts.size() - 1) + "," + std::to_string(result.last.counts.agents) +
-           "\n";
+           "," + epidemic + "\n";
 }

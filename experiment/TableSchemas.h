@@ -11,7 +11,7 @@
 
 // run, seed and a column per parameter of the plan (RunPlan::columns()).
 TableSchema keySchema(const RunPlan& plan);
-// The key, then how the run ended and its final counts.
+// The key, then how the run ended, its final counts and its epidemic measures.
 TableSchema runsSchema(const RunPlan& plan);
 // The key, then a run's population rows.
 TableSchema seriesSchema(const RunPlan& plan);
@@ -21,8 +21,9 @@ TableSchema summarySchema(const RunPlan& plan);
 
 // The key's values for one run, each followed by a comma.
 std::string experimentKey(const RunPlan& plan, long long run, const RunConfig& base);
-// The row of runs.csv for a run after its key.
-std::string runsColumns(const RunResult& result);
+// The row of runs.csv for a run after its key, with the run's epidemic fields
+// (epidemicFields()).
+std::string runsColumns(const RunResult& result, const std::string& epidemic);
 
 // The end_reason of a run stopped before its end by a stop request.
 constexpr const char* interruptedReason = "interrupted";

@@ -1,5 +1,7 @@
 #include "run/Simulation.h"
 
+#include <memory>
+
 #include "agents/World.h"
 #include "run/SimulationRun.h"
 #include "run/StepPlan.h"
@@ -14,9 +16,12 @@ RunResult runSimulation(SimulationRun& run, const RowSink& sink, const RunContro
         result.last.time = run.time();
         result.last.counts = countPopulation(run.world(), config.population);
     };
+    std::unique_ptr<RunEventRecorder> recorder;
+    if (control.events)
+        recorder = std::make_unique<RunEventRecorder>(run, control.events);
     auto sample = [&] {
         census();
-        if (!sink(result.last))
+        if (!sink(result.last) || (recorder && recorder->failed()))
             result.abortedBySink = true;
     };
     auto report = [&] {

@@ -19,7 +19,7 @@ EventOutputs::EventOutputs(const Options& options, std::uint32_t seed,
       treePath_(expandSeed(options.treePattern, seed)),
       stop_(stop) {}
 
-bool EventOutputs::start(SimulationRun& run) {
+bool EventOutputs::start(const SimulationRun& run) {
     if (!logPath_.empty()) {
         log_ = std::make_unique<LineFile>(logPath_, stop_);
         if (!log_->writeFirstLine(eventsSchema().header())) {
@@ -32,11 +32,13 @@ bool EventOutputs::start(SimulationRun& run) {
         const PopulationSize& start = run.config().population;
         tally_ = std::make_unique<EpidemicTally>(start.zombies, start.humans);
     }
-    if (log_ != nullptr || tally_ != nullptr) {
-        recorder_ = std::make_unique<RunEventRecorder>(
-            run, [this](const RunEvent& event) { return take(event); });
-    }
     return true;
+}
+
+EventSink EventOutputs::sink(const EventSink& next) {
+    if (log_ == nullptr && tally_ == nullptr)
+        return next;
+    return [this, next](const RunEvent& event) { return take(event) && (!next || next(event)); };
 }
 
 bool EventOutputs::take(const RunEvent& event) {
@@ -62,7 +64,6 @@ bool EventOutputs::writeFile(const std::string& path, const std::string& text) {
 }
 
 bool EventOutputs::finish(const std::string& title) {
-    recorder_.reset();
     if (log_ != nullptr && !log_->finish())
         fail(log_->error());
     log_.reset();

@@ -21,13 +21,13 @@ class EventOutputs {
 public:
     EventOutputs(const Options& options, std::uint32_t seed, const std::atomic<bool>* stop);
 
-    // Starts watching the run and writes the log's header; false, with error() set, when it
-    // cannot be written.
-    bool start(SimulationRun& run);
-    // Whether every event so far went where it should.
-    bool healthy() const { return recorder_ == nullptr || !recorder_->failed(); }
-    // Stops watching, closes the log and writes what is made from the events, the title
-    // naming the run; false, with error() set, when an output failed.
+    // Writes the log's header; false, with error() set, when it cannot be written.
+    bool start(const SimulationRun& run);
+    // The sink that takes the run's events into these outputs and hands each on to next;
+    // none when neither these outputs nor next want them.
+    EventSink sink(const EventSink& next);
+    // Closes the log and writes what is made from the events, the title naming the run;
+    // false, with error() set, when an output failed.
     bool finish(const std::string& title);
 
     const std::string& error() const { return error_; }
@@ -45,7 +45,6 @@ private:
     const std::atomic<bool>* stop_;
     std::unique_ptr<LineFile> log_;
     std::unique_ptr<EpidemicTally> tally_;
-    std::unique_ptr<RunEventRecorder> recorder_;
     std::string error_;
     std::vector<std::string> notes_;
 };

@@ -264,6 +264,7 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting,
         return failure.empty();
     };
     RunControl checkpointed = control;
+    checkpointed.events = events.sink(control.events);
     if (options.checkpointEvery > 0.0) {
         checkpointed.checkpointSteps =
             planSteps(0.0, config.dt, options.checkpointEvery).rowInterval;
@@ -273,7 +274,7 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting,
         *run,
         [&](const Sample& sample) {
             return (!csv || csv->writeLine(csvRow(sample))) && (!plot || plot->addRow(sample)) &&
-                   (!seriesRows || seriesRows(sample)) && events.healthy();
+                   (!seriesRows || seriesRows(sample));
         },
         checkpointed);
     if (!events.finish(plotTitle(config, reporting.report.result)))
