@@ -24,6 +24,7 @@
 #include "experiment/RunPlan.h"
 #include "experiment/TableSchemas.h"
 #include "output/csv/Csv.h"
+#include "output/csv/EventsCsv.h"
 #include "platform/LineFile.h"
 #include "run/StepPlan.h"
 
@@ -160,12 +161,12 @@ RunReport runOne(const Batch& batch, long long run, RunProgress* progress) {
     // measures are left empty rather than taken from half an epidemic.
     const bool fromStart = config.experiment.from.empty();
     EpidemicTally tally(runConfig.population.zombies, runConfig.population.humans);
-    if (fromStart) {
-        control.events = [&tally](const RunEvent& event) {
+    LineFile events(eventRowsPath(config.outDir, run), &batch.stop, AtLink::replace);
+    control.events = [&](const RunEvent& event) {
+        if (fromStart)
             tally.add(event);
-            return true;
-        };
-    }
+        return events.writeLine(key + eventRow(event));
+    };
     RunReport report = batch.job(runConfig, control, [&](const Sample& sample) {
         return series.writeLine(key + csvRow(sample));
     });
@@ -175,6 +176,8 @@ RunReport runOne(const Batch& batch, long long run, RunProgress* progress) {
     std::string failure;
     if (!series.finish())
         failure = series.error();
+    else if (!events.finish())
+        failure = events.error();
     else if (!epidemic.writeLine(fields + "\n") || !epidemic.finish())
         failure = epidemic.error();
     if (!failure.empty() && !batch.stop.load()) {

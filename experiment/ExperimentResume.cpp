@@ -106,6 +106,8 @@ const char* tableName(Table table) {
             return "series.csv";
         case Table::timings:
             return "timings.csv";
+        case Table::events:
+            return "events.csv";
     }
     return "";
 }
@@ -118,6 +120,8 @@ TableSchema schemaOf(Table table, const RunPlan& plan) {
             return seriesSchema(plan);
         case Table::timings:
             return timingsSchema();
+        case Table::events:
+            return eventsTableSchema(plan);
     }
     return TableSchema();
 }
@@ -125,12 +129,12 @@ TableSchema schemaOf(Table table, const RunPlan& plan) {
 namespace {
 
 // The runs finished in the given tables, read as finishedRunsIn says.
-ResumePoint finishedRunsInTables(const std::string (&tables)[3], const RunPlan& plan,
+ResumePoint finishedRunsInTables(const std::string (&tables)[tableCount], const RunPlan& plan,
                                  const RunConfig& base) {
     const long long runs = plan.runs();
     ResumePoint point;
     point.done.assign(static_cast<std::size_t>(runs), false);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < tableCount; ++i)
         point.tables[i] = tables[i];
     const std::string& runsPath = point.tables[static_cast<int>(Table::runs)];
     if (runsPath.empty())
@@ -221,6 +225,13 @@ ResumePoint finishedRunsInTables(const std::string (&tables)[3], const RunPlan& 
                           return problem;
                       });
     }
+    const std::string& eventsPath = point.tables[static_cast<int>(Table::events)];
+    if (point.problem.empty() && !eventsPath.empty()) {
+        point.problem = StrictTable(eventsPath, eventsTableSchema(plan))
+                            .read(runs, false,
+                                  [&](long long run, const std::vector<std::string>&,
+                                      const std::string& line) { return keyProblem(run, line); });
+    }
     if (point.problem.empty() && !timingsPath.empty()) {
         point.problem =
             StrictTable(timingsPath, timingsSchema())
@@ -274,8 +285,8 @@ ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan, const Ru
     // aside, and the new tables part-way. Whichever holds every run that the other has
     // finished is gone on with; failing that, the set-aside tables are, since their runs may
     // live nowhere else.
-    std::string tables[3];
-    std::string setAside[3];
+    std::string tables[tableCount];
+    std::string setAside[tableCount];
     bool anySetAside = false;
     for (Table table : allTables) {
         const int i = static_cast<int>(table);

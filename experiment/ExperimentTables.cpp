@@ -20,6 +20,10 @@ std::string seriesRowsPath(const std::string& dir, long long run) {
     return dir + "/.series-of-run-" + std::to_string(run) + ".csv";
 }
 
+std::string eventRowsPath(const std::string& dir, long long run) {
+    return dir + "/.events-of-run-" + std::to_string(run) + ".csv";
+}
+
 std::string epidemicFieldsPath(const std::string& dir, long long run) {
     return dir + "/.epidemic-of-run-" + std::to_string(run) + ".csv";
 }
@@ -73,7 +77,8 @@ std::string hostField(std::string host) {
 FinishedTables::FinishedTables(const ResumePoint& point, const RunPlan& plan)
     : readers{RunRowsReader(point.tables[0], schemaOf(Table::runs, plan)),
               RunRowsReader(point.tables[1], schemaOf(Table::series, plan)),
-              RunRowsReader(point.tables[2], schemaOf(Table::timings, plan))} {}
+              RunRowsReader(point.tables[2], schemaOf(Table::timings, plan)),
+              RunRowsReader(point.tables[3], schemaOf(Table::events, plan))} {}
 
 ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
                                    const RunConfig& base, PlotScale scale,
@@ -86,7 +91,7 @@ ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
       host_(hostField(hostName())) {
     // Set aside, since the new tables are written under the names a kill leaves them.
     bool all = true;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < tableCount; ++i) {
         if (resume.tables[i].empty()) {
             all = false;
             continue;
@@ -131,10 +136,10 @@ void removeFromFolder(const std::string& dir, Leftover leftover) {
     ::closedir(folder);
 }
 
-// A run's rows as its worker writes them: .series-of-run-N.csv or .epidemic-of-run-N.csv,
-// or their .partial.
+// A run's rows as its worker writes them: .series-of-run-N.csv, .events-of-run-N.csv or
+// .epidemic-of-run-N.csv, or their .partial.
 bool isRunRowsFile(const std::string& name) {
-    for (const std::string prefix : {".series-of-run-", ".epidemic-of-run-"}) {
+    for (const std::string prefix : {".series-of-run-", ".events-of-run-", ".epidemic-of-run-"}) {
         const std::string::size_type digits = name.find_first_not_of("0123456789", prefix.size());
         if (name.compare(0, prefix.size(), prefix) == 0 && digits != prefix.size() &&
             digits != std::string::npos &&
@@ -177,7 +182,7 @@ void ExperimentTables::discard() {
         if (table != nullptr)
             table->abandon();
     }
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < tableCount; ++i) {
         if (!setAside_.tables[i].empty() &&
             std::rename(setAside_.tables[i].c_str(), original_[i].c_str()) == 0)
             setAside_.tables[i].clear();
@@ -214,12 +219,15 @@ bool ExperimentTables::start(const std::string& record) {
 bool ExperimentTables::add(long long run, const RunResult& result, double wallSeconds) {
     const std::string path = seriesRowsPath(dir_, run);
     const std::string epidemicPath = epidemicFieldsPath(dir_, run);
+    const std::string eventsPath = eventRowsPath(dir_, run);
     std::string rows;
     std::string epidemic;
+    std::string events;
     // Its worker made them and nothing else should have: a link or a FIFO put in their place
     // is not read through.
-    for (const auto& [file, text] :
-         {std::pair<const std::string&, std::string&>{path, rows}, {epidemicPath, epidemic}}) {
+    for (const auto& [file, text] : {std::pair<const std::string&, std::string&>{path, rows},
+                                     {epidemicPath, epidemic},
+                                     {eventsPath, events}}) {
         const std::string problem = readOwnFile(file, text);
         if (!problem.empty()) {
             error_ =
@@ -233,12 +241,12 @@ bool ExperimentTables::add(long long run, const RunResult& result, double wallSe
     std::snprintf(wall, sizeof wall, "%.3f", wallSeconds);
     const std::string row = experimentKey(plan_, run, base_) + runsColumns(result, epidemic);
     // The runs table last: a run that has its row there has its rows everywhere.
-    if (!write(Table::series, rows) ||
+    if (!write(Table::series, rows) || (!events.empty() && !write(Table::events, events)) ||
         !write(Table::timings, std::to_string(run) + "," + host_ + "," + wall + "\n") ||
         !write(Table::runs, row))
         return false;
-    ::unlink(path.c_str());
-    ::unlink(epidemicPath.c_str());
+    for (const std::string* done : {&path, &epidemicPath, &eventsPath})
+        ::unlink(done->c_str());
     outcomes_.push_back(outcomeOfRow(run, TableRow(runsSchema(plan_), row)));
     return true;
 }
@@ -252,7 +260,7 @@ bool ExperimentTables::addDone(long long run) {
 }
 
 bool ExperimentTables::addFrom(FinishedTables& source, long long run) {
-    std::string rows[3];
+    std::string rows[tableCount];
     for (Table table : allTables)
         rows[static_cast<int>(table)] = source.readers[static_cast<int>(table)].rowsOf(run);
     const std::string& row = rows[static_cast<int>(Table::runs)];
@@ -260,7 +268,9 @@ bool ExperimentTables::addFrom(FinishedTables& source, long long run) {
         error_ = "cannot find run " + std::to_string(run) + " in the tables it is copied from";
         return false;
     }
+    const std::string& events = rows[static_cast<int>(Table::events)];
     if (!write(Table::series, rows[static_cast<int>(Table::series)]) ||
+        (!events.empty() && !write(Table::events, events)) ||
         !write(Table::timings, rows[static_cast<int>(Table::timings)]) || !write(Table::runs, row))
         return false;
     outcomes_.push_back(outcomeOfRow(run, TableRow(runsSchema(plan_), row)));

@@ -5,6 +5,7 @@
 #include "epidemic/EpidemicColumns.h"
 #include "experiment/ExperimentSummary.h"
 #include "output/csv/Csv.h"
+#include "output/csv/EventsCsv.h"
 
 TableSchema keySchema(const RunPlan& plan) {
     std::vector<std::string> columns = {"run", "seed"};
@@ -23,6 +24,10 @@ TableSchema runsSchema(const RunPlan& plan) {
 
 TableSchema seriesSchema(const RunPlan& plan) {
     return keySchema(plan).then(populationSchema());
+}
+
+TableSchema eventsTableSchema(const RunPlan& plan) {
+    return keySchema(plan).then(eventsSchema());
 }
 
 TableSchema timingsSchema() {

@@ -16,6 +16,8 @@ TableSchema runsSchema(const RunPlan& plan);
 // The key, then a run's population rows.
 TableSchema seriesSchema(const RunPlan& plan);
 TableSchema timingsSchema();
+// The key, then a run's events (the event log's columns).
+TableSchema eventsTableSchema(const RunPlan& plan);
 // The parameters, then the setting's runs, shares, intervals and quartiles.
 TableSchema summarySchema(const RunPlan& plan);
 

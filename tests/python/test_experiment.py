@@ -8,7 +8,7 @@ import pytest
 
 import dreadmoor
 
-SAME_FILES = ["experiment.txt", "runs.csv", "series.csv", "summary.csv"]
+SAME_FILES = ["experiment.txt", "runs.csv", "series.csv", "events.csv", "summary.csv"]
 
 
 def test_an_experiment_is_the_folder_dreadmoor_sim_writes(tmp_path, sim):

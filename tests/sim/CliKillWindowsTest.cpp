@@ -134,7 +134,7 @@ TEST(KilledShard, WithEveryRunDoneIsResumedWithoutChange) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(readFile(dir / ("shard/" + std::string(tables[i]))), before[i]) << tables[i];
     EXPECT_EQ(filesIn(dir / "shard"),
-              (Args{"experiment.txt", "runs.csv", "series.csv", "timings.csv"}));
+              (Args{"events.csv", "experiment.txt", "runs.csv", "series.csv", "timings.csv"}));
 }
 
 // A merge stopped by SIGTERM leaves its folder as it was, the good merge there included, and

@@ -56,13 +56,13 @@ std::string experimentFileProblem(const std::string& path, const std::string& di
         name.compare(name.size() - partial.size(), partial.size(), partial) == 0)
         name.resize(name.size() - partial.size());
     for (const char* own :
-         {"experiment.txt", "runs.csv", "series.csv", "timings.csv", "summary.csv", "outcomes.png",
-          "outcomes.svg", "populations.png", "populations.svg"}) {
+         {"experiment.txt", "runs.csv", "series.csv", "timings.csv", "events.csv", "summary.csv",
+          "outcomes.png", "outcomes.svg", "populations.png", "populations.svg"}) {
         if (name == own)
             return "is one of the files of the experiment in --out " + dir;
     }
     if (name.rfind(".series-of-run-", 0) == 0 || name.rfind(".epidemic-of-run-", 0) == 0 ||
-        name.rfind(".resumed-", 0) == 0)
+        name.rfind(".events-of-run-", 0) == 0 || name.rfind(".resumed-", 0) == 0)
         return "is one of the files of the experiment in --out " + dir;
     return "";
 }
