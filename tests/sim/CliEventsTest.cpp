@@ -19,9 +19,10 @@ TEST(CliEvents, LoggingChangesNoByteOfAnyOtherOutput) {
     ASSERT_EQ(plain.exitStatus, 0) << plain.err;
     const std::string csv = readFile(dir / "run.csv");
     const std::string state = readFile(dir / "run.state");
-    const ToolRun logged = runTool(
-        seed4 + outputs + Args{"--events", "events.csv", "--epi", "epi.csv", "--tree", "tree.dot"},
-        dir.path());
+    const ToolRun logged = runTool(seed4 + outputs +
+                                       Args{"--events", "events.csv", "--epi", "epi.csv", "--tree",
+                                            "tree.dot", "--epi-plot", "epi.svg"},
+                                   dir.path());
     ASSERT_EQ(logged.exitStatus, 0) << logged.err;
     EXPECT_EQ(logged.out, plain.out);
     EXPECT_EQ(readFile(dir / "run.csv"), csv);
@@ -31,6 +32,7 @@ TEST(CliEvents, LoggingChangesNoByteOfAnyOtherOutput) {
     EXPECT_EQ(events[0], "step,time_s,event,agent,other,x,y");
     EXPECT_EQ(linesOf(readFile(dir / "epi.csv")).size(), 2u);
     EXPECT_EQ(readFile(dir / "tree.dot").rfind("digraph transmission {", 0), 0u);
+    EXPECT_NE(readFile(dir / "epi.svg").find("</svg>"), std::string::npos);
 }
 
 // The log of a run resumed from its state holds the events after it, so that the two logs
@@ -81,6 +83,7 @@ TEST(CliEvents, RefusesWhatItCannotWrite) {
         {{"--runs", "2", "--epi", "e.csv"},
          "dreadmoor-sim: --epi needs {seed} in its name when --runs is more than 1\n"},
         {{"--tree", "tree.svg"}, "dreadmoor-sim: --tree tree.svg must end in .dot\n"},
+        {{"--epi-plot", "epi.txt"}, "dreadmoor-sim: --epi-plot epi.txt must end in .png or .svg\n"},
         {{"--resume", "s", "--epi", "e.csv"},
          "dreadmoor-sim: --epi reads the run's events from its start, which a run resumed from "
          "its state has not seen\n"},

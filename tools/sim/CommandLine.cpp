@@ -118,6 +118,7 @@ std::string crossCheck(const Options& options, bool seedGiven) {
               {"--save-state", options.statePattern},
               {"--events", options.eventsPattern},
               {"--epi", options.epiPattern},
+              {"--epi-plot", options.epiPlotPattern},
               {"--tree", options.treePattern}}) {
             if (!pattern.empty())
                 return std::string(option) + " names a file per seed, which several settings " +
@@ -128,10 +129,14 @@ std::string crossCheck(const Options& options, bool seedGiven) {
         !hasSeedField(options.csvPattern)) {
         return "--csv needs {seed} in its name when --runs is more than 1";
     }
+    if (!options.epiPlotPattern.empty() &&
+        plotFormatFor(options.epiPlotPattern) == PlotFormat::unknown)
+        return "--epi-plot " + options.epiPlotPattern + " must end in .png or .svg";
     if (!options.treePattern.empty() && !endsWith(options.treePattern, ".dot"))
         return "--tree " + options.treePattern + " must end in .dot";
     for (const auto& [option, pattern] :
          {std::pair<const char*, const std::string&>{"--epi", options.epiPattern},
+          {"--epi-plot", options.epiPlotPattern},
           {"--tree", options.treePattern}}) {
         if (!pattern.empty() && !options.resumePattern.empty())
             return std::string(option) + " reads the run's events from its start, which a run " +
@@ -145,11 +150,10 @@ std::string crossCheck(const Options& options, bool seedGiven) {
         for (const auto& [option, pattern] :
              {std::pair<const char*, const std::string&>{"--events", options.eventsPattern},
               {"--epi", options.epiPattern},
+              {"--epi-plot", options.epiPlotPattern},
               {"--tree", options.treePattern}}) {
             if (!pattern.empty() && !hasSeedField(pattern))
-                return std::string(option) +
-                       " needs {seed} in its name when --runs is more "
-                       "than 1";
+                return std::string(option) + " needs {seed} in its name when --runs is more than 1";
         }
         if (!options.resumePattern.empty() && !hasSeedField(options.resumePattern))
             return "--resume needs {seed} in its name when --runs is more than 1";
@@ -227,6 +231,11 @@ void addOutputOptions(CLI::App& app, Options& options, Checks& checks, std::stri
                    "peak, doubling time) as a one-row CSV; {seed} as for --csv")
         ->type_name("FILE")
         ->transform(checks.fileName("--epi"));
+    app.add_option("--epi-plot", options.epiPlotPattern,
+                   "The epidemic curve (infections, risings, zombie deaths per second with the "
+                   "living) and R by generation, drawn by gnuplot, PNG or SVG by the extension")
+        ->type_name("FILE")
+        ->transform(checks.fileName("--epi-plot"));
     app.add_option("--tree", options.treePattern,
                    "The transmission tree as a Graphviz file FILE.dot, drawn to FILE.svg by "
                    "dot where installed; {seed} as for --csv")
@@ -369,6 +378,8 @@ std::string prepareRuns(Options& options, ResumePoint& resumePoint) {
     }
     if (!options.plotPattern.empty() && !gnuplotOnPath())
         return "--plot needs gnuplot (Debian package gnuplot-nox), which is not on the PATH";
+    if (!options.epiPlotPattern.empty() && !gnuplotOnPath())
+        return "--epi-plot needs gnuplot (Debian package gnuplot-nox), which is not on the PATH";
     // The checks above refused a name of standard output for several runs.
     if (namesStandardOutput(options.csvPattern)) {
         options.csvPattern.clear();

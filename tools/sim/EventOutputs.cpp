@@ -4,6 +4,8 @@
 #include "epidemic/TransmissionTree.h"
 #include "output/csv/EventsCsv.h"
 #include "output/graphviz/Dot.h"
+#include "platform/StopSignals.h"
+#include "run/Simulation.h"
 #include "run/SimulationRun.h"
 #include "tools/sim/OutputPaths.h"
 #include "tools/sim/SimOptions.h"
@@ -16,6 +18,7 @@ EventOutputs::EventOutputs(const Options& options, std::uint32_t seed,
                            const std::atomic<bool>* stop)
     : logPath_(expandSeed(options.eventsPattern, seed)),
       epiPath_(expandSeed(options.epiPattern, seed)),
+      plotPath_(expandSeed(options.epiPlotPattern, seed)),
       treePath_(expandSeed(options.treePattern, seed)),
       stop_(stop) {}
 
@@ -28,7 +31,7 @@ bool EventOutputs::start(const SimulationRun& run) {
             return false;
         }
     }
-    if (!epiPath_.empty() || !treePath_.empty()) {
+    if (!epiPath_.empty() || !treePath_.empty() || !plotPath_.empty()) {
         const PopulationSize& start = run.config().population;
         tally_ = std::make_unique<EpidemicTally>(start.zombies, start.humans);
     }
@@ -39,6 +42,13 @@ EventSink EventOutputs::sink(const EventSink& next) {
     if (log_ == nullptr && tally_ == nullptr)
         return next;
     return [this, next](const RunEvent& event) { return take(event) && (!next || next(event)); };
+}
+
+void EventOutputs::addRow(const Sample& sample) {
+    if (plotPath_.empty())
+        return;
+    const PopulationCounts& c = sample.counts;
+    living_.push_back({sample.time, c.livingHumansTotal(), c.livingZombies});
 }
 
 bool EventOutputs::take(const RunEvent& event) {
@@ -69,6 +79,13 @@ bool EventOutputs::finish(const std::string& title) {
     log_.reset();
     if (!epiPath_.empty())
         writeFile(epiPath_, epidemicSchema().header() + epidemicFields(tally_->measures()) + "\n");
+    if (!plotPath_.empty()) {
+        const std::string failure =
+            drawEpidemicPlot(plotPath_, tally_->measures(), EpidemicSettings().binSeconds, living_,
+                             title, &insistedStopFlag());
+        if (!failure.empty())
+            fail(failure);
+    }
     if (!treePath_.empty() && writeFile(treePath_, transmissionTreeDot(*tally_, title))) {
         if (!dotOnPath()) {
             notes_.push_back("the tree " + treePath_ +

@@ -7,16 +7,18 @@
 #include <vector>
 
 #include "epidemic/Epidemic.h"
+#include "epidemic/EpidemicPlot.h"
 #include "platform/LineFile.h"
 #include "run/RunEvents.h"
 
 struct Options;
+struct Sample;
 class SimulationRun;
 
 // What one run makes of its events: the event log (--events), row by row as they happen, and
-// at the end the epidemic measures (--epi) and the transmission tree (--tree, drawn as an SVG
-// beside it where Graphviz's dot is installed). Nothing watches the run when none is asked
-// for.
+// at the end the epidemic measures (--epi), their picture (--epi-plot) and the transmission
+// tree (--tree, drawn as an SVG beside it where Graphviz's dot is installed). Nothing watches the
+// run when none is asked for.
 class EventOutputs {
 public:
     EventOutputs(const Options& options, std::uint32_t seed, const std::atomic<bool>* stop);
@@ -26,6 +28,8 @@ public:
     // The sink that takes the run's events into these outputs and hands each on to next;
     // none when neither these outputs nor next want them.
     EventSink sink(const EventSink& next);
+    // Keeps what the picture needs of a population row.
+    void addRow(const Sample& sample);
     // Closes the log and writes what is made from the events, the title naming the run;
     // false, with error() set, when an output failed.
     bool finish(const std::string& title);
@@ -41,6 +45,8 @@ private:
 
     std::string logPath_;
     std::string epiPath_;
+    std::string plotPath_;
+    std::vector<LivingPoint> living_;
     std::string treePath_;
     const std::atomic<bool>* stop_;
     std::unique_ptr<LineFile> log_;

@@ -196,7 +196,8 @@ std::string firstOutputProblem(const Options& options) {
     const Output outputs[] = {
         {"--csv", &options.csvPattern},          {"--plot", &options.plotPattern},
         {"--save-state", &options.statePattern}, {"--events", &options.eventsPattern},
-        {"--epi", &options.epiPattern},          {"--tree", &options.treePattern}};
+        {"--epi", &options.epiPattern},          {"--epi-plot", &options.epiPlotPattern},
+        {"--tree", &options.treePattern}};
     struct Claim {
         const char* option;
         std::string path;

@@ -274,7 +274,7 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting,
         *run,
         [&](const Sample& sample) {
             return (!csv || csv->writeLine(csvRow(sample))) && (!plot || plot->addRow(sample)) &&
-                   (!seriesRows || seriesRows(sample));
+                   (!seriesRows || seriesRows(sample)) && (events.addRow(sample), true);
         },
         checkpointed);
     if (!events.finish(plotTitle(config, reporting.report.result)))

@@ -18,6 +18,7 @@ struct Options {
     std::string statePattern;       // empty: no state file
     std::string eventsPattern;      // empty: no event log
     std::string epiPattern;         // empty: no epidemic measures
+    std::string epiPlotPattern;     // empty: no epidemic picture
     std::string treePattern;        // empty: no transmission tree; else a name ending in .dot
     double checkpointEvery = 0;     // simulated seconds between checkpoints; 0: none
     std::string resumePattern;      // empty: runs from their start
