@@ -34,8 +34,15 @@ RunResult runSimulation(SimulationRun& run, const RowSink& sink, const RunContro
     };
     auto pastAgentLimit = [&] { return run.world().size() > config.maxAgents; };
 
+    auto snapshot = [&] {
+        if (control.snapshotSteps > 0 && run.steps() % control.snapshotSteps == 0 &&
+            !control.snapshot(run))
+            result.abortedBySink = true;
+    };
+
     report();
     if (run.steps() == 0) {
+        snapshot();
         sample();
     } else {
         census();
@@ -51,6 +58,7 @@ RunResult runSimulation(SimulationRun& run, const RowSink& sink, const RunContro
             sample();
             break;
         }
+        snapshot();
         if (step % plan.rowInterval == 0 || step == plan.steps)
             sample();
         if (control.checkpointSteps > 0 && step % control.checkpointSteps == 0 &&

@@ -50,6 +50,10 @@ struct RunControl {
     long long checkpointSteps = 0;
     StateSink checkpoint;
     EventSink events;  // none: the run is not watched at all
+    // Called with the run at step 0 (when it starts there) and every snapshotSteps steps
+    // after; returning false (its output failed) ends the run.
+    long long snapshotSteps = 0;
+    StateSink snapshot;
 };
 
 // Runs the outbreak on from where `run` stands to round(seconds / dt) steps of its fixed step:

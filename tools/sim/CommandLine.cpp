@@ -13,6 +13,7 @@
 #include <limits>
 #include <utility>
 
+#include "cli/Numbers.h"
 #include "cli/OptionChecks.h"
 #include "experiment/ExperimentRecord.h"
 #include "experiment/ExperimentResume.h"
@@ -50,13 +51,17 @@ const char* const footer =
     "                 column per model parameter given (--set, --params), winner\n"
     "                 (humans, zombies, nobody, undecided), decided_at_s,\n"
     "                 end_reason (seconds, agent-limit, interrupted), the final counts\n"
-    "                 (the CSV columns below), largest_list\n"
+    "                 (the CSV columns below), largest_list, the epidemic measures\n"
+    "                 (r0 ... doubling_fit_bins, as --epi writes them)\n"
     "  series.csv     every run's CSV rows, led by run, seed and the parameters\n"
+    "  events.csv     every run's event log (--events), led the same way\n"
     "  timings.csv    a row per run: run, host, wall_s (the machine's part, kept apart)\n"
     "  summary.csv    a row per setting: runs; humans_won, humans_share, humans_low,\n"
     "                 humans_high and the same for zombies (95% Wilson interval);\n"
     "                 neither_won; quartiles (q1, median, q3) of decided_at and of the\n"
-    "                 final living population\n"
+    "                 final living population; quartiles of r0, attack_rate,\n"
+    "                 generation_interval_s, serial_interval_s, peak_incidence_time_s\n"
+    "                 and doubling_time_s\n"
     "  outcomes.png/.svg     share won by each side against the first option varied\n"
     "  populations.png/.svg  median and 10-90% band of the living over time\n"
     "  experiment.txt        the values of the experiment, which the folder must match\n"
@@ -119,7 +124,8 @@ std::string crossCheck(const Options& options, bool seedGiven) {
               {"--events", options.eventsPattern},
               {"--epi", options.epiPattern},
               {"--epi-plot", options.epiPlotPattern},
-              {"--tree", options.treePattern}}) {
+              {"--tree", options.treePattern},
+              {"--agents-every", options.agentsPattern}}) {
             if (!pattern.empty())
                 return std::string(option) + " names a file per seed, which several settings " +
                        "of a grid would share; give one value to each grid option";
@@ -151,7 +157,8 @@ std::string crossCheck(const Options& options, bool seedGiven) {
              {std::pair<const char*, const std::string&>{"--events", options.eventsPattern},
               {"--epi", options.epiPattern},
               {"--epi-plot", options.epiPlotPattern},
-              {"--tree", options.treePattern}}) {
+              {"--tree", options.treePattern},
+              {"--agents-every", options.agentsPattern}}) {
             if (!pattern.empty() && !hasSeedField(pattern))
                 return std::string(option) + " needs {seed} in its name when --runs is more than 1";
         }
@@ -199,7 +206,14 @@ void addRunOptions(CLI::App& app, RunConfig& run, Checks& checks) {
 }
 
 // Where the runs' outputs go, and what is said on the way.
-void addOutputOptions(CLI::App& app, Options& options, Checks& checks, std::string& scale) {
+void addOutputOptions(CLI::App& app, Options& options, Checks& checks, std::string& scale,
+                      std::vector<std::string>& agentsEvery) {
+    app.add_option("--agents-every", agentsEvery,
+                   "Every agent's fields every S simulated seconds into FILE: HDF5 when it ends "
+                   "in .h5, else CSV; {seed} as for --csv")
+        ->type_name("S FILE")
+        ->expected(2)
+        ->allow_extra_args(false);
     app.add_option("--csv", options.csvPattern,
                    "CSV of the population over time (default: stdout, or none with --runs); "
                    "- (or any name of standard output) is standard output")
@@ -278,6 +292,22 @@ CLI::Option* addExperimentOptions(CLI::App& app, Options& options, Checks& check
         ->expected(0, 1);
 }
 
+// --agents-every S FILE: the seconds by the number grammar, and a name.
+std::string readAgentsEvery(const std::vector<std::string>& values, Options& options) {
+    if (values.empty())
+        return "";
+    std::string every = values[0];
+    const std::string problem = checkSecondsText(
+        "--agents-every", false, [](double) { return std::string(); }, every);
+    if (!problem.empty())
+        return problem;
+    readSeconds(every, options.agentsEvery);
+    if (values.size() < 2 || values[1].empty())
+        return "--agents-every needs the seconds and then a file name";
+    options.agentsPattern = values[1];
+    return "";
+}
+
 // What the parsed options say together, once the grid is read; the first refusal, or an
 // empty string.
 std::string readAfterParsing(const CLI::App& app, const std::string& shard,
@@ -324,6 +354,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
     Checks checks;
     std::string scale;
     std::string shard;
+    std::vector<std::string> agentsEvery;
 
     CLI::App app(
         "Runs the Dreadmoor outbreak without a window, as fast as the machine allows: the\n"
@@ -335,7 +366,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
     addRunOptions(app, options.experiment.base, checks);
     const GridOptions grid(app, parameters);
     const CLI::Option* resume = addExperimentOptions(app, options, checks, shard);
-    addOutputOptions(app, options, checks, scale);
+    addOutputOptions(app, options, checks, scale, agentsEvery);
 
     bool answered = false;
     if (!parseArguments(app, args, checks, answered, parsed.text)) {
@@ -346,6 +377,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
     parsed.text = grid.read(app, options.maxRuns, options.experiment, options.given);
     if (parsed.text.empty())
         parsed.text = readAfterParsing(app, shard, resume, options);
+    if (parsed.text.empty())
+        parsed.text = readAgentsEvery(agentsEvery, options);
     if (!parsed.text.empty())
         return parsed;
     options.plotScale = plotScaleOf(scale);

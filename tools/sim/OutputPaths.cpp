@@ -197,7 +197,7 @@ std::string firstOutputProblem(const Options& options) {
         {"--csv", &options.csvPattern},          {"--plot", &options.plotPattern},
         {"--save-state", &options.statePattern}, {"--events", &options.eventsPattern},
         {"--epi", &options.epiPattern},          {"--epi-plot", &options.epiPlotPattern},
-        {"--tree", &options.treePattern}};
+        {"--tree", &options.treePattern},        {"--agents-every", &options.agentsPattern}};
     struct Claim {
         const char* option;
         std::string path;

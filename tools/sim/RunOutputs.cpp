@@ -9,6 +9,7 @@
 #include "experiment/RunPlan.h"
 #include "output/csv/Csv.h"
 #include "output/gnuplot/Plot.h"
+#include "output/snapshots/AgentSnapshots.h"
 #include "platform/LineFile.h"
 #include "platform/StopSignals.h"
 #include "run/SimulationRun.h"
@@ -263,7 +264,16 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting,
             reporting.failAnyway(failure);
         return failure.empty();
     };
+    std::unique_ptr<AgentSnapshots> snapshots;
+    if (!options.agentsPattern.empty())
+        snapshots = agentSnapshotsFor(expandSeed(options.agentsPattern, seed), stop);
     RunControl checkpointed = control;
+    if (snapshots != nullptr) {
+        checkpointed.snapshotSteps = planSteps(0.0, config.dt, options.agentsEvery).rowInterval;
+        checkpointed.snapshot = [&](const SimulationRun& now) {
+            return snapshots->add(now.world(), now.steps(), now.time());
+        };
+    }
     checkpointed.events = events.sink(control.events);
     if (options.checkpointEvery > 0.0) {
         checkpointed.checkpointSteps =
@@ -277,6 +287,8 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting,
                    (!seriesRows || seriesRows(sample)) && (events.addRow(sample), true);
         },
         checkpointed);
+    if (snapshots != nullptr && !snapshots->finish())
+        reporting.fail(snapshots->error());
     if (!events.finish(plotTitle(config, reporting.report.result)))
         reporting.fail(events.error());
     for (const std::string& note : events.notes())
