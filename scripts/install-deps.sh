@@ -8,7 +8,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libx11-dev libcli11-dev libxxhash-dev
-          libtomlplusplus-dev gnuplot-nox graphviz python3-dev pybind11-dev python3-numpy python3-pandas)
+          libtomlplusplus-dev libhdf5-dev gnuplot-nox graphviz python3-dev pybind11-dev python3-numpy python3-pandas)
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev libpng-dev
              slurm-wlm munge parallel python3-pytest python3-matplotlib python3-h5py)
