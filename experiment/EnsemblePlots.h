@@ -55,3 +55,9 @@ constexpr int mostPanels = 240;
 // line.
 std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotScale scale,
                             const std::atomic<bool>* stop);
+
+// generations.png/.svg: R by generation, a series per setting (the first twelve) of the median
+// and the quartiles over the runs that reached each generation. Empty on success, else one
+// line.
+std::string drawGenerations(const std::string& dir, const RunPlan& plan,
+                            const std::vector<RunOutcome>& outcomes, const std::atomic<bool>* stop);

@@ -23,6 +23,7 @@ struct RunOutcome {
     long long finalLiving = 0;  // living humans and zombies at the end
     // By summarizedMeasures; NaN where the run has none (no pair seen, no fit).
     std::array<double, summarizedMeasures.size()> measures{};
+    std::vector<double> rByGeneration;  // from generation 0; empty when not known
 };
 
 // summary.csv: one row per setting with runs, in setting order: the setting, its runs, the

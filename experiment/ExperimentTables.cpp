@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -45,6 +46,13 @@ RunOutcome outcomeOfRow(long long run, const TableRow& row) {
     for (std::size_t m = 0; m < summarizedMeasures.size(); ++m) {
         const std::string& field = row[summarizedMeasures[m]];
         outcome.measures[m] = field.empty() ? std::nan("") : std::strtod(field.c_str(), nullptr);
+    }
+    const std::string& generations = row["r_by_generation"];
+    for (std::string::size_type from = 0; !generations.empty() && from <= generations.size();) {
+        const std::string::size_type end =
+            std::min(generations.find(';', from), generations.size());
+        outcome.rByGeneration.push_back(std::strtod(generations.c_str() + from, nullptr));
+        from = end + 1;
     }
     return outcome;
 }
@@ -153,8 +161,8 @@ bool isRunRowsFile(const std::string& name) {
 // A draft of the pictures, as the drawing names them beside their targets (".STEM.XXXXXX"
 // and the extension): a kill while they are drawn leaves them behind.
 bool isPictureDraft(const std::string& name) {
-    for (const char* stem :
-         {"plot", "outcomes.png", "outcomes.svg", "populations.png", "populations.svg"}) {
+    for (const char* stem : {"plot", "outcomes.png", "outcomes.svg", "populations.png",
+                             "populations.svg", "generations.png", "generations.svg"}) {
         const std::string prefix = std::string(".") + stem + ".";
         const std::size_t random = prefix.size();
         if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < random + 6)
@@ -305,5 +313,7 @@ bool ExperimentTables::finish(bool withSummary) {
     error_ = drawOutcomes(dir_, plan_, outcomes_, nullptr);
     if (error_.empty())
         error_ = drawPopulations(dir_, plan_, scale_, nullptr);
+    if (error_.empty())
+        error_ = drawGenerations(dir_, plan_, outcomes_, nullptr);
     return error_.empty();
 }
