@@ -536,9 +536,11 @@ TEST_P(HalfRow, AtTheEndOfATableIsPassedOverByResume) {
     const Args command{"--seed", "1", "--runs", "4", "--seconds", "5", "--every", "1"};
     ASSERT_EQ(runTool(command + Args{"--out", "whole"}, dir.path()).exitStatus, 0);
     ASSERT_EQ(runTool(command + Args{"--out", "exp"}, dir.path()).exitStatus, 0);
-    const bool has[] = {cut.runsHasLastRun, cut.seriesHasLastRun, cut.timingsHasLastRun};
-    const char* const names[] = {"runs.csv", "series.csv", "timings.csv"};
-    for (int i = 0; i < 3; ++i) {
+    // A run's events are written right after its series rows.
+    const bool has[] = {cut.runsHasLastRun, cut.seriesHasLastRun, cut.timingsHasLastRun,
+                        cut.seriesHasLastRun};
+    const char* const names[] = {"runs.csv", "series.csv", "timings.csv", "events.csv"};
+    for (int i = 0; i < 4; ++i) {
         const std::string path = dir / ("exp/" + std::string(names[i]));
         std::string kept;
         for (const std::string& line : linesOf(readFile(path))) {
