@@ -29,9 +29,12 @@ std::vector<std::vector<double>> byGeneration(const std::vector<const RunOutcome
 std::string drawGenerations(const std::string& dir, const RunPlan& plan,
                             const std::vector<RunOutcome>& outcomes,
                             const std::atomic<bool>* stop) {
-    // The settings with runs, in order; outcomes come in run order.
+    // The settings with runs whose generations are known (not those that went on from a
+    // saved state), in order; outcomes come in run order.
     std::vector<std::vector<const RunOutcome*>> settings;
     for (const RunOutcome& outcome : outcomes) {
+        if (outcome.rByGeneration.empty())
+            continue;
         if (settings.empty() ||
             plan.settingOf(settings.back().front()->run) != plan.settingOf(outcome.run))
             settings.emplace_back();
@@ -54,7 +57,7 @@ std::string drawGenerations(const std::string& dir, const RunPlan& plan,
         }
     }
     if (drawn == 0) {
-        data.block("no runs");
+        data.block("no run whose generations are known");
         data.row({0, 0, 0, 0, 0});
     }
     const std::string title =
