@@ -22,9 +22,9 @@ int runMergeCommand(const std::vector<std::string>& args) {
     Checks checks;
     CLI::App app(
         "Joins the folders of an experiment's shards (dreadmoor-sim --shard K/N --out DIR) into\n"
-        "the experiment's folder OUT: runs.csv, series.csv, summary.csv, the pictures and\n"
-        "experiment.txt are then the same bytes as the experiment run in one command;\n"
-        "timings.csv says on which host and how long each run ran.",
+        "the experiment's folder OUT: runs.csv, series.csv, events.csv, summary.csv, the\n"
+        "pictures and experiment.txt are then the same bytes as the experiment run in one\n"
+        "command; timings.csv says on which host and how long each run ran.",
         "dreadmoor-sim merge");
     app.footer(
         "Refused (exit status 2): shards of different experiments or splits, a shard given\n"
