@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "epidemic/Epidemic.h"
-#include "epidemic/EpidemicColumns.h"
 #include "experiment/ExperimentRecord.h"
 #include "experiment/ExperimentTables.h"
 #include "experiment/RunPlan.h"
 #include "experiment/TableSchemas.h"
 #include "output/csv/Csv.h"
+#include "output/csv/EpidemicCsv.h"
 #include "output/csv/EventsCsv.h"
 #include "platform/LineFile.h"
 #include "run/StepPlan.h"

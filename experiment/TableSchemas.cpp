@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "epidemic/EpidemicColumns.h"
 #include "experiment/ExperimentSummary.h"
 #include "output/csv/Csv.h"
+#include "output/csv/EpidemicCsv.h"
 #include "output/csv/EventsCsv.h"
 
 TableSchema keySchema(const RunPlan& plan) {

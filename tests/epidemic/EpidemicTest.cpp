@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "epidemic/Epidemic.h"
-#include "epidemic/EpidemicColumns.h"
+#include "output/csv/EpidemicCsv.h"
 
 namespace {
 

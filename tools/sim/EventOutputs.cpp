@@ -1,7 +1,7 @@
 #include "tools/sim/EventOutputs.h"
 
-#include "epidemic/EpidemicColumns.h"
 #include "epidemic/TransmissionTree.h"
+#include "output/csv/EpidemicCsv.h"
 #include "output/csv/EventsCsv.h"
 #include "output/graphviz/Dot.h"
 #include "platform/StopSignals.h"

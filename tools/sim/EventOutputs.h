@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "epidemic/Epidemic.h"
-#include "epidemic/EpidemicPlot.h"
+#include "output/gnuplot/EpidemicPlot.h"
 #include "platform/LineFile.h"
 #include "run/RunEvents.h"
 

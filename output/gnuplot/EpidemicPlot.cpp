@@ -1,4 +1,4 @@
-#include "epidemic/EpidemicPlot.h"
+#include "output/gnuplot/EpidemicPlot.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "epidemic/EpidemicColumns.h"
+#include "output/csv/EpidemicCsv.h"
 
 #include <cmath>
 #include <cstdio>
