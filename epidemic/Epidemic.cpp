@@ -1,7 +1,9 @@
 #include "epidemic/Epidemic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -94,6 +96,7 @@ void EpidemicTally::add(const RunEvent& event) {
             Record& zombie = at(event.other);
             zombie.infectedAt = human.infectedAt;
             zombie.roseAt = event.time;
+            zombie.infector = human.infector;
             if (human.infector < 0)
                 break;  // a death this log did not see: its zombie's lineage is unknown
             const auto infectorPlace = static_cast<std::uint32_t>(human.infector);
@@ -128,6 +131,26 @@ bool EpidemicTally::destroyed(std::uint32_t agent) const {
 
 long long EpidemicTally::infectionsBy(std::uint32_t agent) const {
     return agent < records_.size() ? records_[agent].infections : 0;
+}
+
+std::int64_t EpidemicTally::infectorOf(std::uint32_t agent) const {
+    return agent < records_.size() ? records_[agent].infector : -1;
+}
+
+std::vector<std::uint32_t> EpidemicTally::victimsOf(std::uint32_t zombie) const {
+    // A human's record has its infector and its time of death; a risen zombie's has them too,
+    // copied from its human: only the humans count.
+    std::vector<std::pair<double, std::uint32_t>> victims;
+    for (std::uint32_t agent = 0; agent < records_.size(); ++agent) {
+        const Record& record = records_[agent];
+        if (record.infector == zombie && record.roseAt < 0.0 && record.generation < 0)
+            victims.emplace_back(record.infectedAt, agent);
+    }
+    std::stable_sort(victims.begin(), victims.end());
+    std::vector<std::uint32_t> places;
+    for (const auto& victim : victims)
+        places.push_back(victim.second);
+    return places;
 }
 
 EpidemicMeasures EpidemicTally::measures() const {

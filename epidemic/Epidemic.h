@@ -84,11 +84,16 @@ public:
     int generationOf(std::uint32_t agent) const;
     bool destroyed(std::uint32_t agent) const;
     long long infectionsBy(std::uint32_t agent) const;
+    // The zombie whose hit killed a human, or, for a risen zombie, the zombie that killed the
+    // human it rose from; -1 when the log did not see it.
+    std::int64_t infectorOf(std::uint32_t agent) const;
+    // The humans a zombie killed, in the order it killed them.
+    std::vector<std::uint32_t> victimsOf(std::uint32_t zombie) const;
 
 private:
     struct Record {
         int generation = -1;         // a zombie's
-        std::int64_t infector = -1;  // a human's: the zombie whose hit killed it
+        std::int64_t infector = -1;  // the zombie whose hit killed it, or its human
         double infectedAt = -1.0;    // a human's death; a risen zombie's human's
         double roseAt = -1.0;        // a risen zombie's
         long long infections = 0;

@@ -96,6 +96,27 @@ TEST(Epidemic, IntervalsAttackRateAndPeakOfTheSmallOutbreak) {
     EXPECT_EQ(epidemicSchema().columns().size(), 16u);
 }
 
+// Who infected whom: a human's infector is the zombie that killed it, a risen zombie's the
+// zombie that killed its human; victims are humans only, in the order they fell.
+TEST(Epidemic, InfectorsAndVictimsFollowTheChains) {
+    EpidemicTally tally(2, 4);
+    for (const RunEvent& e : smallOutbreak)
+        tally.add(e);
+    const struct {
+        std::uint32_t agent;
+        std::int64_t infector;
+        std::vector<std::uint32_t> victims;
+    } cases[] = {
+        {0, -1, {2, 3}}, {1, -1, {}}, {2, 0, {}}, {4, 6, {}},
+        {6, 0, {4}},     {7, 0, {}},  {9, 6, {}}, {8, -1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.agent);
+        EXPECT_EQ(tally.infectorOf(c.agent), c.infector);
+        EXPECT_EQ(tally.victimsOf(c.agent), c.victims);
+    }
+}
+
 // Infections that double every second: 1, 1, 2, 4 and 8 in the bins 0 to 4 make the running
 // totals 1, 2, 4, 8, 16 at the bins' ends, a straight line of slope ln 2 in their logarithm.
 TEST(Epidemic, TheDoublingTimeIsFittedUpToThePeak) {

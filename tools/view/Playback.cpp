@@ -6,7 +6,8 @@
 #include "cli/ParamSettings.h"
 #include "run/PopulationCounts.h"
 
-Playback::Playback(std::unique_ptr<SimulationRun> run) : run_(std::move(run)) {}
+Playback::Playback(std::unique_ptr<SimulationRun> run)
+    : run_(std::move(run)), lineage_(std::make_unique<Lineage>(*run_)) {}
 
 bool Playback::atAgentLimit() const {
     return run_->world().size() > run_->config().maxAgents;
