@@ -27,7 +27,7 @@ private:
 };
 
 // A zombie's colour by generation: the starting zombies green as ever, each later generation
-// further towards yellow and then red, the ninth and later all red.
+// further towards yellow and then red, generation 8 and later all red.
 Vector3 generationColour(int generation);
 
 // What the overlay adds for the zombie at that place in the list: its place, generation,

@@ -77,7 +77,8 @@ void drawSelectedLineage(const World& world, const EpidemicTally& lineage) {
     for (const std::uint32_t victim : lineage.victimsOf(place))
         lineTo(victim, Vector3(1.0f, 0.2f, 0.2f));
     glColor3f(1.0f, 1.0f, 1.0f);
-    int baseline = overlayFirstBaseline + 3 * overlayLineSpacing;
+    // A blank line apart from the values: the values end at the first empty line.
+    int baseline = overlayFirstBaseline + 4 * overlayLineSpacing;
     for (const std::string& line : lineageLines(lineage, place)) {
         drawText(10, baseline, line);
         baseline += overlayLineSpacing;
