@@ -161,8 +161,9 @@ bool isRunRowsFile(const std::string& name) {
 // A draft of the pictures, as the drawing names them beside their targets (".STEM.XXXXXX"
 // and the extension): a kill while they are drawn leaves them behind.
 bool isPictureDraft(const std::string& name) {
-    for (const char* stem : {"plot", "outcomes.png", "outcomes.svg", "populations.png",
-                             "populations.svg", "generations.png", "generations.svg"}) {
+    for (const char* stem :
+         {"plot", "outcomes.png", "outcomes.svg", "populations.png", "populations.svg",
+          "generations.png", "generations.svg", "epidemics.png", "epidemics.svg"}) {
         const std::string prefix = std::string(".") + stem + ".";
         const std::size_t random = prefix.size();
         if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < random + 6)
@@ -315,5 +316,7 @@ bool ExperimentTables::finish(bool withSummary) {
         error_ = drawPopulations(dir_, plan_, scale_, nullptr);
     if (error_.empty())
         error_ = drawGenerations(dir_, plan_, outcomes_, nullptr);
+    if (error_.empty())
+        error_ = drawEpidemics(dir_, plan_, outcomes_, base_.seconds, nullptr);
     return error_.empty();
 }

@@ -365,8 +365,9 @@ TEST_P(FullFolder, FailedResumeKeepsTheFinishedRuns) {
         writeFile(*this / ("exp/" + std::string(table) + ".partial"), kept);
         ASSERT_EQ(::unlink((*this / ("exp/" + std::string(table))).c_str()), 0);
     }
-    for (const char* picture : {"summary.csv", "outcomes.png", "outcomes.svg", "populations.png",
-                                "populations.svg", "generations.png", "generations.svg"})
+    for (const char* picture :
+         {"summary.csv", "outcomes.png", "outcomes.svg", "populations.png", "populations.svg",
+          "generations.png", "generations.svg", "epidemics.png", "epidemics.svg"})
         ::unlink((*this / ("exp/" + std::string(picture))).c_str());
     const std::vector<std::string> before = contentOf("exp");
     std::string finished[3];

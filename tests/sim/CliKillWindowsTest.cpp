@@ -70,8 +70,9 @@ TEST_P(KilledExperiment, IsFinishedByResume) {
         }
     }
     if (!window.pictures) {
-        for (const char* name : {"summary.csv", "outcomes.png", "outcomes.svg", "populations.png",
-                                 "populations.svg", "generations.png", "generations.svg"})
+        for (const char* name :
+             {"summary.csv", "outcomes.png", "outcomes.svg", "populations.png", "populations.svg",
+              "generations.png", "generations.svg", "epidemics.png", "epidemics.svg"})
             ::unlink((dir / ("exp/" + std::string(name))).c_str());
     }
     // What gnuplot was drawing into, beside the pictures.

@@ -55,9 +55,10 @@ std::string experimentFileProblem(const std::string& path, const std::string& di
     if (name.size() > partial.size() &&
         name.compare(name.size() - partial.size(), partial.size(), partial) == 0)
         name.resize(name.size() - partial.size());
-    for (const char* own : {"experiment.txt", "runs.csv", "series.csv", "timings.csv", "events.csv",
-                            "summary.csv", "outcomes.png", "outcomes.svg", "populations.png",
-                            "populations.svg", "generations.png", "generations.svg"}) {
+    for (const char* own :
+         {"experiment.txt", "runs.csv", "series.csv", "timings.csv", "events.csv", "summary.csv",
+          "outcomes.png", "outcomes.svg", "populations.png", "populations.svg", "generations.png",
+          "generations.svg", "epidemics.png", "epidemics.svg"}) {
         if (name == own)
             return "is one of the files of the experiment in --out " + dir;
     }
