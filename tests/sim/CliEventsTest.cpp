@@ -89,6 +89,8 @@ TEST(CliEvents, RefusesWhatItCannotWrite) {
          "its state has not seen\n"},
         {{"--events", "same.csv", "--csv", "same.csv"},
          "dreadmoor-sim: --csv same.csv and --events same.csv are the same file\n"},
+        {{"--plot", "t.svg", "--tree", "t.dot"},
+         "dreadmoor-sim: --plot t.svg and --tree t.svg are the same file\n"},
     };
     for (const Refusal& c : cases) {
         const ToolRun run = runTool(Args{"--seed", "1", "--seconds", "1"} + c.args, dir.path());

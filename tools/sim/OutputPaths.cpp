@@ -14,6 +14,7 @@
 
 #include "experiment/RunPlan.h"
 #include "platform/Files.h"
+#include "tools/sim/EventOutputs.h"
 #include "tools/sim/SimOptions.h"
 
 namespace {
@@ -194,11 +195,18 @@ std::string firstOutputProblem(const Options& options) {
         const char* option;
         const std::string* pattern;
     };
-    const Output outputs[] = {
-        {"--csv", &options.csvPattern},          {"--plot", &options.plotPattern},
-        {"--save-state", &options.statePattern}, {"--events", &options.eventsPattern},
-        {"--epi", &options.epiPattern},          {"--epi-plot", &options.epiPlotPattern},
-        {"--tree", &options.treePattern},        {"--agents-every", &options.agentsPattern}};
+    // The tree's picture is an output of its own, beside the DOT file.
+    const std::string treePicture =
+        options.treePattern.empty() ? "" : treePictureOf(options.treePattern);
+    const Output outputs[] = {{"--csv", &options.csvPattern},
+                              {"--plot", &options.plotPattern},
+                              {"--save-state", &options.statePattern},
+                              {"--events", &options.eventsPattern},
+                              {"--epi", &options.epiPattern},
+                              {"--epi-plot", &options.epiPlotPattern},
+                              {"--tree", &options.treePattern},
+                              {"--tree", &treePicture},
+                              {"--agents-every", &options.agentsPattern}};
     struct Claim {
         const char* option;
         std::string path;
