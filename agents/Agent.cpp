@@ -17,10 +17,14 @@ Agent::Agent(const Vector3& position, const Vector3& heading, const float& healt
       colour(colour) {}
 
 void Agent::draw() {
+    drawAs(alive ? colour : Vector3(1.0f, 0.0f, 0.0f));
+}
+
+void Agent::drawAs(const Vector3& shown) const {
     Canvas* canvas = currentCanvas();
     if (canvas == nullptr)
         return;
-    canvas->setColour(alive ? colour : Vector3(1.0f, 0.0f, 0.0f));
+    canvas->setColour(shown);
     const float x = position.x;
     const float y = position.y;
     canvas->fillQuad(Vector3(x - 5.0f, y - 5.0f, 0.0f), Vector3(x + 5.0f, y - 5.0f, 0.0f),

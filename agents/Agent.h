@@ -29,6 +29,8 @@ public:
 
     virtual ~Agent() = default;
     virtual void draw();
+    // The agent's square and heading line in the given colour instead of its own.
+    void drawAs(const Vector3& shown) const;
     virtual void update(const float& dt, World& world) = 0;
     virtual void takeDamage(const float& dt, const float& strength) = 0;
     // An attack lands, and a forward move stops, within `reach` of the target. The decision

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "agents/AgentEvents.h"
 #include "agents/StartingValues.h"
 #include "agents/Steering.h"
 #include "agents/World.h"
@@ -59,6 +60,8 @@ void Human::reproduce(World& world) {
     hornyness = 0.0f;
     partner.hornyness = 0.0f;
     world.push_back(starting(gender, position, params.newborn));
+    if (AgentEvents* events = world.events())
+        events->happened(AgentEventKind::birth, *world.back(), *this);
 }
 
 void Human::update(const float& dt, World& world) {
@@ -88,6 +91,8 @@ void Human::riseWhenDue(const float& dt, World& world) {
     if (timer > params.risingDelay) {
         world.push_back(Zombie::fresh(position, params.risen));
         kind = zombieKind;
+        if (AgentEvents* events = world.events())
+            events->happened(AgentEventKind::rising, *this, *world.back());
     }
 }
 
@@ -119,7 +124,7 @@ void Human::act(const float& dt, World& world) {
     if (fight == strongest) {
         target = nearestLiving(world, position, zombieKind);
         fleeing = false;
-        attack(dt, world.params().reach);
+        attackReported(*this, dt, world.params().reach, world.events());
     } else if (group == strongest) {
         target = bravestLivingHuman(world, *this);
     } else if (mate == strongest) {

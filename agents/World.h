@@ -6,6 +6,7 @@
 #include "agents/ModelParams.h"
 
 class Agent;
+class AgentEvents;
 class SearchIndex;
 
 // How an update pass answers the decision cycles' searches: from an index kept up to date
@@ -32,6 +33,11 @@ public:
     const ModelParams& params() const { return params_; }
     void setParams(const ModelParams& params) { params_ = params; }
 
+    // The watcher of this world's update passes (infections, risings, births, zombie deaths);
+    // null, the default, for none. It only watches: a run is the same with or without it.
+    AgentEvents* events() const { return events_; }
+    void setEvents(AgentEvents* events) { events_ = events; }
+
     // The index of this world's update passes, made on first use and kept from pass to pass
     // so that its buffers are reused. Each world has its own: worlds on different threads
     // never share search state.
@@ -42,5 +48,6 @@ public:
 
 private:
     ModelParams params_;
+    AgentEvents* events_ = nullptr;
     std::unique_ptr<SearchIndex> searchIndex_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "agents/AgentEvents.h"
 #include "agents/StartingValues.h"
 #include "agents/Steering.h"
 #include "agents/World.h"
@@ -45,7 +46,7 @@ void Zombie::update(const float& dt, World& world) {
 
     if (hunt == strongest) {
         target = nearestLiving(world, position, humanKind);
-        attack(dt, params.reach);
+        attackReported(*this, dt, params.reach, world.events());
     } else {
         target = nearestHumanDeadOrAlive(world, position);
     }

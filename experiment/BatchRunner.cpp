@@ -17,11 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include "epidemic/Epidemic.h"
 #include "experiment/ExperimentRecord.h"
 #include "experiment/ExperimentTables.h"
 #include "experiment/RunPlan.h"
 #include "experiment/TableSchemas.h"
 #include "output/csv/Csv.h"
+#include "output/csv/EpidemicCsv.h"
+#include "output/csv/EventsCsv.h"
 #include "platform/LineFile.h"
 #include "run/StepPlan.h"
 
@@ -154,12 +157,31 @@ RunReport runOne(const Batch& batch, long long run, RunProgress* progress) {
         return batch.job(runConfig, control, nullptr);
     LineFile series(seriesRowsPath(config.outDir, run), &batch.stop, AtLink::replace);
     const std::string key = experimentKey(batch.plan, run, config.experiment.base);
+    // Runs that go on from a saved state have not seen the events before it: their
+    // measures are left empty rather than taken from half an epidemic.
+    const bool fromStart = config.experiment.from.empty();
+    EpidemicTally tally(runConfig.population.zombies, runConfig.population.humans);
+    LineFile events(eventRowsPath(config.outDir, run), &batch.stop, AtLink::replace);
+    control.events = [&](const RunEvent& event) {
+        if (fromStart)
+            tally.add(event);
+        return events.writeLine(key + eventRow(event));
+    };
     RunReport report = batch.job(runConfig, control, [&](const Sample& sample) {
         return series.writeLine(key + csvRow(sample));
     });
+    LineFile epidemic(epidemicFieldsPath(config.outDir, run), &batch.stop, AtLink::replace);
+    const std::string fields = fromStart ? epidemicFields(tally.measures()) : noEpidemicFields();
     // A write cut short by a stop is the stop, not a failure of its own.
-    if (!series.finish() && !batch.stop.load()) {
-        report.messages.push_back("seed " + std::to_string(runConfig.seed) + ": " + series.error());
+    std::string failure;
+    if (!series.finish())
+        failure = series.error();
+    else if (!events.finish())
+        failure = events.error();
+    else if (!epidemic.writeLine(fields + "\n") || !epidemic.finish())
+        failure = epidemic.error();
+    if (!failure.empty() && !batch.stop.load()) {
+        report.messages.push_back("seed " + std::to_string(runConfig.seed) + ": " + failure);
         report.failed = true;
         report.summary.clear();
     }

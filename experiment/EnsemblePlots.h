@@ -55,3 +55,17 @@ constexpr int mostPanels = 240;
 // line.
 std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotScale scale,
                             const std::atomic<bool>* stop);
+
+// generations.png/.svg: R by generation, a series per setting (the first twelve) of the median
+// and the quartiles over the runs that reached each generation. Empty on success, else one
+// line.
+// epidemics.png/.svg: the epidemic curve of each setting (the first twelve): infections,
+// risings and zombie deaths per run and second, the mean over the setting's runs, in bins of
+// whole seconds (about 200 over the experiment's seconds), read from the folder's events.csv.
+// Empty on success, else one line.
+std::string drawEpidemics(const std::string& dir, const RunPlan& plan,
+                          const std::vector<RunOutcome>& outcomes, double seconds,
+                          const std::atomic<bool>* stop);
+
+std::string drawGenerations(const std::string& dir, const RunPlan& plan,
+                            const std::vector<RunOutcome>& outcomes, const std::atomic<bool>* stop);

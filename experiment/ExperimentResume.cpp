@@ -38,6 +38,11 @@ bool isNumberText(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789.eE+-") == std::string::npos;
 }
 
+// An epidemic measure: a number, a list of them joined by ';', or empty (not taken).
+bool isEpidemicText(const std::string& text) {
+    return text.find_first_not_of("0123456789.eE+-;") == std::string::npos;
+}
+
 // Reads a table whole, line by line, and says what is wrong with it in one line naming the
 // file and the line. check gets each row's fields and run and says what is wrong with it.
 class StrictTable {
@@ -101,6 +106,8 @@ const char* tableName(Table table) {
             return "series.csv";
         case Table::timings:
             return "timings.csv";
+        case Table::events:
+            return "events.csv";
     }
     return "";
 }
@@ -113,6 +120,8 @@ TableSchema schemaOf(Table table, const RunPlan& plan) {
             return seriesSchema(plan);
         case Table::timings:
             return timingsSchema();
+        case Table::events:
+            return eventsTableSchema(plan);
     }
     return TableSchema();
 }
@@ -120,12 +129,12 @@ TableSchema schemaOf(Table table, const RunPlan& plan) {
 namespace {
 
 // The runs finished in the given tables, read as finishedRunsIn says.
-ResumePoint finishedRunsInTables(const std::string (&tables)[3], const RunPlan& plan,
+ResumePoint finishedRunsInTables(const std::string (&tables)[tableCount], const RunPlan& plan,
                                  const RunConfig& base) {
     const long long runs = plan.runs();
     ResumePoint point;
     point.done.assign(static_cast<std::size_t>(runs), false);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < tableCount; ++i)
         point.tables[i] = tables[i];
     const std::string& runsPath = point.tables[static_cast<int>(Table::runs)];
     if (runsPath.empty())
@@ -136,6 +145,7 @@ ResumePoint finishedRunsInTables(const std::string (&tables)[3], const RunPlan& 
     const int winner = schema.indexOf("winner");
     const int decidedAt = schema.indexOf("decided_at_s");
     const int endReason = schema.indexOf("end_reason");
+    const auto largestList = static_cast<std::size_t>(schema.indexOf("largest_list"));
     // The last whole row of each finished run's series is its final counts in runs.csv.
     std::vector<std::string> finalCounts(static_cast<std::size_t>(runs));
     const std::size_t countsFrom = static_cast<std::size_t>(endReason) + 1;
@@ -147,35 +157,45 @@ ResumePoint finishedRunsInTables(const std::string (&tables)[3], const RunPlan& 
         return "";
     };
     std::vector<bool> hasRow(static_cast<std::size_t>(runs), false);
-    point.problem = StrictTable(runsPath, schema).read(
-        runs, true, [&](long long run, const std::vector<std::string>& fields,
-                        const std::string& line) -> std::string {
-            std::string problem = keyProblem(run, line);
-            if (!problem.empty())
-                return problem;
-            const std::string& won = fields[static_cast<std::size_t>(winner)];
-            if (won != "humans" && won != "zombies" && won != "nobody" && won != "undecided")
-                return "'" + won + "' is not a winner";
-            const std::string& reason = fields[static_cast<std::size_t>(endReason)];
-            if (reason != "seconds" && reason != "agent-limit" && reason != interruptedReason)
-                return "'" + reason + "' is not an end_reason";
-            const std::string& decided = fields[static_cast<std::size_t>(decidedAt)];
-            if (decided.empty() != (won == "undecided") || (!decided.empty() && !isNumberText(decided)))
-                return "decided_at_s '" + decided + "' does not go with the winner " + won;
-            for (std::size_t i = countsFrom; i < fields.size(); ++i) {
-                if (!isNumberText(fields[i]))
-                    return "'" + fields[i] + "' is not a count";
-            }
-            hasRow[static_cast<std::size_t>(run)] = true;
-            if (reason != interruptedReason) {
-                point.done[static_cast<std::size_t>(run)] = true;
-                std::string counts;
-                for (std::size_t i = countsFrom; i + 1 < fields.size(); ++i)
-                    counts += fields[i] + ",";
-                finalCounts[static_cast<std::size_t>(run)] = counts;
-            }
-            return "";
-        });
+    point.problem =
+        StrictTable(runsPath, schema)
+            .read(runs, true,
+                  [&](long long run, const std::vector<std::string>& fields,
+                      const std::string& line) -> std::string {
+                      std::string problem = keyProblem(run, line);
+                      if (!problem.empty())
+                          return problem;
+                      const std::string& won = fields[static_cast<std::size_t>(winner)];
+                      if (won != "humans" && won != "zombies" && won != "nobody" &&
+                          won != "undecided")
+                          return "'" + won + "' is not a winner";
+                      const std::string& reason = fields[static_cast<std::size_t>(endReason)];
+                      if (reason != "seconds" && reason != "agent-limit" &&
+                          reason != interruptedReason)
+                          return "'" + reason + "' is not an end_reason";
+                      const std::string& decided = fields[static_cast<std::size_t>(decidedAt)];
+                      if (decided.empty() != (won == "undecided") ||
+                          (!decided.empty() && !isNumberText(decided)))
+                          return "decided_at_s '" + decided + "' does not go with the winner " +
+                                 won;
+                      for (std::size_t i = countsFrom; i <= largestList; ++i) {
+                          if (!isNumberText(fields[i]))
+                              return "'" + fields[i] + "' is not a count";
+                      }
+                      for (std::size_t i = largestList + 1; i < fields.size(); ++i) {
+                          if (!isEpidemicText(fields[i]))
+                              return "'" + fields[i] + "' is not an epidemic measure";
+                      }
+                      hasRow[static_cast<std::size_t>(run)] = true;
+                      if (reason != interruptedReason) {
+                          point.done[static_cast<std::size_t>(run)] = true;
+                          std::string counts;
+                          for (std::size_t i = countsFrom; i < largestList; ++i)
+                              counts += fields[i] + ",";
+                          finalCounts[static_cast<std::size_t>(run)] = counts;
+                      }
+                      return "";
+                  });
     if (!point.problem.empty())
         return point;
 
@@ -185,32 +205,44 @@ ResumePoint finishedRunsInTables(const std::string (&tables)[3], const RunPlan& 
     std::vector<std::string> lastSeries(static_cast<std::size_t>(runs));
     std::vector<bool> timed(static_cast<std::size_t>(runs), false);
     if (!seriesPath.empty()) {
-        point.problem = StrictTable(seriesPath, seriesSchema(plan)).read(
-            runs, false, [&](long long run, const std::vector<std::string>& fields,
-                             const std::string& line) -> std::string {
-                std::string problem = keyProblem(run, line);
-                for (std::size_t i = keyColumns; problem.empty() && i < fields.size(); ++i) {
-                    if (!isNumberText(fields[i]))
-                        problem = "'" + fields[i] + "' is not a count";
-                }
-                if (problem.empty() && point.done[static_cast<std::size_t>(run)]) {
-                    std::string counts;
-                    for (std::size_t i = keyColumns; i < fields.size(); ++i)
-                        counts += fields[i] + ",";
-                    lastSeries[static_cast<std::size_t>(run)] = counts;
-                }
-                return problem;
-            });
+        point.problem =
+            StrictTable(seriesPath, seriesSchema(plan))
+                .read(runs, false,
+                      [&](long long run, const std::vector<std::string>& fields,
+                          const std::string& line) -> std::string {
+                          std::string problem = keyProblem(run, line);
+                          for (std::size_t i = keyColumns; problem.empty() && i < fields.size();
+                               ++i) {
+                              if (!isNumberText(fields[i]))
+                                  problem = "'" + fields[i] + "' is not a count";
+                          }
+                          if (problem.empty() && point.done[static_cast<std::size_t>(run)]) {
+                              std::string counts;
+                              for (std::size_t i = keyColumns; i < fields.size(); ++i)
+                                  counts += fields[i] + ",";
+                              lastSeries[static_cast<std::size_t>(run)] = counts;
+                          }
+                          return problem;
+                      });
+    }
+    const std::string& eventsPath = point.tables[static_cast<int>(Table::events)];
+    if (point.problem.empty() && !eventsPath.empty()) {
+        point.problem = StrictTable(eventsPath, eventsTableSchema(plan))
+                            .read(runs, false,
+                                  [&](long long run, const std::vector<std::string>&,
+                                      const std::string& line) { return keyProblem(run, line); });
     }
     if (point.problem.empty() && !timingsPath.empty()) {
-        point.problem = StrictTable(timingsPath, timingsSchema()).read(
-            runs, true, [&](long long run, const std::vector<std::string>& fields,
-                            const std::string&) -> std::string {
-                if (!isNumberText(fields.back()))
-                    return "'" + fields.back() + "' is not a number of seconds";
-                timed[static_cast<std::size_t>(run)] = true;
-                return "";
-            });
+        point.problem =
+            StrictTable(timingsPath, timingsSchema())
+                .read(runs, true,
+                      [&](long long run, const std::vector<std::string>& fields,
+                          const std::string&) -> std::string {
+                          if (!isNumberText(fields.back()))
+                              return "'" + fields.back() + "' is not a number of seconds";
+                          timed[static_cast<std::size_t>(run)] = true;
+                          return "";
+                      });
     }
     if (!point.problem.empty() || seriesPath.empty() || timingsPath.empty())
         return point;
@@ -253,8 +285,8 @@ ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan, const Ru
     // aside, and the new tables part-way. Whichever holds every run that the other has
     // finished is gone on with; failing that, the set-aside tables are, since their runs may
     // live nowhere else.
-    std::string tables[3];
-    std::string setAside[3];
+    std::string tables[tableCount];
+    std::string setAside[tableCount];
     bool anySetAside = false;
     for (Table table : allTables) {
         const int i = static_cast<int>(table);

@@ -12,8 +12,9 @@
 // finished so far, whole or as their NAME.partial after a kill.
 
 // The tables of an experiment's folder; each row is led by its run's number.
-enum class Table { runs, series, timings };
-constexpr Table allTables[] = {Table::runs, Table::series, Table::timings};
+enum class Table { runs, series, timings, events };
+constexpr Table allTables[] = {Table::runs, Table::series, Table::timings, Table::events};
+constexpr int tableCount = 4;
 const char* tableName(Table table);
 TableSchema schemaOf(Table table, const RunPlan& plan);
 
@@ -21,7 +22,7 @@ TableSchema schemaOf(Table table, const RunPlan& plan);
 struct ResumePoint {
     std::vector<bool> done;  // by run number
     // NAME or NAME.partial, by Table; empty where the folder has neither
-    std::string tables[3];
+    std::string tables[tableCount];
     // What is wrong with the tables, "PATH line N: ...", or empty. Tables that others may
     // have changed are copied only when they are as this program writes them.
     std::string problem;

@@ -1,5 +1,6 @@
 #include "experiment/ExperimentSummary.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "experiment/Statistics.h"
@@ -30,13 +31,21 @@ std::string settingRow(const RunPlan& plan, const RunConfig& base, long long set
                        const std::vector<RunOutcome>& runs) {
     long long humans = 0, zombies = 0;
     std::vector<double> decided, living;
+    std::vector<double> measures[summarizedMeasures.size()];
     for (const RunOutcome& outcome : runs) {
+        for (std::size_t m = 0; m < summarizedMeasures.size(); ++m) {
+            if (!std::isnan(outcome.measures[m]))
+                measures[m].push_back(outcome.measures[m]);
+        }
         humans += outcome.winner == Winner::humans ? 1 : 0;
         zombies += outcome.winner == Winner::zombies ? 1 : 0;
         if (outcome.winner != Winner::undecided)
             decided.push_back(outcome.decidedAt);
         living.push_back(static_cast<double>(outcome.finalLiving));
     }
+    std::string epidemicQuartiles;
+    for (const std::vector<double>& values : measures)
+        epidemicQuartiles += "," + quartileColumns(values);
     const auto count = static_cast<long long>(runs.size());
     const RunConfig config = plan.configOf(setting * plan.repetitions(), base);
     std::string parameters;
@@ -44,7 +53,7 @@ std::string settingRow(const RunPlan& plan, const RunConfig& base, long long set
         parameters += parameter->column(config) + ",";
     return parameters + std::to_string(count) + "," + shareColumns(humans, count) +
            shareColumns(zombies, count) + std::to_string(count - humans - zombies) + "," +
-           quartileColumns(decided) + "," + quartileColumns(living) + "\n";
+           quartileColumns(decided) + "," + quartileColumns(living) + epidemicQuartiles + "\n";
 }
 
 }  // namespace

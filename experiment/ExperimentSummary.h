@@ -1,10 +1,19 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "experiment/RunPlan.h"
 #include "run/Outcome.h"
+
+// The columns of runs.csv whose quartiles a setting's summary gives besides the outcome's.
+constexpr std::array<const char*, 6> summarizedMeasures = {"r0",
+                                                           "attack_rate",
+                                                           "generation_interval_s",
+                                                           "serial_interval_s",
+                                                           "peak_incidence_time_s",
+                                                           "doubling_time_s"};
 
 // What a setting's summary takes from each of its runs.
 struct RunOutcome {
@@ -15,11 +24,15 @@ struct RunOutcome {
     long long livingHumans = 0;
     long long livingZombies = 0;
     long long largestList = 0;  // the most records the world's list held
+    // By summarizedMeasures; NaN where the run has none (no pair seen, no fit).
+    std::array<double, summarizedMeasures.size()> measures{};
+    std::vector<double> rByGeneration;  // from generation 0; empty when not known
 };
 
 // summary.csv: one row per setting with runs, in setting order: the setting, its runs, the
 // share won by humans and by zombies with their 95% Wilson intervals, the runs that neither
 // side won (undecided, or nobody left), and the quartiles of the time to a decision (over the
-// decided runs; empty when none was) and of the final living population.
+// decided runs; empty when none was) and of the final living population, then the quartiles
+// of each summarized epidemic measure over the runs that have it.
 std::string summaryTable(const RunPlan& plan, const RunConfig& base,
                          const std::vector<RunOutcome>& outcomes);

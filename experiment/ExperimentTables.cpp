@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,14 @@
 
 std::string seriesRowsPath(const std::string& dir, long long run) {
     return dir + "/.series-of-run-" + std::to_string(run) + ".csv";
+}
+
+std::string eventRowsPath(const std::string& dir, long long run) {
+    return dir + "/.events-of-run-" + std::to_string(run) + ".csv";
+}
+
+std::string epidemicFieldsPath(const std::string& dir, long long run) {
+    return dir + "/.epidemic-of-run-" + std::to_string(run) + ".csv";
 }
 
 namespace {
@@ -38,6 +48,17 @@ RunOutcome outcomeOfRow(long long run, const TableRow& row) {
     outcome.livingZombies = std::strtoll(row["living_zombies"].c_str(), nullptr, 10);
     outcome.finalLiving = outcome.livingHumans + outcome.livingZombies;
     outcome.largestList = std::strtoll(row["largest_list"].c_str(), nullptr, 10);
+    for (std::size_t m = 0; m < summarizedMeasures.size(); ++m) {
+        const std::string& field = row[summarizedMeasures[m]];
+        outcome.measures[m] = field.empty() ? std::nan("") : std::strtod(field.c_str(), nullptr);
+    }
+    const std::string& generations = row["r_by_generation"];
+    for (std::string::size_type from = 0; !generations.empty() && from <= generations.size();) {
+        const std::string::size_type end =
+            std::min(generations.find(';', from), generations.size());
+        outcome.rByGeneration.push_back(std::strtod(generations.c_str() + from, nullptr));
+        from = end + 1;
+    }
     return outcome;
 }
 
@@ -81,16 +102,21 @@ std::string sensitivityNote(const std::vector<SensitivityRow>& rows) {
 FinishedTables::FinishedTables(const ResumePoint& point, const RunPlan& plan)
     : readers{RunRowsReader(point.tables[0], schemaOf(Table::runs, plan)),
               RunRowsReader(point.tables[1], schemaOf(Table::series, plan)),
-              RunRowsReader(point.tables[2], schemaOf(Table::timings, plan))} {}
+              RunRowsReader(point.tables[2], schemaOf(Table::timings, plan)),
+              RunRowsReader(point.tables[3], schemaOf(Table::events, plan))} {}
 
 ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
                                    const RunConfig& base, PlotScale scale,
                                    const std::atomic<bool>* stop, const ResumePoint& resume)
-    : dir_(dir), plan_(plan), base_(base), scale_(scale), stop_(stop),
+    : dir_(dir),
+      plan_(plan),
+      base_(base),
+      scale_(scale),
+      stop_(stop),
       host_(hostField(hostName())) {
     // Set aside, since the new tables are written under the names a kill leaves them.
     bool all = true;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < tableCount; ++i) {
         if (resume.tables[i].empty()) {
             all = false;
             continue;
@@ -135,21 +161,27 @@ void removeFromFolder(const std::string& dir, Leftover leftover) {
     ::closedir(folder);
 }
 
-// A run's rows as its worker writes them: .series-of-run-N.csv, or its .partial.
+// A run's rows as its worker writes them: .series-of-run-N.csv, .events-of-run-N.csv or
+// .epidemic-of-run-N.csv, or their .partial.
 bool isRunRowsFile(const std::string& name) {
-    const std::string prefix = ".series-of-run-";
-    const std::string::size_type digits = name.find_first_not_of("0123456789", prefix.size());
-    return name.compare(0, prefix.size(), prefix) == 0 && digits != prefix.size() &&
-           digits != std::string::npos &&
-           (name.compare(digits, std::string::npos, ".csv") == 0 ||
-            name.compare(digits, std::string::npos, ".csv.partial") == 0);
+    for (const std::string prefix : {".series-of-run-", ".events-of-run-", ".epidemic-of-run-"}) {
+        const std::string::size_type digits = name.find_first_not_of("0123456789", prefix.size());
+        if (name.compare(0, prefix.size(), prefix) == 0 && digits != prefix.size() &&
+            digits != std::string::npos &&
+            (name.compare(digits, std::string::npos, ".csv") == 0 ||
+             name.compare(digits, std::string::npos, ".csv.partial") == 0))
+            return true;
+    }
+    return false;
 }
 
 // A draft of the pictures, as the drawing names them beside their targets (".STEM.XXXXXX"
 // and the extension): a kill while they are drawn leaves them behind.
 bool isPictureDraft(const std::string& name) {
-    for (const char* stem : {"plot", "outcomes.png", "outcomes.svg", "populations.png",
-                             "populations.svg", "sensitivity.png", "sensitivity.svg"}) {
+    for (const char* stem :
+         {"plot", "outcomes.png", "outcomes.svg", "populations.png", "populations.svg",
+          "generations.png", "generations.svg", "epidemics.png", "epidemics.svg", "sensitivity.png",
+          "sensitivity.svg"}) {
         const std::string prefix = std::string(".") + stem + ".";
         const std::size_t random = prefix.size();
         if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < random + 6)
@@ -177,7 +209,7 @@ void ExperimentTables::discard() {
         if (table != nullptr)
             table->abandon();
     }
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < tableCount; ++i) {
         if (!setAside_.tables[i].empty() &&
             std::rename(setAside_.tables[i].c_str(), original_[i].c_str()) == 0)
             setAside_.tables[i].clear();
@@ -223,23 +255,35 @@ bool ExperimentTables::start(const std::string& record) {
 
 bool ExperimentTables::add(long long run, const RunResult& result, double wallSeconds) {
     const std::string path = seriesRowsPath(dir_, run);
+    const std::string epidemicPath = epidemicFieldsPath(dir_, run);
+    const std::string eventsPath = eventRowsPath(dir_, run);
     std::string rows;
-    // Its worker made it and nothing else should have: a link or a FIFO put in its place is
-    // not read through.
-    const std::string problem = readOwnFile(path, rows);
-    if (!problem.empty()) {
-        error_ = "cannot read the rows of run " + std::to_string(run) + ": " + path + " " + problem;
-        return false;
+    std::string epidemic;
+    std::string events;
+    // Its worker made them and nothing else should have: a link or a FIFO put in their place
+    // is not read through.
+    for (const auto& [file, text] : {std::pair<const std::string&, std::string&>{path, rows},
+                                     {epidemicPath, epidemic},
+                                     {eventsPath, events}}) {
+        const std::string problem = readOwnFile(file, text);
+        if (!problem.empty()) {
+            error_ =
+                "cannot read the rows of run " + std::to_string(run) + ": " + file + " " + problem;
+            return false;
+        }
     }
+    if (!epidemic.empty() && epidemic.back() == '\n')
+        epidemic.pop_back();
     char wall[32];
     std::snprintf(wall, sizeof wall, "%.3f", wallSeconds);
-    const std::string row = experimentKey(plan_, run, base_) + runsColumns(result);
+    const std::string row = experimentKey(plan_, run, base_) + runsColumns(result, epidemic);
     // The runs table last: a run that has its row there has its rows everywhere.
-    if (!write(Table::series, rows) ||
+    if (!write(Table::series, rows) || (!events.empty() && !write(Table::events, events)) ||
         !write(Table::timings, std::to_string(run) + "," + host_ + "," + wall + "\n") ||
         !write(Table::runs, row))
         return false;
-    ::unlink(path.c_str());
+    for (const std::string* done : {&path, &epidemicPath, &eventsPath})
+        ::unlink(done->c_str());
     outcomes_.push_back(outcomeOfRow(run, TableRow(runsSchema(plan_), row)));
     return true;
 }
@@ -253,7 +297,7 @@ bool ExperimentTables::addDone(long long run) {
 }
 
 bool ExperimentTables::addFrom(FinishedTables& source, long long run) {
-    std::string rows[3];
+    std::string rows[tableCount];
     for (Table table : allTables)
         rows[static_cast<int>(table)] = source.readers[static_cast<int>(table)].rowsOf(run);
     const std::string& row = rows[static_cast<int>(Table::runs)];
@@ -261,7 +305,9 @@ bool ExperimentTables::addFrom(FinishedTables& source, long long run) {
         error_ = "cannot find run " + std::to_string(run) + " in the tables it is copied from";
         return false;
     }
+    const std::string& events = rows[static_cast<int>(Table::events)];
     if (!write(Table::series, rows[static_cast<int>(Table::series)]) ||
+        (!events.empty() && !write(Table::events, events)) ||
         !write(Table::timings, rows[static_cast<int>(Table::timings)]) || !write(Table::runs, row))
         return false;
     outcomes_.push_back(outcomeOfRow(run, TableRow(runsSchema(plan_), row)));
@@ -308,5 +354,9 @@ bool ExperimentTables::finish(bool withSummary) {
     error_ = drawOutcomes(dir_, plan_, outcomes_, nullptr);
     if (error_.empty())
         error_ = drawPopulations(dir_, plan_, scale_, nullptr);
+    if (error_.empty())
+        error_ = drawGenerations(dir_, plan_, outcomes_, nullptr);
+    if (error_.empty())
+        error_ = drawEpidemics(dir_, plan_, outcomes_, base_.seconds, nullptr);
     return error_.empty();
 }

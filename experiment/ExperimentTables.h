@@ -16,11 +16,12 @@
 // tables of the experiment that a resumed one goes on from, or those of a shard being merged.
 struct FinishedTables {
     FinishedTables(const ResumePoint& point, const RunPlan& plan);
-    RunRowsReader readers[3];  // by Table
+    RunRowsReader readers[tableCount];  // by Table
 };
 
 // An experiment's folder (--out DIR): runs.csv, one row per run; series.csv, the rows of
-// every run in long format, each led by the run's number, seed and parameters; timings.csv,
+// every run in long format, each led by the run's number, seed and parameters; events.csv,
+// every run's event log in the same way; timings.csv,
 // the machine and wall-clock seconds of each run, kept apart so that the results of the
 // same experiment are the same files on any machine; and, once the runs are done,
 // summary.csv, one row per setting (ExperimentSummary.h), and the pictures outcomes and
@@ -71,14 +72,14 @@ private:
     const RunPlan& plan_;
     RunConfig base_;
     PlotScale scale_;
-    std::unique_ptr<LineFile> tables_[3];  // by Table
+    std::unique_ptr<LineFile> tables_[tableCount];  // by Table
     const std::atomic<bool>* stop_;
     std::string host_;
     std::vector<RunOutcome> outcomes_;
     std::string error_;
     std::string note_;
-    ResumePoint setAside_;  // the interrupted experiment's tables
-    std::string original_[3];  // and where they were
+    ResumePoint setAside_;              // the interrupted experiment's tables
+    std::string original_[tableCount];  // and where they were
     bool holdUntilWhole_ = false;
     bool committed_ = false;
     std::unique_ptr<FinishedTables> resumed_;
@@ -86,3 +87,7 @@ private:
 
 // Where a run's worker writes its rows of series.csv, each led by experimentKey.
 std::string seriesRowsPath(const std::string& dir, long long run);
+// Where a run's worker writes its rows of events.csv, each led by experimentKey.
+std::string eventRowsPath(const std::string& dir, long long run);
+// Where a run's worker writes its epidemic measures, the fields of its row of runs.csv.
+std::string epidemicFieldsPath(const std::string& dir, long long run);

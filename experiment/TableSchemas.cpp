@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "experiment/ExperimentSummary.h"
 #include "output/csv/Csv.h"
+#include "output/csv/EpidemicCsv.h"
+#include "output/csv/EventsCsv.h"
 
 TableSchema keySchema(const RunPlan& plan) {
     std::vector<std::string> columns = {"run", "seed"};
@@ -17,11 +20,16 @@ TableSchema runsSchema(const RunPlan& plan) {
     return keySchema(plan)
         .then(TableSchema({"winner", "decided_at_s", "end_reason"}))
         .then(populationSchema())
-        .then(TableSchema({"largest_list"}));
+        .then(TableSchema({"largest_list"}))
+        .then(epidemicSchema());
 }
 
 TableSchema seriesSchema(const RunPlan& plan) {
     return keySchema(plan).then(populationSchema());
+}
+
+TableSchema eventsTableSchema(const RunPlan& plan) {
+    return keySchema(plan).then(eventsSchema());
 }
 
 TableSchema timingsSchema() {
@@ -38,9 +46,11 @@ TableSchema summarySchema(const RunPlan& plan) {
             columns.push_back(std::string(side) + part);
     }
     columns.push_back("neither_won");
-    for (const char* measure : {"decided_at", "final_living"}) {
+    std::vector<std::string> measures = {"decided_at", "final_living"};
+    measures.insert(measures.end(), summarizedMeasures.begin(), summarizedMeasures.end());
+    for (const std::string& measure : measures) {
         for (const char* part : {"_q1", "_median", "_q3"})
-            columns.push_back(std::string(measure) + part);
+            columns.push_back(measure + part);
     }
     return TableSchema(columns);
 }
@@ -56,7 +66,7 @@ std::string experimentKey(const RunPlan& plan, long long run, const RunConfig& b
     return key;
 }
 
-std::string runsColumns(const RunResult& result) {
+std::string runsColumns(const RunResult& result, const std::string& epidemic) {
     const Outcome& outcome = result.outcome;
     const char* reason = result.stoppedAtAgentLimit ? "agent-limit"
                          : result.interrupted       ? interruptedReason
@@ -68,5 +78,5 @@ std::string runsColumns(const RunResult& result) {
     const std::string counts = csvRow(result.last);
     return std::string(winnerName(outcome.winner)) + "," + decided + "," + reason + "," +
            counts.substr(0, counts.size() - 1) + "," + std::to_string(result.last.counts.agents) +
-           "\n";
+           "," + epidemic + "\n";
 }

@@ -12,18 +12,21 @@
 // run, the design's point (for a design's plan), seed and a column per parameter of the plan
 // (RunPlan::columns()).
 TableSchema keySchema(const RunPlan& plan);
-// The key, then how the run ended and its final counts.
+// The key, then how the run ended, its final counts and its epidemic measures.
 TableSchema runsSchema(const RunPlan& plan);
 // The key, then a run's population rows.
 TableSchema seriesSchema(const RunPlan& plan);
 TableSchema timingsSchema();
+// The key, then a run's events (the event log's columns).
+TableSchema eventsTableSchema(const RunPlan& plan);
 // The parameters, then the setting's runs, shares, intervals and quartiles.
 TableSchema summarySchema(const RunPlan& plan);
 
 // The key's values for one run, each followed by a comma.
 std::string experimentKey(const RunPlan& plan, long long run, const RunConfig& base);
-// The row of runs.csv for a run after its key.
-std::string runsColumns(const RunResult& result);
+// The row of runs.csv for a run after its key, with the run's epidemic fields
+// (epidemicFields()).
+std::string runsColumns(const RunResult& result, const std::string& epidemic);
 
 // The end_reason of a run stopped before its end by a stop request.
 constexpr const char* interruptedReason = "interrupted";

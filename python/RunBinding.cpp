@@ -17,7 +17,7 @@
 #include "agents/World.h"
 #include "cli/Numbers.h"
 #include "output/csv/Csv.h"
-#include "python/AgentColumns.h"
+#include "run/AgentColumns.h"
 #include "python/Arguments.h"
 #include "python/PythonValues.h"
 #include "run/Simulation.h"

@@ -1,5 +1,7 @@
 #include "run/Simulation.h"
 
+#include <memory>
+
 #include "agents/World.h"
 #include "run/SimulationRun.h"
 #include "run/StepPlan.h"
@@ -14,9 +16,12 @@ RunResult runSimulation(SimulationRun& run, const RowSink& sink, const RunContro
         result.last.time = run.time();
         result.last.counts = countPopulation(run.world(), config.population);
     };
+    std::unique_ptr<RunEventRecorder> recorder;
+    if (control.events)
+        recorder = std::make_unique<RunEventRecorder>(run, control.events);
     auto sample = [&] {
         census();
-        if (!sink(result.last))
+        if (!sink(result.last) || (recorder && recorder->failed()))
             result.abortedBySink = true;
     };
     auto report = [&] {
@@ -29,8 +34,15 @@ RunResult runSimulation(SimulationRun& run, const RowSink& sink, const RunContro
     };
     auto pastAgentLimit = [&] { return run.world().size() > config.maxAgents; };
 
+    auto snapshot = [&] {
+        if (control.snapshotSteps > 0 && run.steps() % control.snapshotSteps == 0 &&
+            !control.snapshot(run))
+            result.abortedBySink = true;
+    };
+
     report();
     if (run.steps() == 0) {
+        snapshot();
         sample();
     } else {
         census();
@@ -46,6 +58,7 @@ RunResult runSimulation(SimulationRun& run, const RowSink& sink, const RunContro
             sample();
             break;
         }
+        snapshot();
         if (step % plan.rowInterval == 0 || step == plan.steps)
             sample();
         if (control.checkpointSteps > 0 && step % control.checkpointSteps == 0 &&

@@ -6,6 +6,7 @@
 #include "run/Outcome.h"
 #include "run/PopulationCounts.h"
 #include "run/RunConfig.h"
+#include "run/RunEvents.h"
 
 class SimulationRun;
 
@@ -20,7 +21,7 @@ struct RunResult {
     Outcome outcome;
     long long stepsRun = 0;
     bool stoppedAtAgentLimit = false;  // the list grew past maxAgents
-    bool abortedBySink = false;        // the row sink asked to stop (an output failed)
+    bool abortedBySink = false;        // a row or event sink asked to stop (an output failed)
     bool interrupted = false;          // the stop flag was raised
 };
 
@@ -41,12 +42,18 @@ using StateSink = std::function<bool(const SimulationRun&)>;
 // What watches and steers a run besides its rows, all optional: progress kept up to date for
 // a display on another thread or process; a stop flag that ends the run after the step under
 // way (its rows stay those of the regular times, so they match an uninterrupted run's); and a
-// state sink called every checkpointSteps steps.
+// state sink called every checkpointSteps steps; and a sink of the run's events (infections,
+// risings, births, zombie deaths) as they happen, which watching leaves the run as it is.
 struct RunControl {
     RunProgress* progress = nullptr;
     const std::atomic<bool>* stop = nullptr;
     long long checkpointSteps = 0;
     StateSink checkpoint;
+    EventSink events;  // none: the run is not watched at all
+    // Called with the run at step 0 (when it starts there) and every snapshotSteps steps
+    // after; returning false (its output failed) ends the run.
+    long long snapshotSteps = 0;
+    StateSink snapshot;
 };
 
 // Runs the outbreak on from where `run` stands to round(seconds / dt) steps of its fixed step:

@@ -9,11 +9,11 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libx11-dev libcli11-dev libxxhash-dev
-          libtomlplusplus-dev libgsl-dev gnuplot-nox python3-dev pybind11-dev python3-numpy python3-pandas
-          libpng-dev libimgui-dev)
+          libtomlplusplus-dev libgsl-dev libhdf5-dev gnuplot-nox graphviz python3-dev pybind11-dev
+          python3-numpy python3-pandas libpng-dev libimgui-dev)
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev ffmpeg
-             slurm-wlm munge parallel python3-pytest python3-matplotlib)
+             slurm-wlm munge parallel python3-pytest python3-matplotlib python3-h5py)
 fi
 
 missing=()

@@ -17,12 +17,12 @@ from dreadmoor._core import Run, parameters, _experiment
 
 __all__ = ["Run", "parameters", "read_experiment", "experiment"]
 
-_TABLES = ("runs", "series", "timings", "summary")
+_TABLES = ("runs", "series", "timings", "events", "summary")
 
 
 def read_experiment(folder):
-    """The tables of an experiment's folder as pandas DataFrames, keyed runs, series, timings
-    and summary. A table the folder lacks (a shard has no summary) is None; a table a kill
+    """The tables of an experiment's folder as pandas DataFrames, keyed runs, series, timings,
+    events and summary. A table the folder lacks (a shard has no summary) is None; a table a kill
     left as NAME.partial is read from that, whole rows only."""
     import pandas
 

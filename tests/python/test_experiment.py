@@ -8,7 +8,7 @@ import pytest
 
 import dreadmoor
 
-SAME_FILES = ["experiment.txt", "runs.csv", "series.csv", "summary.csv"]
+SAME_FILES = ["experiment.txt", "runs.csv", "series.csv", "events.csv", "summary.csv"]
 
 
 def test_an_experiment_is_the_folder_dreadmoor_sim_writes(tmp_path, sim):
@@ -29,7 +29,7 @@ def test_an_experiment_is_the_folder_dreadmoor_sim_writes(tmp_path, sim):
 def test_read_experiment_reads_dreadmoor_sims_folder(tmp_path, sim):
     sim("--seed", 1, "--runs", 2, "--seconds", 10, "--dt", "0.05,0.1", "--out", tmp_path)
     tables = dreadmoor.read_experiment(tmp_path)
-    assert set(tables) == {"runs", "series", "timings", "summary"}
+    assert set(tables) == {"runs", "series", "timings", "events", "summary"}
     for name, frame in tables.items():
         pandas.testing.assert_frame_equal(frame, pandas.read_csv(tmp_path / f"{name}.csv"))
     assert tables["runs"]["dt"].tolist() == [0.05, 0.05, 0.1, 0.1]

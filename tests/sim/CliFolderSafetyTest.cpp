@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
 #include <functional>
 #include <ostream>
 #include <string>
@@ -51,14 +50,14 @@ TEST_P(PlantedLink, IsReplacedNotWrittenThrough) {
     writeFile(dir / "victim", precious);
     ASSERT_EQ(::mkdir((dir / "out").c_str(), 0777), 0);
     if (planted.merge) {
-        ASSERT_EQ(runTool(experiment + Args{"--shard", "0/1", "--out", "shard"}, dir.path())
-                      .exitStatus,
-                  0);
+        ASSERT_EQ(
+            runTool(experiment + Args{"--shard", "0/1", "--out", "shard"}, dir.path()).exitStatus,
+            0);
     }
     ASSERT_EQ(::symlink((dir / "victim").c_str(), (dir / ("out/" + planted.name)).c_str()), 0);
-    const ToolRun run = runTool(planted.merge ? Args{"merge", "out", "shard"}
-                                              : experiment + Args{"--out", "out"},
-                                dir.path());
+    const ToolRun run =
+        runTool(planted.merge ? Args{"merge", "out", "shard"} : experiment + Args{"--out", "out"},
+                dir.path());
     EXPECT_EQ(run.exitStatus, planted.exitStatus) << run.err;
     EXPECT_EQ(readFile(dir / "victim"), precious) << "written through out/" << planted.name;
     EXPECT_FALSE(fileExists(dir / "victim.partial"));
@@ -206,14 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
         Tampering{"SeriesCutShortOfItsLastRow", "series.csv",
                   [](auto& l) { return lastRowOfRunDropped(l, "0"); },
                   "shard/series.csv does not end run 0"},
-        Tampering{"GarbageInRuns", "runs.csv",
-                  [](auto& l) { return joined(l) + "garbage\n"; },
+        Tampering{"GarbageInRuns", "runs.csv", [](auto& l) { return joined(l) + "garbage\n"; },
                   "shard/runs.csv line 4: 'garbage' is not a run"},
-        Tampering{"DuplicateRow", "runs.csv",
-                  [](auto& l) { return joined(l) + l[2] + "\n"; },
+        Tampering{"DuplicateRow", "runs.csv", [](auto& l) { return joined(l) + l[2] + "\n"; },
                   "shard/runs.csv line 4: run 1 after run 1"},
         Tampering{"RowsOutOfOrder", "timings.csv",
-                  [](auto& l) { return joined({l[0], l[2], l[1]}); },
+                  [](auto& l) {
+                      return joined({l[0], l[2], l[1]});
+                  },
                   "shard/timings.csv line 3: run 0 after run 1"},
         Tampering{"CarriageReturns", "runs.csv",
                   [](auto& l) { return joined(with(l, 1, l[1] + "\r")); },
@@ -257,8 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
                       for (const char* side : {"zombies", "humans", "nobody", "undecided"}) {
                           const auto at = row.find(side);
                           if (at != std::string::npos)
-                              return joined(with(l, 1, row.replace(at, std::string(side).size(),
-                                                                   "garbage")));
+                              return joined(
+                                  with(l, 1, row.replace(at, std::string(side).size(), "garbage")));
                       }
                       return joined(l);
                   },
@@ -366,8 +365,9 @@ TEST_P(FullFolder, FailedResumeKeepsTheFinishedRuns) {
         writeFile(*this / ("exp/" + std::string(table) + ".partial"), kept);
         ASSERT_EQ(::unlink((*this / ("exp/" + std::string(table))).c_str()), 0);
     }
-    for (const char* picture : {"summary.csv", "outcomes.png", "outcomes.svg", "populations.png",
-                                "populations.svg"})
+    for (const char* picture :
+         {"summary.csv", "outcomes.png", "outcomes.svg", "populations.png", "populations.svg",
+          "generations.png", "generations.svg", "epidemics.png", "epidemics.svg"})
         ::unlink((*this / ("exp/" + std::string(picture))).c_str());
     const std::vector<std::string> before = contentOf("exp");
     std::string finished[3];
@@ -427,18 +427,18 @@ TEST_P(FifoInstead, IsRefusedWithoutBlocking) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FifoInstead,
-    ::testing::Values(
-        Fifo{"StateFile", "run.state",
-             Args{"--seed", "1", "--resume", "run.state", "--csv", "b.csv"}, "is not a file"},
-        Fifo{"RecordOfAShard", "shard/experiment.txt", Args{"merge", "merged", "shard"},
-             "holds no experiment"},
-        Fifo{"RecordOfAFolderResumed", "shard/experiment.txt",
-             Args{"--out", "shard", "--resume"}, "shard"},
-        Fifo{"RunsTableMerged", "shard/runs.csv", Args{"merge", "merged", "shard"},
-             "shard/runs.csv is not a regular file"},
-        Fifo{"SeriesTableResumed", "shard/series.csv",
-             experiment + Args{"--shard", "0/1", "--out", "shard", "--resume"},
-             "shard/series.csv is not a regular file"}),
+    ::testing::Values(Fifo{"StateFile", "run.state",
+                           Args{"--seed", "1", "--resume", "run.state", "--csv", "b.csv"},
+                           "is not a file"},
+                      Fifo{"RecordOfAShard", "shard/experiment.txt",
+                           Args{"merge", "merged", "shard"}, "holds no experiment"},
+                      Fifo{"RecordOfAFolderResumed", "shard/experiment.txt",
+                           Args{"--out", "shard", "--resume"}, "shard"},
+                      Fifo{"RunsTableMerged", "shard/runs.csv", Args{"merge", "merged", "shard"},
+                           "shard/runs.csv is not a regular file"},
+                      Fifo{"SeriesTableResumed", "shard/series.csv",
+                           experiment + Args{"--shard", "0/1", "--out", "shard", "--resume"},
+                           "shard/series.csv is not a regular file"}),
     [](const ::testing::TestParamInfo<Fifo>& info) { return info.param.label; });
 
 }  // namespace
@@ -484,9 +484,8 @@ TEST(HostName, IsACsvFieldThatTheMergeTakes) {
     for (const Host& host : {Host{"node,7", "\"node,7\""}, Host{"say \"hi\"", "\"say \"\"hi\"\"\""},
                              Host{"two\nlines", "two?lines"}, Host{"plain-7", "plain-7"}}) {
         ScratchDir dir;
-        ASSERT_TRUE(runUnderHostName(host.name,
-                                     experiment + Args{"--shard", "0/1", "--out", "shard"},
-                                     dir.path()))
+        ASSERT_TRUE(runUnderHostName(
+            host.name, experiment + Args{"--shard", "0/1", "--out", "shard"}, dir.path()))
             << "cannot run under the host name " << host.field;
         const std::vector<std::string> rows = linesOf(readFile(dir / "shard/timings.csv"));
         ASSERT_EQ(rows.size(), 3u) << host.field;
@@ -505,8 +504,9 @@ TEST(MergeInto, ARegularFileIsRefused) {
     writeFile(dir / "merged", precious);
     const ToolRun merge = runTool(Args{"merge", "merged", "shard"}, dir.path());
     EXPECT_EQ(merge.exitStatus, 2) << merge.err;
-    EXPECT_EQ(merge.err, "dreadmoor-sim merge: merged is there and is not a folder: merge into a "
-                         "folder\n");
+    EXPECT_EQ(merge.err,
+              "dreadmoor-sim merge: merged is there and is not a folder: merge into a "
+              "folder\n");
     EXPECT_EQ(readFile(dir / "merged"), precious);
 }
 
@@ -519,8 +519,8 @@ namespace {
 
 struct CutTable {
     std::string label;
-    std::string cut;          // the table whose last row is cut in half
-    bool runsHasLastRun;      // which tables still hold the last run's rows
+    std::string cut;      // the table whose last row is cut in half
+    bool runsHasLastRun;  // which tables still hold the last run's rows
     bool seriesHasLastRun;
     bool timingsHasLastRun;
 };
@@ -537,9 +537,11 @@ TEST_P(HalfRow, AtTheEndOfATableIsPassedOverByResume) {
     const Args command{"--seed", "1", "--runs", "4", "--seconds", "5", "--every", "1"};
     ASSERT_EQ(runTool(command + Args{"--out", "whole"}, dir.path()).exitStatus, 0);
     ASSERT_EQ(runTool(command + Args{"--out", "exp"}, dir.path()).exitStatus, 0);
-    const bool has[] = {cut.runsHasLastRun, cut.seriesHasLastRun, cut.timingsHasLastRun};
-    const char* const names[] = {"runs.csv", "series.csv", "timings.csv"};
-    for (int i = 0; i < 3; ++i) {
+    // A run's events are written right after its series rows.
+    const bool has[] = {cut.runsHasLastRun, cut.seriesHasLastRun, cut.timingsHasLastRun,
+                        cut.seriesHasLastRun};
+    const char* const names[] = {"runs.csv", "series.csv", "timings.csv", "events.csv"};
+    for (int i = 0; i < 4; ++i) {
         const std::string path = dir / ("exp/" + std::string(names[i]));
         std::string kept;
         for (const std::string& line : linesOf(readFile(path))) {
@@ -595,14 +597,16 @@ TEST_P(ExperimentsOwnName, IsRefusedAsAnOutput) {
     ASSERT_EQ(runTool(oneRun + Args{"--out", "d"}, dir.path()).exitStatus, 0);
     std::vector<std::string> before;
     for (const std::string& name : filesIn(dir / "d"))
-        before.push_back(name + ":" + std::to_string(std::hash<std::string>()(readFile(dir / ("d/" + name)))));
+        before.push_back(name + ":" +
+                         std::to_string(std::hash<std::string>()(readFile(dir / ("d/" + name)))));
     const ToolRun run = runTool(oneRun + own.outputs + Args{"--out", "d"}, dir.path());
     EXPECT_EQ(run.exitStatus, 2) << run.err;
     EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
     EXPECT_NE(run.err.find(own.said), std::string::npos) << run.err;
     std::vector<std::string> after;
     for (const std::string& name : filesIn(dir / "d"))
-        after.push_back(name + ":" + std::to_string(std::hash<std::string>()(readFile(dir / ("d/" + name)))));
+        after.push_back(name + ":" +
+                        std::to_string(std::hash<std::string>()(readFile(dir / ("d/" + name)))));
     EXPECT_EQ(after, before);
     EXPECT_FALSE(fileExists(dir / "x"));
 }

@@ -53,7 +53,8 @@ std::string keyOf(const std::string& row) {
 }
 
 // The folder's tables hold every run: series.csv is each single run's CSV, row for row, led
-// by the run's key, and runs.csv says how each ended, as its summary line does.
+// by the run's key, events.csv its event log in the same way, and runs.csv says how each
+// ended, as its summary line does, with the epidemic measures of its --epi file.
 TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
     ScratchDir dir;
     // Within 300 s these runs end every way: won by either side, undecided, at the limit.
@@ -64,14 +65,18 @@ TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
     ASSERT_EQ(grid.exitStatus, 0) << grid.err;
     EXPECT_NE(grid.err.find("dreadmoor-sim: run 2, seed 1: stopped at"), std::string::npos)
         << "a note names the run, since settings share seeds: " << grid.err;
-    EXPECT_EQ(filesIn(dir / "exp"),
-              (std::vector<std::string>{"experiment.txt", "outcomes.png", "outcomes.svg",
-                                        "populations.png", "populations.svg", "runs.csv",
-                                        "series.csv", "summary.csv", "timings.csv"}))
+    EXPECT_EQ(
+        filesIn(dir / "exp"),
+        (std::vector<std::string>{"epidemics.png", "epidemics.svg", "events.csv", "experiment.txt",
+                                  "generations.png", "generations.svg", "outcomes.png",
+                                  "outcomes.svg", "populations.png", "populations.svg", "runs.csv",
+                                  "series.csv", "summary.csv", "timings.csv"}))
         << "the tables and the pictures, and no file of the runs' own rows any more";
-    for (const char* picture : {"outcomes.png", "populations.png"})
+    for (const char* picture :
+         {"outcomes.png", "populations.png", "generations.png", "epidemics.png"})
         EXPECT_EQ(readFile(dir / ("exp/" + std::string(picture))).substr(1, 3), "PNG") << picture;
-    for (const char* picture : {"outcomes.svg", "populations.svg"})
+    for (const char* picture :
+         {"outcomes.svg", "populations.svg", "generations.svg", "epidemics.svg"})
         EXPECT_NE(readFile(dir / ("exp/" + std::string(picture))).find("</svg>"), std::string::npos)
             << picture;
     const std::vector<std::string> summary = linesOf(readFile(dir / "exp/summary.csv"));
@@ -84,7 +89,16 @@ TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
     EXPECT_EQ(runs[0],
               "run,seed,dt,humans,zombies,width,height,winner,decided_at_s,end_reason,time_s,"
               "agents,living_humans_gender0,living_humans_gender1,living_zombies,"
-              "dead_awaiting_rising,births,risings,human_deaths,zombie_deaths,largest_list");
+              "dead_awaiting_rising,births,risings,human_deaths,zombie_deaths,largest_list,"
+              "r0,r0_active,r_by_generation,zombies_by_generation,active_by_generation,"
+              "generation_interval_s,generation_pairs,serial_interval_s,serial_pairs,infections,"
+              "humans_ever_alive,attack_rate,peak_incidence_time_s,peak_incidence_per_s,"
+              "doubling_time_s,doubling_fit_bins");
+    const std::vector<std::string> events = linesOf(readFile(dir / "exp/events.csv"));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0],
+              "run,seed,dt,humans,zombies,width,height,step,time_s,event,agent,other,x,y");
+    std::size_t nextEvent = 1;
     ASSERT_FALSE(series.empty());
     EXPECT_EQ(series[0],
               "run,seed,dt,humans,zombies,width,height,time_s,agents,living_humans_gender0,"
@@ -97,12 +111,23 @@ TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
         for (const char* zombies : {"20", "30"}) {
             for (const char* seed : {"1", "2"}) {
                 const std::string csv = "single-" + std::to_string(run) + ".csv";
-                const ToolRun alone = runTool(
-                    common + Args{"--seed", seed, "--dt", dt, "--zombies", zombies, "--csv", csv},
-                    dir.path());
+                const std::string log = "events-" + std::to_string(run) + ".csv";
+                const std::string epi = "epi-" + std::to_string(run) + ".csv";
+                const ToolRun alone =
+                    runTool(common + Args{"--seed", seed, "--dt", dt, "--zombies", zombies, "--csv",
+                                          csv, "--events", log, "--epi", epi},
+                            dir.path());
                 ASSERT_EQ(alone.exitStatus, 0) << alone.err;
                 const std::vector<std::string> fields = fieldsOf(runs[std::size_t(run) + 1]);
-                ASSERT_EQ(fields.size(), 21u) << runs[std::size_t(run) + 1];
+                ASSERT_EQ(fields.size(), 37u) << runs[std::size_t(run) + 1];
+                EXPECT_EQ(afterFields(runs[std::size_t(run) + 1], 21),
+                          linesOf(readFile(dir / epi)).at(1));
+                const std::vector<std::string> logged = linesOf(readFile(dir / log));
+                for (std::size_t row = 1; row < logged.size(); ++row, ++nextEvent) {
+                    ASSERT_LT(nextEvent, events.size());
+                    EXPECT_EQ(afterFields(events[nextEvent], 7), logged[row]) << "run " << run;
+                    EXPECT_EQ(keyOf(events[nextEvent]), keyOf(runs[std::size_t(run) + 1]));
+                }
                 EXPECT_EQ(fields[0], std::to_string(run));
                 EXPECT_EQ(fields[1], seed);
                 EXPECT_EQ(fields[4], zombies);
@@ -126,6 +151,7 @@ TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
         }
     }
     EXPECT_EQ(next, series.size()) << "no other rows";
+    EXPECT_EQ(nextEvent, events.size()) << "no other events";
     const std::vector<std::string> timings = linesOf(readFile(dir / "exp/timings.csv"));
     ASSERT_EQ(timings.size(), runs.size());
     EXPECT_EQ(timings[0], "run,host,wall_s");
@@ -155,8 +181,8 @@ TEST(CliGrid, OutWithoutGnuplotWritesTheTablesAndSaysSo) {
     EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
     EXPECT_NE(run.err.find("gnuplot"), std::string::npos) << run.err;
     EXPECT_EQ(filesIn(dir / "exp"),
-              (std::vector<std::string>{"experiment.txt", "runs.csv", "series.csv", "summary.csv",
-                                        "timings.csv"}));
+              (std::vector<std::string>{"events.csv", "experiment.txt", "runs.csv", "series.csv",
+                                        "summary.csv", "timings.csv"}));
 }
 
 struct PictureCase {

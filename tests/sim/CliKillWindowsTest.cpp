@@ -71,7 +71,8 @@ TEST_P(KilledExperiment, IsFinishedByResume) {
     }
     if (!window.pictures) {
         for (const char* name :
-             {"summary.csv", "outcomes.png", "outcomes.svg", "populations.png", "populations.svg"})
+             {"summary.csv", "outcomes.png", "outcomes.svg", "populations.png", "populations.svg",
+              "generations.png", "generations.svg", "epidemics.png", "epidemics.svg"})
             ::unlink((dir / ("exp/" + std::string(name))).c_str());
     }
     // What gnuplot was drawing into, beside the pictures.
@@ -134,7 +135,7 @@ TEST(KilledShard, WithEveryRunDoneIsResumedWithoutChange) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(readFile(dir / ("shard/" + std::string(tables[i]))), before[i]) << tables[i];
     EXPECT_EQ(filesIn(dir / "shard"),
-              (Args{"experiment.txt", "runs.csv", "series.csv", "timings.csv"}));
+              (Args{"events.csv", "experiment.txt", "runs.csv", "series.csv", "timings.csv"}));
 }
 
 // A merge stopped by SIGTERM leaves its folder as it was, the good merge there included, and

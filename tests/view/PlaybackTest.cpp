@@ -133,4 +133,90 @@ TEST(Playback, AListOfExactlyTheLimitGoesOn) {
     EXPECT_EQ(past.run().steps(), 0) << past.statusLine();
 }
 
+// The viewer follows who infected whom as it plays: every risen zombie has a generation one
+// above its infector's, and the overlay's lines say so.
+TEST(Playback, TheLineageFollowsTheRunAsItPlays) {
+    Playback playback = playbackOf();
+    // A minute at one step a frame.
+    for (int frame = 0; frame < 1200; ++frame)
+        playback.advanceFrame(neverOutOfTime);
+    const EpidemicTally& lineage = playback.lineage();
+    ASSERT_FALSE(lineage.links().empty()) << "by now some of the dead have risen";
+    for (const TransmissionLink& link : lineage.links()) {
+        EXPECT_EQ(lineage.generationOf(link.zombie), lineage.generationOf(link.infector) + 1);
+        EXPECT_EQ(lineage.infectorOf(link.zombie), link.infector);
+    }
+    const TransmissionLink& first = lineage.links().front();
+    const std::vector<std::string> lines = lineageLines(lineage, first.zombie);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Place: " + std::to_string(first.zombie));
+    EXPECT_EQ(lines[1], "Generation: 1");
+    EXPECT_EQ(lines[2], "Infector: " + std::to_string(first.infector));
+    EXPECT_EQ(lineageLines(lineage, 0)[2], "Infector: none, a starting zombie");
+}
+
+struct OverlayCase {
+    const char* name;
+    std::vector<RunEvent> events;
+    std::uint32_t place;
+    std::vector<std::string> lines;
+};
+
+RunEvent eventOf(AgentEventKind kind, std::uint32_t agent, std::uint32_t other, double time) {
+    RunEvent e;
+    e.kind = kind;
+    e.agent = agent;
+    e.other = other;
+    e.time = time;
+    return e;
+}
+
+TEST(Playback, TheOverlayNamesGenerationInfectorAndVictims) {
+    std::vector<RunEvent> many;
+    for (std::uint32_t human = 2; human < 12; ++human)
+        many.push_back(eventOf(AgentEventKind::infection, human, 0, human));
+    const OverlayCase cases[] = {
+        {"a starting zombie without victims",
+         {},
+         1,
+         {"Place: 1", "Generation: 0", "Infector: none, a starting zombie", "Victims: 0"}},
+        {"ten victims, eight listed",
+         many,
+         0,
+         {"Place: 0", "Generation: 0", "Infector: none, a starting zombie",
+          "Victims: 10 (2, 3, 4, 5, 6, 7, 8, 9, 2 more)"}},
+        {"a risen zombie",
+         {eventOf(AgentEventKind::infection, 2, 1, 1), eventOf(AgentEventKind::rising, 2, 20, 9)},
+         20,
+         {"Place: 20", "Generation: 1", "Infector: 1", "Victims: 0"}},
+        {"a zombie risen before the viewer took the run up",
+         {eventOf(AgentEventKind::rising, 5, 21, 9)},
+         21,
+         {"Place: 21", "Generation: unknown (rose before the viewer took the run up)"}},
+    };
+    for (const OverlayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EpidemicTally tally(2, 30);
+        for (const RunEvent& e : c.events)
+            tally.add(e);
+        EXPECT_EQ(lineageLines(tally, c.place), c.lines);
+    }
+}
+
+TEST(Playback, GenerationColoursRunFromGreenToRed) {
+    const struct {
+        int generation;
+        Vector3 colour;
+    } cases[] = {{0, Vector3(0.0f, 1.0f, 0.0f)},
+                 {4, Vector3(1.0f, 1.0f, 0.0f)},
+                 {8, Vector3(1.0f, 0.0f, 0.0f)},
+                 {30, Vector3(1.0f, 0.0f, 0.0f)}};
+    for (const auto& c : cases) {
+        const Vector3 colour = generationColour(c.generation);
+        EXPECT_EQ(colour.x, c.colour.x) << c.generation;
+        EXPECT_EQ(colour.y, c.colour.y) << c.generation;
+        EXPECT_EQ(colour.z, c.colour.z) << c.generation;
+    }
+}
+
 }  // namespace

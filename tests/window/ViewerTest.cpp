@@ -141,6 +141,37 @@ TEST_F(ViewerTest, SpacePausesTheAgentsAndTheRightArrowTakesOneStep) {
         << "space does not resume";
 }
 
+// Pixels of a zombie of generation 1 and on, as g draws them: full green with some red, which
+// no other agent, the overlay or the status bar has.
+int risenZombiePixels(const Image& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const Rgb& p = image.at(x, y);
+            count += p.g == 255 && p.b == 0 && p.r > 0 && p.r < 255 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// g colours the zombies by generation: once the first dead have risen (seed 4 at 0.05 s: from
+// 24 s on) their zombies turn from green towards yellow, and g again brings the green back.
+TEST_F(ViewerTest, GColoursTheRisenZombiesByGeneration) {
+    start({"--seed", "4", "--dt", "0.05"});
+    for (int faster = 0; faster < 4; ++faster)
+        app().tapKey(XK_plus);
+    app().tapKey(XK_g);
+    ASSERT_TRUE(
+        app().waitForPicture([](const Image& now) { return risenZombiePixels(now) >= 50; }, 60s))
+        << "no zombie of a later generation shown";
+    app().tapKey(XK_space);
+    ASSERT_TRUE(waitUntilStill());
+    app().tapKey(XK_g);
+    EXPECT_TRUE(
+        app().waitForPicture([](const Image& now) { return risenZombiePixels(now) == 0; }, 5s))
+        << "g again does not bring the usual colours back";
+}
+
 TEST_F(ViewerTest, PlusAndMinusChangeTheSpeedFromAQuarterOfRealTimeToTheFastest) {
     Lines speeds = {"1/4 real time", "1/2 real time", "real time",     "2x real time",
                     "4x real time",  "8x real time",  "1 step a frame"};

@@ -13,6 +13,7 @@
 #include <limits>
 #include <utility>
 
+#include "cli/Numbers.h"
 #include "cli/OptionChecks.h"
 #include "experiment/ExperimentRecord.h"
 #include "experiment/ExperimentResume.h"
@@ -52,13 +53,17 @@ const char* const footer =
     "                 column per model parameter given (--set, --params), winner\n"
     "                 (humans, zombies, nobody, undecided), decided_at_s,\n"
     "                 end_reason (seconds, agent-limit, interrupted), the final counts\n"
-    "                 (the CSV columns below), largest_list\n"
+    "                 (the CSV columns below), largest_list, the epidemic measures\n"
+    "                 (r0 ... doubling_fit_bins, as --epi writes them)\n"
     "  series.csv     every run's CSV rows, led by run, seed and the parameters\n"
+    "  events.csv     every run's event log (--events), led the same way\n"
     "  timings.csv    a row per run: run, host, wall_s (the machine's part, kept apart)\n"
     "  summary.csv    a row per setting: runs; humans_won, humans_share, humans_low,\n"
     "                 humans_high and the same for zombies (95% Wilson interval);\n"
     "                 neither_won; quartiles (q1, median, q3) of decided_at and of the\n"
-    "                 final living population\n"
+    "                 final living population; quartiles of r0, attack_rate,\n"
+    "                 generation_interval_s, serial_interval_s, peak_incidence_time_s\n"
+    "                 and doubling_time_s\n"
     "  outcomes.png/.svg     share won by each side against the first option varied\n"
     "  populations.png/.svg  median and 10-90% band of the living over time\n"
     "  experiment.txt        the values of the experiment, which the folder must match\n"
@@ -125,6 +130,10 @@ const char* const footer =
     "Stopped by a signal, the program writes its state (--save-state) and ends by that\n"
     "signal once its outputs are finished.";
 
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 // The checks that span options; the first problem, or an empty string.
 std::string crossCheck(const Options& options, bool seedGiven) {
     const std::string problem = checkExperiment(options.experiment);
@@ -137,7 +146,12 @@ std::string crossCheck(const Options& options, bool seedGiven) {
         for (const auto& [option, pattern] :
              {std::pair<const char*, const std::string&>{"--csv", options.csvPattern},
               {"--plot", options.plotPattern},
-              {"--save-state", options.statePattern}}) {
+              {"--save-state", options.statePattern},
+              {"--events", options.eventsPattern},
+              {"--epi", options.epiPattern},
+              {"--epi-plot", options.epiPlotPattern},
+              {"--tree", options.treePattern},
+              {"--agents-every", options.agentsPattern}}) {
             if (!pattern.empty())
                 return std::string(option) + " names a file per seed, which several settings " +
                        "of a grid would share; give one value to each grid option";
@@ -147,11 +161,33 @@ std::string crossCheck(const Options& options, bool seedGiven) {
         !hasSeedField(options.csvPattern)) {
         return "--csv needs {seed} in its name when --runs is more than 1";
     }
+    if (!options.epiPlotPattern.empty() &&
+        plotFormatFor(options.epiPlotPattern) == PlotFormat::unknown)
+        return "--epi-plot " + options.epiPlotPattern + " must end in .png or .svg";
+    if (!options.treePattern.empty() && !endsWith(options.treePattern, ".dot"))
+        return "--tree " + options.treePattern + " must end in .dot";
+    for (const auto& [option, pattern] :
+         {std::pair<const char*, const std::string&>{"--epi", options.epiPattern},
+          {"--epi-plot", options.epiPlotPattern},
+          {"--tree", options.treePattern}}) {
+        if (!pattern.empty() && !options.resumePattern.empty())
+            return std::string(option) + " reads the run's events from its start, which a run " +
+                   "resumed from its state has not seen";
+    }
     if (options.checkpointEvery > 0.0 && options.statePattern.empty())
         return "--checkpoint-every needs --save-state, the file it writes to";
     if (options.experiment.runs > 1) {
         if (!options.statePattern.empty() && !hasSeedField(options.statePattern))
             return "--save-state needs {seed} in its name when --runs is more than 1";
+        for (const auto& [option, pattern] :
+             {std::pair<const char*, const std::string&>{"--events", options.eventsPattern},
+              {"--epi", options.epiPattern},
+              {"--epi-plot", options.epiPlotPattern},
+              {"--tree", options.treePattern},
+              {"--agents-every", options.agentsPattern}}) {
+            if (!pattern.empty() && !hasSeedField(pattern))
+                return std::string(option) + " needs {seed} in its name when --runs is more than 1";
+        }
         if (!options.resumePattern.empty() && !hasSeedField(options.resumePattern))
             return "--resume needs {seed} in its name when --runs is more than 1";
         if (!options.resumePattern.empty() && !seedGiven)
@@ -196,7 +232,14 @@ void addRunOptions(CLI::App& app, RunConfig& run, Checks& checks) {
 }
 
 // Where the runs' outputs go, and what is said on the way.
-void addOutputOptions(CLI::App& app, Options& options, Checks& checks, std::string& scale) {
+void addOutputOptions(CLI::App& app, Options& options, Checks& checks, std::string& scale,
+                      std::vector<std::string>& agentsEvery) {
+    app.add_option("--agents-every", agentsEvery,
+                   "Every agent's fields every S simulated seconds into FILE: HDF5 when it ends "
+                   "in .h5, else CSV; {seed} as for --csv")
+        ->type_name("S FILE")
+        ->expected(2)
+        ->allow_extra_args(false);
     app.add_option("--csv", options.csvPattern,
                    "CSV of the population over time (default: stdout, or none with --runs); "
                    "- (or any name of standard output) is standard output")
@@ -218,6 +261,26 @@ void addOutputOptions(CLI::App& app, Options& options, Checks& checks, std::stri
                    "each checkpoint; {seed} stands for each run's seed")
         ->type_name("FILE")
         ->transform(checks.fileName("--save-state"));
+    app.add_option("--events", options.eventsPattern,
+                   "Event log: a row per infection, rising, birth and zombie death, in the "
+                   "order they happen; {seed} stands for each run's seed")
+        ->type_name("FILE")
+        ->transform(checks.fileName("--events"));
+    app.add_option("--epi", options.epiPattern,
+                   "The run's epidemic measures (R0, R by generation, intervals, attack rate, "
+                   "peak, doubling time) as a one-row CSV; {seed} as for --csv")
+        ->type_name("FILE")
+        ->transform(checks.fileName("--epi"));
+    app.add_option("--epi-plot", options.epiPlotPattern,
+                   "The epidemic curve (infections, risings, zombie deaths per second with the "
+                   "living) and R by generation, drawn by gnuplot, PNG or SVG by the extension")
+        ->type_name("FILE")
+        ->transform(checks.fileName("--epi-plot"));
+    app.add_option("--tree", options.treePattern,
+                   "The transmission tree as a Graphviz file FILE.dot, drawn to FILE.svg by "
+                   "dot where installed; {seed} as for --csv")
+        ->type_name("FILE.dot")
+        ->transform(checks.fileName("--tree"));
     app.add_option("--checkpoint-every", options.checkpointEvery,
                    "Simulated seconds between states written to the --save-state file")
         ->type_name("S")
@@ -253,6 +316,22 @@ CLI::Option* addExperimentOptions(CLI::App& app, Options& options, Checks& check
                     "experiment.txt), running only what is missing")
         ->type_name("[FILE]")
         ->expected(0, 1);
+}
+
+// --agents-every S FILE: the seconds by the number grammar, and a name.
+std::string readAgentsEvery(const std::vector<std::string>& values, Options& options) {
+    if (values.empty())
+        return "";
+    std::string every = values[0];
+    const std::string problem = checkSecondsText(
+        "--agents-every", false, [](double) { return std::string(); }, every);
+    if (!problem.empty())
+        return problem;
+    readSeconds(every, options.agentsEvery);
+    if (values.size() < 2 || values[1].empty())
+        return "--agents-every needs the seconds and then a file name";
+    options.agentsPattern = values[1];
+    return "";
 }
 
 // What the parsed options say together, once the grid is read; the first refusal, or an
@@ -301,6 +380,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
     Checks checks;
     std::string scale;
     std::string shard;
+    std::vector<std::string> agentsEvery;
 
     CLI::App app(
         "Runs the Dreadmoor outbreak without a window, as fast as the machine allows: the\n"
@@ -313,7 +393,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
     const GridOptions grid(app, parameters);
     const DesignOptions design(app, checks);
     const CLI::Option* resume = addExperimentOptions(app, options, checks, shard);
-    addOutputOptions(app, options, checks, scale);
+    addOutputOptions(app, options, checks, scale, agentsEvery);
 
     bool answered = false;
     if (!parseArguments(app, args, checks, answered, parsed.text)) {
@@ -326,6 +406,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
         parsed.text = readAfterParsing(app, shard, resume, options);
     if (parsed.text.empty())
         parsed.text = design.read(parameters, options);
+    if (parsed.text.empty())
+        parsed.text = readAgentsEvery(agentsEvery, options);
     if (!parsed.text.empty())
         return parsed;
     options.plotScale = plotScaleOf(scale);
@@ -358,6 +440,8 @@ std::string prepareRuns(Options& options, ResumePoint& resumePoint) {
     }
     if (!options.plotPattern.empty() && !gnuplotOnPath())
         return "--plot needs gnuplot (Debian package gnuplot-nox), which is not on the PATH";
+    if (!options.epiPlotPattern.empty() && !gnuplotOnPath())
+        return "--epi-plot needs gnuplot (Debian package gnuplot-nox), which is not on the PATH";
     // The checks above refused a name of standard output for several runs.
     if (namesStandardOutput(options.csvPattern)) {
         options.csvPattern.clear();

@@ -14,6 +14,7 @@
 
 #include "experiment/RunPlan.h"
 #include "platform/Files.h"
+#include "tools/sim/EventOutputs.h"
 #include "tools/sim/SimOptions.h"
 
 namespace {
@@ -56,13 +57,15 @@ std::string experimentFileProblem(const std::string& path, const std::string& di
         name.compare(name.size() - partial.size(), partial.size(), partial) == 0)
         name.resize(name.size() - partial.size());
     for (const char* own :
-         {"experiment.txt", "runs.csv", "series.csv", "timings.csv", "summary.csv", "outcomes.png",
-          "outcomes.svg", "populations.png", "populations.svg", "design.csv", "sensitivity.csv",
+         {"experiment.txt", "runs.csv", "series.csv", "timings.csv", "events.csv", "summary.csv",
+          "outcomes.png", "outcomes.svg", "populations.png", "populations.svg", "generations.png",
+          "generations.svg", "epidemics.png", "epidemics.svg", "design.csv", "sensitivity.csv",
           "sensitivity.png", "sensitivity.svg"}) {
         if (name == own)
             return "is one of the files of the experiment in --out " + dir;
     }
-    if (name.rfind(".series-of-run-", 0) == 0 || name.rfind(".resumed-", 0) == 0)
+    if (name.rfind(".series-of-run-", 0) == 0 || name.rfind(".epidemic-of-run-", 0) == 0 ||
+        name.rfind(".events-of-run-", 0) == 0 || name.rfind(".resumed-", 0) == 0)
         return "is one of the files of the experiment in --out " + dir;
     return "";
 }
@@ -194,9 +197,18 @@ std::string firstOutputProblem(const Options& options) {
         const char* option;
         const std::string* pattern;
     };
+    // The tree's picture is an output of its own, beside the DOT file.
+    const std::string treePicture =
+        options.treePattern.empty() ? "" : treePictureOf(options.treePattern);
     const Output outputs[] = {{"--csv", &options.csvPattern},
                               {"--plot", &options.plotPattern},
-                              {"--save-state", &options.statePattern}};
+                              {"--save-state", &options.statePattern},
+                              {"--events", &options.eventsPattern},
+                              {"--epi", &options.epiPattern},
+                              {"--epi-plot", &options.epiPlotPattern},
+                              {"--tree", &options.treePattern},
+                              {"--tree", &treePicture},
+                              {"--agents-every", &options.agentsPattern}};
     struct Claim {
         const char* option;
         std::string path;

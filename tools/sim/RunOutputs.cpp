@@ -9,12 +9,14 @@
 #include "experiment/RunPlan.h"
 #include "output/csv/Csv.h"
 #include "output/gnuplot/Plot.h"
+#include "output/snapshots/AgentSnapshots.h"
 #include "platform/LineFile.h"
 #include "platform/StopSignals.h"
 #include "run/SimulationRun.h"
 #include "run/StepPlan.h"
 #include "state/RunState.h"
 #include "state/StateFile.h"
+#include "tools/sim/EventOutputs.h"
 #include "tools/sim/OutputPaths.h"
 
 namespace {
@@ -213,9 +215,9 @@ void finishOutputs(const RunConfig& config, LineFile* csv, PopulationPlot* plot,
         // also when the stop comes while they are (a plot holds a few thousand points at
         // most, whatever the run's length, so this takes moments). Only a second stop gives
         // the drawing up, and says so.
-        const std::string failure = plot->draw(plotTitle(config, report.result),
-                                               report.result.outcome, report.result.last.time,
-                                               &insistedStopFlag());
+        const std::string failure =
+            plot->draw(plotTitle(config, report.result), report.result.outcome,
+                       report.result.last.time, &insistedStopFlag());
         if (!failure.empty())
             reporting.failAnyway(failure);
     }
@@ -245,6 +247,11 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting,
             return reporting.report;
         }
     }
+    EventOutputs events(options, seed, stop);
+    if (!events.start(*run)) {
+        reporting.fail(events.error());
+        return reporting.report;
+    }
     const std::string plotPath = plotPathFor(options, seed);
     std::unique_ptr<PopulationPlot> plot;
     if (!plotPath.empty())
@@ -257,7 +264,17 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting,
             reporting.failAnyway(failure);
         return failure.empty();
     };
+    std::unique_ptr<AgentSnapshots> snapshots;
+    if (!options.agentsPattern.empty())
+        snapshots = agentSnapshotsFor(expandSeed(options.agentsPattern, seed), stop);
     RunControl checkpointed = control;
+    if (snapshots != nullptr) {
+        checkpointed.snapshotSteps = planSteps(0.0, config.dt, options.agentsEvery).rowInterval;
+        checkpointed.snapshot = [&](const SimulationRun& now) {
+            return snapshots->add(now.world(), now.steps(), now.time());
+        };
+    }
+    checkpointed.events = events.sink(control.events);
     if (options.checkpointEvery > 0.0) {
         checkpointed.checkpointSteps =
             planSteps(0.0, config.dt, options.checkpointEvery).rowInterval;
@@ -267,9 +284,15 @@ RunReport runWithOutputs(const Options& options, const RunConfig& setting,
         *run,
         [&](const Sample& sample) {
             return (!csv || csv->writeLine(csvRow(sample))) && (!plot || plot->addRow(sample)) &&
-                   (!seriesRows || seriesRows(sample));
+                   (!seriesRows || seriesRows(sample)) && (events.addRow(sample), true);
         },
         checkpointed);
+    if (snapshots != nullptr && !snapshots->finish())
+        reporting.fail(snapshots->error());
+    if (!events.finish(plotTitle(config, reporting.report.result)))
+        reporting.fail(events.error());
+    for (const std::string& note : events.notes())
+        reporting.note(note);
     if (!statePath.empty())
         keepState(*run);
     finishOutputs(config, csv.get(), plot.get(), reporting);

@@ -16,6 +16,12 @@ struct Options {
     std::string plotPattern;      // empty: no plot
     PlotScale plotScale = PlotScale::automatic;
     std::string statePattern;       // empty: no state file
+    std::string eventsPattern;      // empty: no event log
+    std::string epiPattern;         // empty: no epidemic measures
+    std::string epiPlotPattern;     // empty: no epidemic picture
+    double agentsEvery = 0;         // simulated seconds between agent snapshots; 0: none
+    std::string agentsPattern;      // where they go: HDF5 for a name ending in .h5, else CSV
+    std::string treePattern;        // empty: no transmission tree; else a name ending in .dot
     double checkpointEvery = 0;     // simulated seconds between checkpoints; 0: none
     std::string resumePattern;      // empty: runs from their start
     std::string outDir;             // the experiment's folder; empty: none

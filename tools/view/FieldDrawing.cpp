@@ -8,6 +8,10 @@
 #include "tools/view/FieldView.h"
 
 void drawField(const World& world, const FieldView& view, ArrayCanvas& canvas) {
+    drawFieldWith(view, canvas, [&world] { drawPass(world); });
+}
+
+void drawFieldWith(const FieldView& view, ArrayCanvas& canvas, const std::function<void()>& draw) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -17,7 +21,7 @@ void drawField(const World& world, const FieldView& view, ArrayCanvas& canvas) {
     glScalef(view.zoom(), view.zoom(), 1.0f);
     Canvas* before = currentCanvas();
     setCanvas(&canvas);
-    drawPass(world);
+    draw();
     setCanvas(before);
     canvas.flush();
     glPopMatrix();

@@ -8,7 +8,8 @@
 #include "cli/ParamSettings.h"
 #include "run/PopulationCounts.h"
 
-Playback::Playback(std::unique_ptr<SimulationRun> run) : run_(std::move(run)) {}
+Playback::Playback(std::unique_ptr<SimulationRun> run)
+    : run_(std::move(run)), lineage_(std::make_unique<Lineage>(*run_)) {}
 
 bool Playback::atAgentLimit() const {
     return run_->world().size() > run_->config().maxAgents;
@@ -97,7 +98,9 @@ void Playback::fork(const ModelParams& params) {
 }
 
 void Playback::replaceRun(std::unique_ptr<SimulationRun> run) {
+    lineage_.reset();  // it watches the run that goes
     run_ = std::move(run);
+    lineage_ = std::make_unique<Lineage>(*run_);
     forkedAt_ = -1;
     owed_ = 0.0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "run/SimulationRun.h"
+#include "tools/view/Lineage.h"
 
 // What the viewer's keys do to a run, without a window: pause and resume, single steps while
 // paused, and the speed, from a quarter of real time (a simulated second in four wall
@@ -45,6 +46,8 @@ public:
     int level() const { return level_; }
     SimulationRun& run() { return *run_; }
     const SimulationRun& run() const { return *run_; }
+    // Who infected whom since the viewer took the run up.
+    const EpidemicTally& lineage() const { return lineage_->tally(); }
 
     // The status bar: the speed (it leads, so that it stays in one place while the numbers
     // after it change width), simulated time, step and the counts, then the parameters that
@@ -60,6 +63,7 @@ private:
     long long clockSteps(double wallSeconds);
 
     std::unique_ptr<SimulationRun> run_;
+    std::unique_ptr<Lineage> lineage_;  // watches *run_, so it lives where the run does
     bool paused_ = false;
     int level_ = 0;
     // Simulated seconds the clock has granted and no step has taken yet.

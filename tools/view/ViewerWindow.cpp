@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "agents/Canvas.h"
+#include "agents/Passes.h"
+#include "agents/World.h"
+#include "agents/Zombie.h"
 #include "app/Globals.h"
 #include "app/RendererLimit.h"
 #include "app/StatusOverlay.h"
@@ -48,6 +52,7 @@ struct Viewer {
     std::uint32_t lastFrame = millisecondClock();
     std::unique_ptr<FrameRecorder> recorder;
     Picture recorded;  // its memory is reused from frame to frame
+    bool colourByGeneration = false;
 };
 
 // Static, so that the exit on Escape releases the run.
@@ -125,6 +130,73 @@ void drawPanels() {
     endPanels();
 }
 
+// The world as drawPass draws it, but with the living zombies of known generation in their
+// generation's colour.
+void drawByGeneration(const World& world, const EpidemicTally& lineage) {
+    std::uint32_t place = 0;
+    for (Agent* agent : world) {
+        const int generation = lineage.generationOf(place++);
+        if (agent->alive && agent->kind == zombieKind && generation >= 0)
+            agent->drawAs(generationColour(generation));
+        else if (agent->alive || agent->kind == humanKind)
+            agent->draw();
+    }
+}
+
+// The selected zombie's place in the list, or -1 where no zombie is selected.
+std::int64_t selectedZombie(const World& world) {
+    std::int64_t place = 0;
+    for (const Agent* agent : world) {
+        if (agent == selectedAgent)
+            return dynamic_cast<const Zombie*>(agent) != nullptr ? place : -1;
+        ++place;
+    }
+    return -1;
+}
+
+// In field coordinates: a line from the selected zombie to its infector (orange) and to each
+// of its victims (red) where they lie.
+void drawSelectedLineageLines(const World& world, const EpidemicTally& lineage) {
+    const std::int64_t place = selectedZombie(world);
+    Canvas* canvas = currentCanvas();
+    if (place < 0 || canvas == nullptr)
+        return;
+    const std::vector<const Agent*> places(world.begin(), world.end());
+    const auto lineTo = [&](std::int64_t other, const Vector3& colour) {
+        if (other < 0 || static_cast<std::size_t>(other) >= places.size())
+            return;
+        canvas->setColour(colour);
+        canvas->line(selectedAgent->position, places[static_cast<std::size_t>(other)]->position);
+    };
+    const auto zombie = static_cast<std::uint32_t>(place);
+    if (lineage.generationOf(zombie) > 0)
+        lineTo(lineage.infectorOf(zombie), Vector3(1.0f, 0.6f, 0.0f));
+    for (const std::uint32_t victim : lineage.victimsOf(zombie))
+        lineTo(victim, Vector3(1.0f, 0.2f, 0.2f));
+}
+
+// Below the selected zombie's values: its place, generation, infector and victims.
+void drawSelectedLineageText(const World& world, const EpidemicTally& lineage) {
+    const std::int64_t place = selectedZombie(world);
+    if (place < 0)
+        return;
+    glColor3f(1.0f, 1.0f, 1.0f);
+    // A blank line apart from the values: the values end at the first empty line.
+    int baseline = overlayFirstBaseline + 4 * overlayLineSpacing;
+    for (const std::string& line : lineageLines(lineage, static_cast<std::uint32_t>(place))) {
+        drawText(10, baseline, line);
+        baseline += overlayLineSpacing;
+    }
+}
+
+void drawAgents(const World& world, const EpidemicTally& lineage) {
+    if (viewer->colourByGeneration)
+        drawByGeneration(world, lineage);
+    else
+        drawPass(world);
+    drawSelectedLineageLines(world, lineage);
+}
+
 void viewerFrame() {
     // Ctrl-C or a kill while recording: the video is finished first.
     if (stopRequested()) {
@@ -144,8 +216,10 @@ void viewerFrame() {
     if (!clearWindowWithinLimit())
         return;
     glEnable(GL_BLEND);
-    drawField(playback.run().world(), viewer->view, viewer->canvas);
+    const World& world = playback.run().world();
+    drawFieldWith(viewer->view, viewer->canvas, [&] { drawAgents(world, playback.lineage()); });
     drawStatusOverlay();
+    drawSelectedLineageText(world, playback.lineage());
     std::string status = playback.statusLine();
     if (viewer->jump)
         status = "jumping to step " + std::to_string(viewer->jump->targetStep()) + ", " +
@@ -221,6 +295,9 @@ void viewerKey(unsigned char key, int x, int y) {
             break;
         case 'p':
             panels.parameters = !panels.parameters;
+            break;
+        case 'g':
+            viewer->colourByGeneration = !viewer->colourByGeneration;
             break;
         default:
             break;

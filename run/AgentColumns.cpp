@@ -1,4 +1,4 @@
-#include "python/AgentColumns.h"
+#include "run/AgentColumns.h"
 
 #include <algorithm>
 #include <functional>
@@ -10,10 +10,10 @@
 
 const std::vector<std::string>& agentColumnNames() {
     static const std::vector<std::string> names = {
-        "class",     "kind",      "alive",     "fleeing",  "gender",   "x",        "y",
-        "z",         "heading_x", "heading_y", "heading_z", "colour_r", "colour_g", "colour_b",
-        "timer",     "health",    "speed",     "strength", "courage",  "hunger",   "hornyness",
-        "target"};
+        "class",    "kind",     "alive",     "fleeing",   "gender",    "x",
+        "y",        "z",        "heading_x", "heading_y", "heading_z", "colour_r",
+        "colour_g", "colour_b", "timer",     "health",    "speed",     "strength",
+        "courage",  "hunger",   "hornyness", "target"};
     return names;
 }
 

@@ -27,9 +27,9 @@ struct AgentColumns {
     float* health;
     float* speed;
     float* strength;
-    float* courage;    // a human's; 0 for a zombie
-    float* hunger;     // a zombie's; 0 for a human
-    float* hornyness;  // a human's; 0 for a zombie
+    float* courage;        // a human's; 0 for a zombie
+    float* hunger;         // a zombie's; 0 for a human
+    float* hornyness;      // a human's; 0 for a zombie
     std::int64_t* target;  // its place in the list, or -1
 };
 

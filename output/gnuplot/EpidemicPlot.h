@@ -1,0 +1,23 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+struct EpidemicMeasures;
+
+// The living at one of the run's rows, for the curve's second axis.
+struct LivingPoint {
+    double time = 0.0;
+    long long humans = 0;
+    long long zombies = 0;
+};
+
+// The epidemic picture of a run, PNG or SVG by the path's extension, drawn by gnuplot: above,
+// the epidemic curve (infections, risings and zombie deaths per time bin, with the living
+// humans and zombies on a second axis); below, R by generation, each bar labelled with its
+// zombies and how many of them are still active. Empty on success, else one line; whatever
+// fails, the path is the complete new picture or as it was.
+std::string drawEpidemicPlot(const std::string& path, const EpidemicMeasures& measures,
+                             double binSeconds, const std::vector<LivingPoint>& living,
+                             const std::string& title, const std::atomic<bool>* stop);

@@ -1,0 +1,73 @@
+#include "output/snapshots/AgentSnapshots.h"
+
+#include <cstdio>
+
+#include "agents/World.h"
+#include "output/snapshots/Hdf5Snapshots.h"
+#include "output/snapshots/OwnedAgentColumns.h"
+#include "platform/LineFile.h"
+
+namespace {
+
+class CsvSnapshots : public AgentSnapshots {
+public:
+    CsvSnapshots(const std::string& path, const std::atomic<bool>* stop) : file_(path, stop) {
+        std::string header;
+        for (int i = 0; i < snapshotColumnCount; ++i)
+            header += std::string(i == 0 ? "" : ",") + snapshotColumns()[i];
+        if (!file_.writeFirstLine(header + "\n"))
+            error_ = file_.error();
+    }
+
+    bool add(const World& world, long long step, double time) override {
+        if (!error_.empty())
+            return false;
+        const OwnedAgentColumns columns(world);
+        const AgentColumns& c = *columns;
+        std::string rows;
+        char line[320];
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            std::snprintf(line, sizeof line,
+                          "%lld,%.6f,%zu,%u,%d,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%lld\n",
+                          step, time, i, static_cast<unsigned>(c.agentClass[i]), c.kind[i],
+                          c.alive[i] ? 1 : 0, double(c.x[i]), double(c.y[i]), double(c.headingX[i]),
+                          double(c.headingY[i]), double(c.health[i]), double(c.courage[i]),
+                          double(c.hornyness[i]), double(c.hunger[i]),
+                          static_cast<long long>(c.target[i]));
+            rows += line;
+        }
+        if (file_.writeLine(rows))
+            return true;
+        error_ = file_.error();
+        return false;
+    }
+
+    bool finish() override {
+        if (!file_.finish() && error_.empty())
+            error_ = file_.error();
+        return error_.empty();
+    }
+
+private:
+    LineFile file_;
+};
+
+}  // namespace
+
+const char* const* snapshotColumns() {
+    static const char* const names[snapshotColumnCount] = {
+        "step",      "time_s",    "agent",  "class",   "kind",      "alive",  "x",     "y",
+        "heading_x", "heading_y", "health", "courage", "hornyness", "hunger", "target"};
+    return names;
+}
+
+bool isHdf5Name(const std::string& path) {
+    return path.size() > 3 && path.compare(path.size() - 3, 3, ".h5") == 0;
+}
+
+std::unique_ptr<AgentSnapshots> agentSnapshotsFor(const std::string& path,
+                                                  const std::atomic<bool>* stop) {
+    if (isHdf5Name(path))
+        return hdf5Snapshots(path);
+    return std::make_unique<CsvSnapshots>(path, stop);
+}

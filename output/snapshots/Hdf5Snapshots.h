@@ -1,0 +1,10 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "output/snapshots/AgentSnapshots.h"
+
+// Snapshots as an HDF5 file: one dataset per column at the file's root, named as the CSV's
+// columns, each one-dimensional, chunked, shuffled and deflated, and grown by each snapshot.
+std::unique_ptr<AgentSnapshots> hdf5Snapshots(const std::string& path);
