@@ -9,7 +9,11 @@ namespace {
 // An outcome with its R0 and attack rate; the other measures not taken.
 RunOutcome outcome(long long run, Winner winner, double decidedAt, long long living, double r0,
                    double attackRate) {
-    RunOutcome o{run, winner, decidedAt, living, {}, {}};
+    RunOutcome o;
+    o.run = run;
+    o.winner = winner;
+    o.decidedAt = decidedAt;
+    o.finalLiving = living;
     o.measures.fill(std::nan(""));
     o.measures[0] = r0;
     o.measures[1] = attackRate;
@@ -53,7 +57,7 @@ TEST(ExperimentSummary, LeavesOutSettingsWithoutRunsAndEmptiesUndecidedQuartiles
     const RunPlan plan(
         {{standardGridParameters().find("humans"), {{"10", 10}, {"20", 20}, {"30", 30}}}}, 1);
     const std::string table =
-        summaryTable(plan, RunConfig(), {{1, Winner::undecided, 0.0, 7, {}, {}}});
+        summaryTable(plan, RunConfig(), {outcome(1, Winner::undecided, 0.0, 7, none, none)});
     const std::string row = table.substr(table.find('\n') + 1);
     EXPECT_EQ(row.rfind("0.016666666666666666,20,20,1024,768,1,0,", 0), 0u)
         << "an interrupted experiment sums up the runs it has: " << table;

@@ -139,7 +139,7 @@ TEST(Playback, TheLineageFollowsTheRunAsItPlays) {
     Playback playback = playbackOf();
     // A minute at one step a frame.
     for (int frame = 0; frame < 1200; ++frame)
-        playback.advanceFrame(neverOutOfTime);
+        playback.advanceFrame(aFrame, neverOutOfTime);
     const EpidemicTally& lineage = playback.lineage();
     ASSERT_FALSE(lineage.links().empty()) << "by now some of the dead have risen";
     for (const TransmissionLink& link : lineage.links()) {
@@ -153,6 +153,15 @@ TEST(Playback, TheLineageFollowsTheRunAsItPlays) {
     EXPECT_EQ(lines[1], "Generation: 1");
     EXPECT_EQ(lines[2], "Infector: " + std::to_string(first.infector));
     EXPECT_EQ(lineageLines(lineage, 0)[2], "Infector: none, a starting zombie");
+
+    // A jump puts a run computed afresh in its place; the lineage follows that one from then on.
+    const std::size_t links = lineage.links().size();
+    Playback fresh = playbackOf();
+    playback.replaceRun(std::make_unique<SimulationRun>(fresh.run().config()));
+    EXPECT_TRUE(playback.lineage().links().empty());
+    for (int frame = 0; frame < 1200; ++frame)
+        playback.advanceFrame(aFrame, neverOutOfTime);
+    EXPECT_EQ(playback.lineage().links().size(), links);
 }
 
 struct OverlayCase {
