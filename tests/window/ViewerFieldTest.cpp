@@ -6,9 +6,9 @@
 #include <random>
 
 #include "state/StateFile.h"
-#include "state/StateFormat.h"
 #include "tests/support/AgentBuilders.h"
 #include "tests/window/DreadmoorWindow.h"
+#include "tests/window/FieldRun.h"
 #include "tests/window/StatusBar.h"
 
 namespace {
@@ -52,17 +52,8 @@ void addSeededCrowd(World& world, int count) {
 }
 
 std::string saveField(const ScratchDirectory& dir, World& world) {
-    SavedRun run;
-    run.seed = 5;
-    run.width = 1024;
-    run.height = 768;
-    run.zombies = 1;
-    run.humans = 1;
-    run.dt = 0.05;
-    run.maxAgents = 200000;
-    run.steps = 100;
     const std::string path = dir.path() + "/field.state";
-    EXPECT_EQ(saveStateFile(path, encodeState(run, world)), "");
+    EXPECT_EQ(saveStateFile(path, encodeState(fieldRun(5, 1, 1, 100), world)), "");
     return path;
 }
 

@@ -13,9 +13,9 @@
 #include "run/PopulationCounts.h"
 #include "state/RunState.h"
 #include "state/StateFile.h"
-#include "state/StateFormat.h"
 #include "tests/support/AgentBuilders.h"
 #include "tests/window/DreadmoorWindow.h"
+#include "tests/window/FieldRun.h"
 #include "tests/window/StatusBar.h"
 
 namespace {
@@ -275,17 +275,8 @@ protected:
                            .timer(1.5f)
                            .addTo(world);
         human->target = world.front();
-        SavedRun run;
-        run.seed = 11;
-        run.width = 1024;
-        run.height = 768;
-        run.zombies = 1;
-        run.humans = 1;
-        run.dt = 0.05;
-        run.maxAgents = 200000;
-        run.steps = 240;
         file_ = stateDir_.path() + "/field.state";
-        ASSERT_EQ(saveStateFile(file_, encodeState(run, world)), "");
+        ASSERT_EQ(saveStateFile(file_, encodeState(fieldRun(11, 1, 1, 240), world)), "");
         start({file_, "--paused"});
     }
 

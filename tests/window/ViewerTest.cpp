@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "state/StateFile.h"
-#include "state/StateFormat.h"
 #include "tests/support/AgentBuilders.h"
 #include "tests/window/DreadmoorWindow.h"
+#include "tests/window/FieldRun.h"
 #include "tests/window/StatusBar.h"
 
 namespace {
@@ -208,17 +208,8 @@ protected:
         HumanBuilder().at(blueHuman.x, blueHuman.y).gender(0).addTo(world);
         HumanBuilder().at(magentaHuman.x, magentaHuman.y).gender(1).heading(1, 0).addTo(world);
         HumanBuilder().at(deadHuman.x, deadHuman.y).dead().addTo(world);
-        SavedRun run;
-        run.seed = 11;
-        run.width = 1024;
-        run.height = 768;
-        run.zombies = 1;
-        run.humans = 3;
-        run.dt = 0.05;
-        run.maxAgents = 200000;
-        run.steps = 240;
         file_ = stateDir_.path() + "/field.state";
-        ASSERT_EQ(saveStateFile(file_, encodeState(run, world)), "");
+        ASSERT_EQ(saveStateFile(file_, encodeState(fieldRun(11, 1, 3, 240), world)), "");
         start({file_, "--paused"});
     }
 
