@@ -48,3 +48,7 @@ bool replaceableByRename(const std::string& path);
 
 // The path with every link and ./.. resolved, of a file that exists; false when it cannot be.
 bool resolvedPath(const std::string& path, std::string& resolved);
+
+// Where a program is on the PATH, as the shell would find it (an empty entry is the current
+// folder); empty when it is not there.
+std::string programOnPath(const std::string& name);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,26 +102,6 @@ std::string firstComplaint(std::FILE* messages) {
     return last;
 }
 
-// Where gnuplot is on the PATH, as the shell would find it; empty when it is not.
-std::string gnuplotPath() {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr)
-        return "";
-    std::istringstream dirs(path);
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (dir.empty())
-            dir = ".";
-        const std::string candidate = dir + "/gnuplot";
-        struct stat info;
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            ::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return "";
-}
-
 // Starts gnuplot with argv, its standard input from in, its output thrown away and its
 // messages to messages. A picture being finished after a stop must not lose its gnuplot to
 // the stop: gnuplot runs in a process group of its own, which a terminal's Ctrl-C does not
@@ -192,7 +171,7 @@ std::string runGnuplot(const std::string& script, const std::vector<std::string>
     for (std::string& word : words)
         argv.push_back(&word[0]);
     argv.push_back(nullptr);
-    const std::string program = gnuplotPath();
+    const std::string program = programOnPath("gnuplot");
     const pid_t pid =
         program.empty() ? -1 : startGnuplot(program, argv, pipeEnds[0], fileno(messages.get()));
     const int startError = program.empty() ? ENOENT : errno;
@@ -357,7 +336,7 @@ std::string plotScript(PlotFormat format, bool logScale, const Outcome& outcome,
 }
 
 bool gnuplotOnPath() {
-    return !gnuplotPath().empty();
+    return !programOnPath("gnuplot").empty();
 }
 
 PopulationPlot::PopulationPlot(const std::string& path, PlotScale scale)

@@ -2,14 +2,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <vector>
 
 #include "platform/Files.h"
@@ -18,22 +16,6 @@
 extern char** environ;
 
 namespace {
-
-std::string dotPath() {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr)
-        return "";
-    std::istringstream dirs(path);
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        const std::string candidate = (dir.empty() ? "." : dir) + "/dot";
-        struct stat info;
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return "";
-}
 
 bool endsWithSvg(const std::string& path) {
     std::string text;
@@ -46,11 +28,11 @@ bool endsWithSvg(const std::string& path) {
 }  // namespace
 
 bool dotOnPath() {
-    return !dotPath().empty();
+    return !programOnPath("dot").empty();
 }
 
 std::string drawDotAsSvg(const std::string& dotFile, const std::string& svgPath) {
-    const std::string program = dotPath();
+    const std::string program = programOnPath("dot");
     if (program.empty())
         return "cannot draw " + svgPath + ": dot is not on the PATH";
     Replacement picture = Replacement::beside(svgPath, ".svg");
