@@ -35,6 +35,42 @@ TEST(CliEvents, LoggingChangesNoByteOfAnyOtherOutput) {
     EXPECT_NE(readFile(dir / "epi.svg").find("</svg>"), std::string::npos);
 }
 
+// The tree is drawn by Graphviz's dot, which names every zombie of the DOT file; without dot
+// on the PATH the DOT file is written all the same and one line says the picture is not.
+TEST(CliEvents, TheTreeIsDrawnByDotOrSaysWhyNot) {
+    ScratchDir dir;
+    const Args tree = seed4 + Args{"--seconds", "300", "--csv", "/dev/null", "--tree", "tree.dot"};
+    const ToolRun drawn = runTool(tree, dir.path());
+    ASSERT_EQ(drawn.exitStatus, 0) << drawn.err;
+    EXPECT_EQ(drawn.err, "");
+    const std::string dot = readFile(dir / "tree.dot");
+    const std::string svg = readFile(dir / "tree.svg");
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    // Every edge of the file is drawn: dot keeps each one's "A->B" as its title.
+    std::size_t edges = 0;
+    for (std::size_t at = dot.find("->"); at != std::string::npos; at = dot.find("->", at + 2))
+        ++edges;
+    std::size_t drawnEdges = 0;
+    for (std::size_t at = svg.find("class=\"edge\""); at != std::string::npos;
+         at = svg.find("class=\"edge\"", at + 1))
+        ++drawnEdges;
+    EXPECT_GT(edges, 0u);
+    EXPECT_EQ(drawnEdges, edges);
+
+    ScratchDir bare;
+    ToolSetup setup;
+    const std::string noPrograms = bare / "no-programs-here";
+    setup.path = &noPrograms;
+    const ToolRun undrawn = runTool(tree, bare.path(), setup);
+    ASSERT_EQ(undrawn.exitStatus, 0) << undrawn.err;
+    EXPECT_EQ(undrawn.err,
+              "dreadmoor-sim: seed 4: the tree tree.dot is not drawn: dot (Debian package "
+              "graphviz) is not "
+              "on the PATH\n");
+    EXPECT_EQ(readFile(bare / "tree.dot"), dot);
+    EXPECT_FALSE(fileExists(bare / "tree.svg"));
+}
+
 // The log of a run resumed from its state holds the events after it, so that the two logs
 // together are the log of the run never stopped.
 TEST(CliEvents, AResumedRunsLogGoesOnFromTheSavedRuns) {
