@@ -13,6 +13,7 @@
 
 #include "experiment/EnsemblePlots.h"
 #include "experiment/ExperimentRecord.h"
+#include "experiment/FolderNames.h"
 #include "experiment/Sensitivity.h"
 #include "experiment/SensitivityPicture.h"
 #include "experiment/TableSchemas.h"
@@ -178,11 +179,10 @@ bool isRunRowsFile(const std::string& name) {
 // A draft of the pictures, as the drawing names them beside their targets (".STEM.XXXXXX"
 // and the extension): a kill while they are drawn leaves them behind.
 bool isPictureDraft(const std::string& name) {
-    for (const char* stem :
-         {"plot", "outcomes.png", "outcomes.svg", "populations.png", "populations.svg",
-          "generations.png", "generations.svg", "epidemics.png", "epidemics.svg", "sensitivity.png",
-          "sensitivity.svg"}) {
-        const std::string prefix = std::string(".") + stem + ".";
+    std::vector<std::string> stems = experimentPictureNames();
+    stems.push_back("plot");  // gnuplot's data, beside the folder's pictures
+    for (const std::string& stem : stems) {
+        const std::string prefix = "." + stem + ".";
         const std::size_t random = prefix.size();
         if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < random + 6)
             continue;

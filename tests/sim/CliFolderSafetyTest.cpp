@@ -626,6 +626,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "is one of the files"},
         OwnName{"CsvOverHiddenRows", Args{"--csv", "d/.series-of-run-{seed}.csv"},
                 "is one of the files"},
+        OwnName{"EventsOverTheEventsTable", Args{"--events", "d/events.csv"},
+                "--events d/events.csv is one of the files"},
+        OwnName{"EpiPlotOverTheGenerationsPicture", Args{"--epi-plot", "d/generations.svg"},
+                "--epi-plot d/generations.svg is one of the files"},
+        OwnName{"CsvOverTheIndices", Args{"--csv", "d/sensitivity.csv"},
+                "--csv d/sensitivity.csv is one of the files"},
         OwnName{"CsvThatIsTheFolder", Args{"--csv", "d"}, "--csv d is the folder of --out d"}),
     [](const ::testing::TestParamInfo<OwnName>& info) { return info.param.label; });
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "experiment/FolderNames.h"
 #include "experiment/RunPlan.h"
 #include "platform/Files.h"
 #include "tools/sim/EventOutputs.h"
@@ -56,11 +57,7 @@ std::string experimentFileProblem(const std::string& path, const std::string& di
     if (name.size() > partial.size() &&
         name.compare(name.size() - partial.size(), partial.size(), partial) == 0)
         name.resize(name.size() - partial.size());
-    for (const char* own :
-         {"experiment.txt", "runs.csv", "series.csv", "timings.csv", "events.csv", "summary.csv",
-          "outcomes.png", "outcomes.svg", "populations.png", "populations.svg", "generations.png",
-          "generations.svg", "epidemics.png", "epidemics.svg", "design.csv", "sensitivity.csv",
-          "sensitivity.png", "sensitivity.svg"}) {
+    for (const std::string& own : experimentFileNames()) {
         if (name == own)
             return "is one of the files of the experiment in --out " + dir;
     }
