@@ -41,12 +41,6 @@ std::string seriesName(const RunPlan& plan, long long setting, std::size_t leftO
     return name.empty() ? "all runs" : name;
 }
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
-
 namespace {
 
 // A string column of the data file. The options' grammar keeps quotes and line breaks out

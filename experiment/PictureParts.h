@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "experiment/RunPlan.h"
+#include "output/NumberText.h"
 
 // What the experiment's pictures (EnsemblePlots.h) share: the data file gnuplot reads, the
 // drawing of both formats, and the texts of axes, ticks and names.
@@ -19,9 +20,6 @@ std::size_t leadingAxis(const RunPlan& plan);
 
 // A setting's values of the axes that vary, but the one left out: a series' name.
 std::string seriesName(const RunPlan& plan, long long setting, std::size_t leftOut);
-
-// A number for gnuplot, in six significant digits.
-std::string number(double value);
 
 // A data file of gnuplot blocks beside the pictures, removed when done.
 class DataFile {

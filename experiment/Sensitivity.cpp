@@ -9,6 +9,7 @@
 #include "analysis/Correlation.h"
 #include "analysis/MorrisIndices.h"
 #include "analysis/SobolIndices.h"
+#include "output/NumberText.h"
 
 namespace {
 
@@ -24,14 +25,6 @@ struct Mean {
     }
     double value() const { return count > 0.0 ? sum / count : none; }
 };
-
-std::string cell(double value) {
-    if (std::isnan(value))
-        return "";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
 
 bool narrower(const Estimate& e) {
     return !std::isnan(e.value) && !std::isnan(e.low) && e.high - e.low <= std::fabs(e.value);
@@ -254,7 +247,8 @@ std::string sensitivityTable(const RunPlan& plan, const std::vector<SensitivityR
     for (const SensitivityRow& row : rows) {
         table += row.output + "," + row.parameter;
         for (const Estimate& e : row.estimates)
-            table += "," + cell(e.value) + "," + cell(e.low) + "," + cell(e.high);
+            table += "," + printedOrEmpty(e.value, "%.6g") + "," + printedOrEmpty(e.low, "%.6g") +
+                     "," + printedOrEmpty(e.high, "%.6g");
         table += "," + std::to_string(row.used) + "," + std::to_string(row.withoutValue) + "," +
                  (row.firm ? "yes" : "no") + "\n";
     }

@@ -4,16 +4,9 @@
 #include <cstdio>
 
 #include "epidemic/Epidemic.h"
+#include "output/NumberText.h"
 
 namespace {
-
-std::string number(double value, const char* format) {
-    if (std::isnan(value))
-        return "";
-    char text[48];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 template <typename Value>
 std::string joined(const std::vector<Generation>& generations, Value value) {
@@ -43,21 +36,21 @@ std::string noEpidemicFields() {
 std::string epidemicFields(const EpidemicMeasures& m) {
     const std::vector<Generation>& g = m.generations;
     const std::string fields[] = {
-        number(m.r0, "%.6f"),
+        printedOrEmpty(m.r0, "%.6f"),
         std::to_string(m.r0Active),
-        joined(g, [](const Generation& x) { return number(x.r(), "%.6f"); }),
+        joined(g, [](const Generation& x) { return printedOrEmpty(x.r(), "%.6f"); }),
         joined(g, [](const Generation& x) { return std::to_string(x.zombies); }),
         joined(g, [](const Generation& x) { return std::to_string(x.active); }),
-        number(m.generationInterval, "%.6f"),
+        printedOrEmpty(m.generationInterval, "%.6f"),
         std::to_string(m.generationPairs),
-        number(m.serialInterval, "%.6f"),
+        printedOrEmpty(m.serialInterval, "%.6f"),
         std::to_string(m.serialPairs),
         std::to_string(m.infections),
         std::to_string(m.humansEverAlive),
-        number(m.attackRate, "%.6f"),
-        number(m.peakTime, "%.6f"),
-        number(m.peakIncidence, "%.6f"),
-        number(m.doublingTime, "%.6f"),
+        printedOrEmpty(m.attackRate, "%.6f"),
+        printedOrEmpty(m.peakTime, "%.6f"),
+        printedOrEmpty(m.peakIncidence, "%.6f"),
+        printedOrEmpty(m.doublingTime, "%.6f"),
         std::to_string(m.doublingBins),
     };
     std::string row;

@@ -8,16 +8,11 @@
 #include <cstring>
 
 #include "epidemic/Epidemic.h"
+#include "output/NumberText.h"
 #include "output/gnuplot/Plot.h"
 #include "platform/Files.h"
 
 namespace {
-
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
 
 // The data gnuplot reads, in three blocks: the curve's bins, the living, the generations.
 std::string dataOf(const EpidemicMeasures& m, double binSeconds,
