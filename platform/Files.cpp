@@ -151,3 +151,8 @@ std::string programOnPath(const std::string& name) {
     }
     return "";
 }
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}

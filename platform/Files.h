@@ -10,6 +10,8 @@
 
 // The folder of a path ("." for a bare name) and its last part.
 std::string directoryOf(const std::string& path);
+// Whether a name ends in that extension (or any other ending).
+bool endsWith(const std::string& text, const std::string& end);
 std::string baseNameOf(const std::string& path);
 
 // A fresh temporary file beside path, named after it with the suffix: ".NAME.XXXXXX.SUFFIX".

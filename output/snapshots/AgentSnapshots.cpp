@@ -5,6 +5,7 @@
 #include "agents/World.h"
 #include "output/snapshots/Hdf5Snapshots.h"
 #include "output/snapshots/OwnedAgentColumns.h"
+#include "platform/Files.h"
 #include "platform/LineFile.h"
 
 namespace {
@@ -62,7 +63,7 @@ const char* const* snapshotColumns() {
 }
 
 bool isHdf5Name(const std::string& path) {
-    return path.size() > 3 && path.compare(path.size() - 3, 3, ".h5") == 0;
+    return path.size() > 3 && endsWith(path, ".h5");
 }
 
 std::unique_ptr<AgentSnapshots> agentSnapshotsFor(const std::string& path,

@@ -20,6 +20,7 @@
 #include "experiment/RunPlan.h"
 #include "output/gnuplot/Plot.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/StopSignals.h"
 #include "run/StepPlan.h"
 #include "tools/sim/BatchReports.h"
@@ -130,10 +131,6 @@ const char* const footer =
     "Stopped by a signal, the program writes its state (--save-state) and ends by that\n"
     "signal once its outputs are finished.";
 
-bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // The checks that span options; the first problem, or an empty string.
 std::string crossCheck(const Options& options, bool seedGiven) {
     const std::string problem = checkExperiment(options.experiment);
@@ -164,7 +161,8 @@ std::string crossCheck(const Options& options, bool seedGiven) {
     if (!options.epiPlotPattern.empty() &&
         plotFormatFor(options.epiPlotPattern) == PlotFormat::unknown)
         return "--epi-plot " + options.epiPlotPattern + " must end in .png or .svg";
-    if (!options.treePattern.empty() && !endsWith(options.treePattern, ".dot"))
+    const std::string& tree = options.treePattern;  // a name before the extension, too
+    if (!tree.empty() && (tree.size() <= 4 || !endsWith(tree, ".dot")))
         return "--tree " + options.treePattern + " must end in .dot";
     for (const auto& [option, pattern] :
          {std::pair<const char*, const std::string&>{"--epi", options.epiPattern},

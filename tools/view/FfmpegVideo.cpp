@@ -13,21 +13,6 @@
 
 #include "platform/Files.h"
 
-std::string findFfmpeg() {
-    const char* path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t from = 0;
-    while (from <= folders.size()) {
-        const std::size_t to = std::min(folders.find(':', from), folders.size());
-        const std::string candidate =
-            (to == from ? std::string(".") : folders.substr(from, to - from)) + "/ffmpeg";
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        from = to + 1;
-    }
-    return "";
-}
-
 FfmpegVideo::FfmpegVideo(std::string ffmpeg, std::string path)
     : ffmpeg_(std::move(ffmpeg)), path_(std::move(path)) {}
 

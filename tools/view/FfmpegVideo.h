@@ -31,6 +31,3 @@ private:
     int height_ = 0;
     std::string frame_;  // the frame in the video's size, reused
 };
-
-// The ffmpeg program on the PATH, or an empty string when there is none.
-std::string findFfmpeg();

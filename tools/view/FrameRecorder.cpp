@@ -2,21 +2,13 @@
 
 #include <filesystem>
 
+#include "platform/Files.h"
 #include "tools/view/FfmpegVideo.h"
 #include "tools/view/PngFrames.h"
 
-namespace {
-
-bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-}  // namespace
-
 std::unique_ptr<FrameRecorder> openFrameRecorder(const std::string& target, std::string& problem) {
     if (endsWith(target, ".mp4")) {
-        const std::string ffmpeg = findFfmpeg();
+        const std::string ffmpeg = programOnPath("ffmpeg");
         if (ffmpeg.empty()) {
             problem = "--record " + target + " needs ffmpeg, which is not installed";
             return nullptr;
