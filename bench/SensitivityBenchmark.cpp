@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "experiment/RunPlan.h"
-#include "experiment/Sensitivity.h"
+#include "plan/RunPlan.h"
+#include "report/Sensitivity.h"
 
 namespace {
 

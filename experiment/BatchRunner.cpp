@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "epidemic/Epidemic.h"
-#include "experiment/ExperimentRecord.h"
 #include "experiment/ExperimentTables.h"
-#include "experiment/RunPlan.h"
 #include "experiment/TableSchemas.h"
 #include "output/csv/Csv.h"
 #include "output/csv/EpidemicCsv.h"
 #include "output/csv/EventsCsv.h"
+#include "plan/ExperimentRecord.h"
+#include "plan/RunPlan.h"
 #include "platform/LineFile.h"
 #include "run/StepPlan.h"
 

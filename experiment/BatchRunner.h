@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "experiment/ExperimentConfig.h"
 #include "experiment/ExperimentResume.h"
 #include "output/gnuplot/PlotScale.h"
+#include "plan/ExperimentConfig.h"
 #include "run/Simulation.h"
 
 // What one run leaves to be reported.

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "experiment/ExperimentRecord.h"
 #include "experiment/TableSchemas.h"
+#include "plan/ExperimentRecord.h"
 
 namespace {
 

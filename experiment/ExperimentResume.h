@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "experiment/ExperimentConfig.h"
-#include "experiment/RunPlan.h"
 #include "output/Table.h"
+#include "plan/ExperimentConfig.h"
+#include "plan/RunPlan.h"
 
 // What an experiment's folder keeps so that an interrupted experiment can go on, and shards
 // can be merged: the record of its values (ExperimentRecord.h), and the tables of the runs

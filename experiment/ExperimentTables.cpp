@@ -11,14 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "experiment/EnsemblePlots.h"
-#include "experiment/ExperimentRecord.h"
 #include "experiment/FolderNames.h"
-#include "experiment/Sensitivity.h"
-#include "experiment/SensitivityPicture.h"
 #include "experiment/TableSchemas.h"
 #include "output/gnuplot/Plot.h"
+#include "plan/ExperimentRecord.h"
 #include "platform/Files.h"
+#include "report/EnsemblePlots.h"
+#include "report/Sensitivity.h"
+#include "report/SensitivityPicture.h"
 
 std::string seriesRowsPath(const std::string& dir, long long run) {
     return dir + "/.series-of-run-" + std::to_string(run) + ".csv";

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "experiment/ExperimentResume.h"
-#include "experiment/ExperimentSummary.h"
-#include "experiment/RunPlan.h"
 #include "experiment/RunRows.h"
 #include "output/gnuplot/PlotScale.h"
+#include "plan/RunPlan.h"
 #include "platform/LineFile.h"
+#include "report/ExperimentSummary.h"
 #include "run/Simulation.h"
 
 // The rows of finished runs in an experiment's tables, to be copied into new ones: the

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
-#include "experiment/ExperimentRecord.h"
 #include "experiment/ExperimentResume.h"
 #include "experiment/ExperimentTables.h"
-#include "experiment/RunPlan.h"
+#include "plan/ExperimentRecord.h"
+#include "plan/RunPlan.h"
 #include "platform/Files.h"
 
 namespace {

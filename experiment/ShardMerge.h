@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "experiment/GridParameters.h"
 #include "output/gnuplot/PlotScale.h"
+#include "plan/GridParameters.h"
 
 // Joins the folders of an experiment's shards (made with a shard K/N each, on any machines)
 // into the experiment's folder out: the same files that the experiment run on one machine

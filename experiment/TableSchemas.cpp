@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "experiment/ExperimentSummary.h"
 #include "output/csv/Csv.h"
 #include "output/csv/EpidemicCsv.h"
 #include "output/csv/EventsCsv.h"
+#include "report/ExperimentSummary.h"
 
 TableSchema keySchema(const RunPlan& plan) {
     std::vector<std::string> columns = {"run", "seed"};

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "experiment/RunPlan.h"
 #include "output/Table.h"
+#include "plan/RunPlan.h"
 #include "run/Simulation.h"
 
 // The columns of an experiment folder's tables, each declared here once. Every row of runs,

@@ -5,9 +5,9 @@
 
 #include "agents/ModelParamCheck.h"
 #include "cli/Numbers.h"
-#include "experiment/ExperimentRecord.h"
-#include "experiment/GridValues.h"
-#include "experiment/RunPlan.h"
+#include "plan/ExperimentRecord.h"
+#include "plan/GridValues.h"
+#include "plan/RunPlan.h"
 
 namespace {
 

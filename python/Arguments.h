@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "experiment/ExperimentConfig.h"
+#include "plan/ExperimentConfig.h"
 
 // The module's keyword arguments, read with the command line's own checks so that a bad
 // value is refused with the same line dreadmoor-sim gives. Each value arrives as the text the

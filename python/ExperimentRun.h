@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "experiment/ExperimentConfig.h"
+#include "plan/ExperimentConfig.h"
 
 // How an experiment run from the module ended.
 struct ExperimentEnd {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "experiment/GridParameters.h"
+#include "plan/GridParameters.h"
 
 namespace py = pybind11;
 

@@ -9,7 +9,7 @@
 #include "analysis/Correlation.h"
 #include "analysis/MorrisIndices.h"
 #include "analysis/SobolIndices.h"
-#include "experiment/DesignPoints.h"
+#include "plan/DesignPoints.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include "cli/Numbers.h"
 #include "cli/OptionChecks.h"
-#include "experiment/ExperimentRecord.h"
 #include "experiment/ExperimentResume.h"
-#include "experiment/RunPlan.h"
 #include "output/gnuplot/Plot.h"
+#include "plan/ExperimentRecord.h"
+#include "plan/RunPlan.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/StopSignals.h"

@@ -1,7 +1,7 @@
 #include "tools/sim/DesignOptions.h"
 
-#include "experiment/ExperimentConfig.h"
-#include "experiment/RunPlan.h"
+#include "plan/ExperimentConfig.h"
+#include "plan/RunPlan.h"
 
 DesignOptions::DesignOptions(CLI::App& app, Checks& checks) {
     const long long most = maxExperimentRuns;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "experiment/ExperimentRecord.h"
 #include "experiment/ExperimentResume.h"
-#include "experiment/RunPlan.h"
+#include "plan/ExperimentRecord.h"
+#include "plan/RunPlan.h"
 #include "platform/Files.h"
 
 std::string takeRecordedExperiment(Options& options) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "experiment/RunPlan.h"
+#include "plan/RunPlan.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/ParamSettings.h"
-#include "experiment/GridParameters.h"
+#include "plan/GridParameters.h"
 #include "tools/sim/SimOptions.h"
 
 // The options of the parameters an experiment may vary, as CLI11 keeps them (their text): an

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "experiment/ExperimentRecord.h"
-#include "experiment/RunPlan.h"
-#include "experiment/Sensitivity.h"
+#include "plan/ExperimentRecord.h"
+#include "plan/RunPlan.h"
 #include "platform/StopSignals.h"
+#include "report/Sensitivity.h"
 #include "tools/sim/BatchReports.h"
 
 namespace {

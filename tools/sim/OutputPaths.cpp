@@ -13,7 +13,7 @@
 #include <unordered_map>
 
 #include "experiment/FolderNames.h"
-#include "experiment/RunPlan.h"
+#include "plan/RunPlan.h"
 #include "platform/Files.h"
 #include "tools/sim/EventOutputs.h"
 #include "tools/sim/SimOptions.h"

@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "experiment/ExperimentConfig.h"
 #include "output/gnuplot/PlotScale.h"
+#include "plan/ExperimentConfig.h"
 
 // What dreadmoor-sim is asked to do, checked: the runs, and where their outputs go.
 struct Options {

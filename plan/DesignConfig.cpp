@@ -1,0 +1,159 @@
+#include "plan/DesignConfig.h"
+
+#include <cstdlib>
+#include <limits>
+
+#include "cli/Numbers.h"
+#include "plan/ExperimentConfig.h"
+
+const char* designName(DesignKind kind) {
+    switch (kind) {
+        case DesignKind::morris:
+            return "morris";
+        case DesignKind::sobol:
+            return "sobol";
+        case DesignKind::lhs:
+            return "lhs";
+        case DesignKind::none:
+            break;
+    }
+    return "none";
+}
+
+std::string readDesignKind(const std::string& text, DesignKind& kind) {
+    for (DesignKind one : {DesignKind::morris, DesignKind::sobol, DesignKind::lhs}) {
+        if (text == designName(one)) {
+            kind = one;
+            return "";
+        }
+    }
+    return "--design must be morris, sobol or lhs; not '" + text + "'";
+}
+
+std::string readVary(const std::string& text, const GridParameters& parameters,
+                     DesignRange& range) {
+    const std::string::size_type equals = text.find('=');
+    const std::string::size_type colon = text.find(':', equals == std::string::npos ? 0 : equals);
+    if (equals == std::string::npos || colon == std::string::npos || equals == 0)
+        return "--vary must be NAME=LOW:HIGH; not '" + text + "'";
+    const std::string name = text.substr(0, equals);
+    range.parameter = parameters.find(name);
+    if (range.parameter == nullptr)
+        return "--vary " + name + ": no such parameter (dreadmoor-sim params lists them)";
+    const std::string option = "--vary " + name;
+    range.low = text.substr(equals + 1, colon - equals - 1);
+    range.high = text.substr(colon + 1);
+    for (std::string* end : {&range.low, &range.high}) {
+        const std::string problem = range.parameter->check(option, *end);
+        if (!problem.empty())
+            return problem;
+    }
+    range.lowValue = std::strtod(range.low.c_str(), nullptr);
+    range.highValue = std::strtod(range.high.c_str(), nullptr);
+    range.whole = range.parameter->valueName == "N";
+    if (!(range.lowValue < range.highValue))
+        return option + " must have LOW below HIGH; not " + range.low + ":" + range.high;
+    return "";
+}
+
+std::string readUntilCi(const std::string& text, DesignConfig& design) {
+    double width = 0.0;
+    if (!readSeconds(text, width) || !(width > 0.0))
+        return "--until-ci must be a number above 0, the widest interval wanted; not '" + text +
+               "'";
+    design.untilCi = width;
+    design.untilCiText = text;
+    return "";
+}
+
+DesignConfig doubled(const DesignConfig& design) {
+    DesignConfig larger = design;
+    (design.kind == DesignKind::morris ? larger.trajectories : larger.samples) *= 2;
+    return larger;
+}
+
+std::string varyText(const DesignRange& range) {
+    return range.parameter->name + "=" + range.low + ":" + range.high;
+}
+
+long long designPointCount(const DesignConfig& design) {
+    const auto k = static_cast<long long>(design.vary.size());
+    switch (design.kind) {
+        case DesignKind::sobol:
+            return design.samples * (k + 2);
+        case DesignKind::lhs:
+            return design.samples;
+        case DesignKind::morris:
+            return design.trajectories * (k + 1);
+        case DesignKind::none:
+            break;
+    }
+    return 1;
+}
+
+std::string checkDesign(const DesignConfig& design) {
+    if (!design.active())
+        return "";
+    if (design.vary.empty())
+        return "--design needs --vary NAME=LOW:HIGH, a parameter to vary";
+    for (std::size_t i = 0; i < design.vary.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (design.vary[i].parameter == design.vary[j].parameter)
+                return "--vary " + design.vary[i].parameter->name + " is given twice";
+        }
+    }
+    if (design.kind == DesignKind::sobol &&
+        design.vary.size() > static_cast<std::size_t>(mostSobolParameters))
+        return "--design sobol varies at most " + std::to_string(mostSobolParameters) +
+               " parameters; " + std::to_string(design.vary.size()) + " are given";
+    const bool morris = design.kind == DesignKind::morris;
+    if (!morris && design.samples < 2)
+        return std::string("--design ") + designName(design.kind) + " needs --samples N, from 2";
+    if (morris && design.trajectories < 2)
+        return "--design morris needs --trajectories N, from 2";
+    if (design.untilCi > 0.0 && design.kind == DesignKind::lhs)
+        return "--until-ci grows a sobol or morris design; a Latin hypercube cannot grow";
+    if (morris && (design.levels < 2 || design.levels % 2 != 0))
+        return "--levels must be even and 2 or more; not " + std::to_string(design.levels);
+    return "";
+}
+
+bool readDesignLine(const std::string& key, const std::string& value,
+                    const GridParameters& parameters, DesignConfig& design, std::string& problem) {
+    std::string number = value;
+    const long long most = maxExperimentRuns;
+    if (key == "design") {
+        problem = readDesignKind(value, design.kind);
+    } else if (key == "vary") {
+        DesignRange range;
+        problem = readVary(value, parameters, range);
+        design.vary.push_back(range);
+    } else if (key == "until-ci") {
+        problem = readUntilCi(value, design);
+    } else if (key == "samples" || key == "trajectories" || key == "levels") {
+        problem = checkWholeNumberText("--" + key, 1, most, "from 1 to 10000000", number);
+        const long long read = std::atoll(number.c_str());
+        (key == "samples"  ? design.samples
+         : key == "levels" ? design.levels
+                           : design.trajectories) = read;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string designRecord(const DesignConfig& design) {
+    if (!design.active())
+        return "";
+    std::string record = std::string("design ") + designName(design.kind) + "\n";
+    for (const DesignRange& range : design.vary)
+        record += "vary " + varyText(range) + "\n";
+    if (design.kind == DesignKind::morris)
+        record += "trajectories " + std::to_string(design.trajectories) + "\nlevels " +
+                  std::to_string(design.levels) + "\n";
+    else
+        record += "samples " + std::to_string(design.samples) + "\n";
+    if (design.untilCi > 0.0)
+        record += "until-ci " + design.untilCiText + "\n";
+    return record;
+}

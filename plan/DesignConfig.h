@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plan/GridParameters.h"
+
+// A sampling design over ranges of parameters, in place of a grid: Sobol (Saltelli's scheme),
+// Latin hypercube or Morris trajectories. Its points are the experiment's settings.
+enum class DesignKind { none, morris, sobol, lhs };
+
+// One parameter a design varies, uniformly over [low, high]; a count takes whole values.
+struct DesignRange {
+    const GridParameter* parameter = nullptr;
+    std::string low;  // as given, rewritten as the parameter's check rewrites a value
+    std::string high;
+    double lowValue = 0.0;
+    double highValue = 0.0;
+    bool whole = false;
+};
+
+struct DesignConfig {
+    DesignKind kind = DesignKind::none;
+    std::vector<DesignRange> vary;  // in the order given: Sobol's ABi is the i-th
+    long long samples = 0;          // Sobol: base samples; Latin hypercube: points
+    long long trajectories = 0;     // Morris
+    long long levels = 4;           // Morris: the grid's levels per parameter, even
+    // Grow the design (Sobol's samples or Morris's trajectories, doubled) until every index's
+    // interval is narrower than this; 0: run it as it is.
+    double untilCi = 0.0;
+    std::string untilCiText;  // as given
+    bool active() const { return kind != DesignKind::none; }
+};
+
+// GSL's Sobol sequence has 40 dimensions, and Saltelli's scheme takes two per parameter.
+constexpr int mostSobolParameters = 20;
+
+const char* designName(DesignKind kind);
+// Reads morris, sobol or lhs: the refusal, or an empty string.
+std::string readDesignKind(const std::string& text, DesignKind& kind);
+// Reads NAME=LOW:HIGH, both ends held to the parameter's own checks and LOW below HIGH.
+std::string readVary(const std::string& text, const GridParameters& parameters, DesignRange& range);
+// Reads --until-ci W, a width above 0: the refusal, or an empty string.
+std::string readUntilCi(const std::string& text, DesignConfig& design);
+// The design twice as large, whose points begin with all of this one's: Sobol's samples and
+// Morris's trajectories come one after another from the same sequence.
+DesignConfig doubled(const DesignConfig& design);
+
+// NAME=LOW:HIGH as read back.
+std::string varyText(const DesignRange& range);
+
+// The design's points: Sobol N(k+2), Latin hypercube N, Morris R(k+1).
+long long designPointCount(const DesignConfig& design);
+// The checks of a whole design: its size options, its parameters each once, Sobol's limit.
+std::string checkDesign(const DesignConfig& design);
+
+// Reads a line of an experiment's record that belongs to the design; false when the key is
+// not the design's. problem gets the refusal.
+bool readDesignLine(const std::string& key, const std::string& value,
+                    const GridParameters& parameters, DesignConfig& design, std::string& problem);
+// The design's lines of the record, after the grid's.
+std::string designRecord(const DesignConfig& design);

@@ -1,0 +1,178 @@
+#include "plan/ExperimentRecord.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <sstream>
+
+#include "agents/ModelParamCheck.h"
+#include "cli/Numbers.h"
+#include "plan/RunPlan.h"
+#include "platform/Files.h"
+#include "run/StepPlan.h"
+
+namespace {
+
+constexpr const char* firstLine = "dreadmoor-sim experiment";
+
+// One setting's own checks; the first problem, or an empty string.
+std::string checkSetting(const RunConfig& run) {
+    const std::string params = modelParamProblem(run.params);
+    if (!params.empty())
+        return params;
+    if (run.seconds / run.dt > maxSteps)
+        return "--seconds at that --dt takes too many steps (more than 1e15)";
+    const long long starting =
+        static_cast<long long>(run.population.humans) + run.population.zombies;
+    if (starting > static_cast<long long>(run.maxAgents)) {
+        return "--max-agents " + std::to_string(run.maxAgents) +
+               " is less than the starting population of " + std::to_string(starting);
+    }
+    return "";
+}
+
+// Reads one of the record's lines that is not a grid parameter's.
+std::string readValue(const std::string& key, std::string value, ExperimentConfig& experiment) {
+    RunConfig& base = experiment.base;
+    std::string problem;
+    if (key == "seed") {
+        problem = checkWholeNumberText("--seed", 0, 4294967295LL, "from 0 to 4294967295", value);
+        base.seed = static_cast<std::uint32_t>(std::strtoull(value.c_str(), nullptr, 10));
+    } else if (key == "seconds" || key == "every") {
+        problem = checkSecondsText("--" + key, key == "seconds", nullptr, value);
+        (key == "seconds" ? base.seconds : base.every) = std::strtod(value.c_str(), nullptr);
+    } else if (key == "runs") {
+        problem = checkWholeNumberText("--runs", 1, maxSeedsPerSetting, "from 1 to 100000", value);
+        experiment.runs = std::atoll(value.c_str());
+    } else if (key == "max-agents") {
+        problem = checkWholeNumberText("--max-agents", 1, std::numeric_limits<long long>::max(),
+                                       "from 1", value);
+        base.maxAgents = static_cast<std::size_t>(std::atoll(value.c_str()));
+    } else if (key == "from") {
+        experiment.from = value;
+    } else if (key == "shard") {
+        problem = readShard(value, experiment.shard);
+    } else {
+        problem = "unknown line " + key;
+    }
+    return problem;
+}
+
+}  // namespace
+
+std::string experimentRecord(const ExperimentConfig& experiment) {
+    char line[160];
+    std::snprintf(line, sizeof line, "seed %u\nseconds %.17g\nevery %.17g\nruns %lld\n",
+                  static_cast<unsigned>(experiment.base.seed), experiment.base.seconds,
+                  experiment.base.every, experiment.runs);
+    std::string record = std::string(firstLine) + "\n" + line + "max-agents " +
+                         std::to_string(experiment.base.maxAgents) + "\n";
+    if (!experiment.from.empty())
+        record += "from " + experiment.from + "\n";
+    for (const GridAxis& axis : experiment.grid) {
+        record += axis.parameter->name;
+        for (std::size_t i = 0; i < axis.values.size(); ++i)
+            record += (i == 0 ? " " : ",") + axis.values[i].text;
+        record += "\n";
+    }
+    record += designRecord(experiment.design);
+    if (!experiment.shard.whole())
+        record += "shard " + shardName(experiment.shard) + "\n";
+    return record;
+}
+
+std::string recordPathIn(const std::string& dir) {
+    return dir + "/experiment.txt";
+}
+
+std::string readRecordIn(const std::string& dir, std::string& text) {
+    // A grid of ten million values, each written out, is the largest a record gets.
+    constexpr std::size_t largestRecord = std::size_t{512} << 20;
+    return readRegularFile(recordPathIn(dir), largestRecord, text);
+}
+
+bool recordsOtherExperiment(const std::string& dir, const std::string& record) {
+    struct stat info {};
+    if (::lstat(recordPathIn(dir).c_str(), &info) != 0)
+        return false;
+    // Something there that is not a record this program could read is another's.
+    std::string recorded;
+    return !readRecordIn(dir, recorded).empty() || recorded != record;
+}
+
+std::string readExperimentRecord(const std::string& text, const GridParameters& parameters,
+                                 ExperimentConfig& experiment) {
+    experiment = ExperimentConfig();
+    experiment.parameters = &parameters;
+    std::istringstream lines(text);
+    std::string line;
+    if (!std::getline(lines, line) || line != firstLine)
+        return "it does not start with the line '" + std::string(firstLine) + "'";
+    while (std::getline(lines, line)) {
+        const std::string::size_type space = line.find(' ');
+        if (space == std::string::npos || space == 0)
+            return "a line is not a name and a value";
+        const std::string key = line.substr(0, space);
+        const std::string value = line.substr(space + 1);
+        const GridParameter* parameter = parameters.find(key);
+        std::string problem;
+        if (readDesignLine(key, value, parameters, experiment.design, problem)) {
+            if (!problem.empty())
+                return problem;
+            continue;
+        }
+        if (parameter == nullptr) {
+            problem = readValue(key, value, experiment);
+            if (!problem.empty())
+                return problem;
+            continue;
+        }
+        GridAxis axis;
+        axis.parameter = parameter;
+        const std::string option = optionOf(*parameter);
+        problem = parseGridValues(
+            option, value, [&](std::string& one) { return parameter->check(option, one); },
+            maxExperimentRuns, axis.values);
+        if (!problem.empty())
+            return problem;
+        experiment.grid.push_back(std::move(axis));
+    }
+    for (const GridParameter& parameter : parameters.all()) {
+        bool given = false;
+        for (const GridAxis& axis : experiment.grid)
+            given = given || axis.parameter == &parameter;
+        if (parameter.alwaysInTables && !given)
+            return "it gives no " + std::string(parameter.name);
+    }
+    std::string problem = checkDesign(experiment.design);
+    if (!problem.empty())
+        return problem;
+    experiment.base = runPlanOf(experiment).configOf(0, experiment.base);
+    problem = checkExperiment(experiment);
+    if (!problem.empty())
+        return problem;
+    // What passes every check but is not written as this version writes it (a line twice,
+    // lines out of order) is not a record of this version either.
+    return experimentRecord(experiment) == text ? ""
+                                                : "it is not written as this version writes it";
+}
+
+std::string checkExperiment(const ExperimentConfig& experiment) {
+    const RunPlan plan = runPlanOf(experiment);
+    for (long long setting = 0; setting < plan.settings(); ++setting) {
+        const std::string problem =
+            checkSetting(plan.configOf(setting * plan.repetitions(), experiment.base));
+        if (!problem.empty())
+            return plan.settings() == 1 ? problem
+                                        : problem + " (" + describeSetting(plan, setting) + ")";
+    }
+    const RunConfig& base = experiment.base;
+    if (base.seed + (experiment.runs - 1) > std::numeric_limits<std::uint32_t>::max()) {
+        return "--seed " + std::to_string(base.seed) + " with --runs " +
+               std::to_string(experiment.runs) + " passes seed 4294967295";
+    }
+    return "";
+}

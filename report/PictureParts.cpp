@@ -1,0 +1,162 @@
+#include "report/PictureParts.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "output/gnuplot/Plot.h"
+#include "platform/Files.h"
+
+// The options that take several values, in the order given.
+std::vector<std::size_t> variedAxes(const RunPlan& plan) {
+    std::vector<std::size_t> varied;
+    for (std::size_t a = 0; a < plan.axes().size(); ++a) {
+        if (plan.axes()[a].values.size() > 1)
+            varied.push_back(a);
+    }
+    return varied;
+}
+
+// The axis a picture runs along: the first that takes several values, else the first.
+std::size_t leadingAxis(const RunPlan& plan) {
+    const std::vector<std::size_t> varied = variedAxes(plan);
+    return varied.empty() ? 0 : varied.front();
+}
+
+// A setting's values of the axes that vary, but the one left out: a series' name.
+std::string seriesName(const RunPlan& plan, long long setting, std::size_t leftOut) {
+    const std::vector<std::size_t> chosen = plan.valuesOf(setting);
+    std::string name;
+    for (std::size_t a = 0; a < plan.axes().size(); ++a) {
+        const GridAxis& axis = plan.axes()[a];
+        if (a == leftOut || axis.values.size() < 2)
+            continue;
+        name += (name.empty() ? "" : ", ") + std::string(axis.parameter->name) + " " +
+                axis.values[chosen[a]].text;
+    }
+    return name.empty() ? "all runs" : name;
+}
+
+namespace {
+
+// A string column of the data file. The options' grammar keeps quotes and line breaks out
+// of values, but a name must never end its quotes early, whatever it holds.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text)
+        out += c == '"' || c == '\n' || c == '\r' || c == '\\' ? ' ' : c;
+    return out + "\"";
+}
+
+}  // namespace
+
+DataFile::DataFile(const std::string& dir) {
+    const int fd = createTempBeside(dir + "/plot", ".data", path_);
+    if (fd >= 0)
+        file_ = ::fdopen(fd, "w");
+    if (fd >= 0 && file_ == nullptr)
+        ::close(fd);
+}
+
+DataFile::~DataFile() {
+    if (file_ != nullptr)
+        std::fclose(file_);
+    if (!path_.empty())
+        ::unlink(path_.c_str());
+}
+
+void DataFile::block() {
+    text_ += blocks_++ == 0 ? "" : "\n\n";
+}
+
+void DataFile::block(const std::string& name) {
+    block();
+    text_ += quoted(name) + "\n";
+}
+
+void DataFile::row(const std::vector<double>& values, const std::vector<std::string>& texts) {
+    std::string line;
+    for (double value : values)
+        line += (line.empty() ? "" : " ") + number(value);
+    for (const std::string& text : texts)
+        line += (line.empty() ? "" : " ") + quoted(text);
+    text_ += line + "\n";
+}
+
+std::string DataFile::close() {
+    if (file_ == nullptr)
+        return std::strerror(errno);
+    const bool written = std::fputs(text_.c_str(), file_) >= 0;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return written && closed ? "" : std::strerror(errno);
+}
+
+// Draws both formats of a picture from one data file. The script gets the canvas's lines
+// from plotTerminal and reads the picture (ARG1), the data (ARG2) and then args (ARG3...)
+// from its arguments.
+std::string drawBoth(const std::string& dir, const std::string& name, DataFile& data, int width,
+                     int height, const std::string& scriptBody,
+                     const std::vector<std::string>& args, const std::atomic<bool>* stop) {
+    const std::string problem = data.close();
+    if (!problem.empty())
+        return "cannot write the data of " + dir + "/" + name + ": " + problem;
+    std::vector<std::string> arguments{data.path()};
+    arguments.insert(arguments.end(), args.begin(), args.end());
+    for (const char* extension : {".png", ".svg"}) {
+        const std::string path = dir + "/" + name + extension;
+        const std::string script = plotTerminal(plotFormatFor(path), width, height) +
+                                   "set termoption noenhanced\n"
+                                   "set output ARG1\n" +
+                                   scriptBody + "set output\n";
+        // The folder's own picture: a link planted under its name is replaced, not followed.
+        const std::string failure =
+            drawWithGnuplot(path, script, arguments, args.front(), stop, AtLink::replace);
+        if (!failure.empty())
+            return failure;
+    }
+    return "";
+}
+
+std::string axisLabel(const GridAxis& axis) {
+    return axis.parameter->axisLabel;
+}
+
+// Tick labels at the values' places 0, 1, ... as the values were given: "1/120" and "1/60"
+// read better than 0.00833 and 0.0167 crowded at one end of a numeric axis, and a range of
+// even steps looks the same either way. Past about fifteen labels, every so many is shown.
+void writeTicks(DataFile& data, const GridAxis& axis) {
+    data.block();
+    const std::size_t count = axis.values.size();
+    const std::size_t every = (count + 14) / 15;
+    for (std::size_t v = 0; v < count; v += every)
+        data.row({static_cast<double>(v)}, {axis.values[v].text});
+}
+
+std::string plotRange(char axis, double low, double high) {
+    return std::string("set ") + axis + "range [" + number(low) + ":" + number(high) + "]\n";
+}
+
+// The fraction of the canvas at a pixel.
+std::string at(double pixel, int size) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.5f", pixel / size);
+    return text;
+}
+
+// The first of steps (ascending, from 1 to 10) times value's power of ten that is at or
+// above value: a round top for an axis, or a round length between ticks.
+double roundUp(double value, std::initializer_list<double> steps) {
+    if (value <= 0.0)
+        return 1.0;
+    const double decade = std::pow(10.0, std::floor(std::log10(value)));
+    for (double step : steps) {
+        if (step * decade >= value * (1.0 - 1e-12))
+            return step * decade;
+    }
+    return 10.0 * decade;
+}

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "cli/OptionChecks.h"
+#include "plan/GridValues.h"
+#include "run/StepPlan.h"
+
+namespace {
+
+std::string readSteps(const std::string& text, std::vector<GridValue>& values,
+                      long long maxValues = 100000) {
+    return parseGridValues(
+        "--dt", text,
+        [](std::string& one) {
+            return checkSecondsText("--dt", false, dtBeyondSinglePrecision, one);
+        },
+        maxValues, values);
+}
+
+std::string readCounts(const std::string& text, std::vector<GridValue>& values) {
+    return parseGridValues(
+        "--humans", text,
+        [](std::string& one) { return checkWholeNumberText("--humans", 0, 1000, "from 0", one); },
+        100000, values);
+}
+
+std::vector<std::string> textsOf(const std::vector<GridValue>& values) {
+    std::vector<std::string> texts;
+    for (const GridValue& value : values)
+        texts.push_back(value.text);
+    return texts;
+}
+
+struct Accepted {
+    std::string given;
+    std::vector<std::string> texts;
+};
+
+class GridValuesAccepted : public ::testing::TestWithParam<Accepted> {};
+
+// Every value is written as a person would write it, and is the number that the same text
+// gives the single-run command: a range's values are counted in decimal, free of the drift
+// that adding 0.1 in binary brings.
+TEST_P(GridValuesAccepted, AreWrittenAsGivenAndReadAsTheSingleValue) {
+    std::vector<GridValue> values;
+    ASSERT_EQ(readSteps(GetParam().given, values), "");
+    EXPECT_EQ(textsOf(values), GetParam().texts);
+    for (const GridValue& value : values) {
+        double single = 0.0;
+        ASSERT_TRUE(readSeconds(value.text, single)) << value.text;
+        EXPECT_EQ(value.value, single) << value.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridValuesAccepted,
+    ::testing::Values(Accepted{"1/60", {"1/60"}}, Accepted{"2e-3", {"2e-3"}},
+                      Accepted{"1/120,1/60,1/30,0.05,0.1",
+                               {"1/120", "1/60", "1/30", "0.05", "0.1"}},
+                      Accepted{"0.1:0.7:0.1", {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7"}},
+                      Accepted{"0.5:2:0.5", {"0.5", "1", "1.5", "2"}},
+                      Accepted{"0.01:0.03:0.01", {"0.01", "0.02", "0.03"}},
+                      Accepted{"0.1:0.35:0.1", {"0.1", "0.2", "0.3"}},
+                      Accepted{"0.05:0.05:1", {"0.05"}},
+                      Accepted{"1/60,0.1:0.2:0.05", {"1/60", "0.1", "0.15", "0.2"}}));
+
+TEST(GridValues, CountRangesStepInWholeNumbers) {
+    std::vector<GridValue> values;
+    ASSERT_EQ(readCounts("0:100:25", values), "");
+    EXPECT_EQ(textsOf(values), (std::vector<std::string>{"0", "25", "50", "75", "100"}));
+    EXPECT_EQ(values.back().value, 100.0);
+    ASSERT_EQ(readCounts("007,8", values), "");
+    EXPECT_EQ(textsOf(values), (std::vector<std::string>{"007", "8"}));
+    EXPECT_EQ(values.front().value, 7.0) << "decimal, not octal";
+}
+
+struct Refused {
+    std::string given;
+    std::string says;
+};
+
+class GridValuesRefused : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(GridValuesRefused, WithOneLineThatNamesTheOption) {
+    std::vector<GridValue> values;
+    const std::string line = readSteps(GetParam().given, values, 1000);
+    EXPECT_EQ(line.rfind("--dt", 0), 0u) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_NE(line.find(GetParam().says), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridValuesRefused,
+    ::testing::Values(
+        // A single value is refused exactly as the single-run command refuses it.
+        Refused{"", "must be a number of seconds above 0"}, Refused{"0", "not '0'"},
+        Refused{"1e-60", "too small"},
+        // Lists.
+        Refused{"0.1,,0.2", "empty item"}, Refused{"0.1,", "empty item"},
+        Refused{"0.1,x", "not 'x'"}, Refused{"0.05,0.1,0.05", "names the value 0.05 twice"},
+        Refused{"0.5,1/2", "names the value 1/2 twice (as 0.5)"},
+        Refused{"0.1:0.3:0.1,0.2", "names the value 0.2 twice"},
+        // Ranges.
+        Refused{"0.1:0.2:0", "zero step"}, Refused{"0.3:0.1:0.1", "runs backwards"},
+        Refused{"0.1:0.2", "must be start:stop:step"}, Refused{"0.1::0.1", "'' is not a plain"},
+        Refused{"1/60:1/30:1/60", "'1/60' is not a plain decimal"},
+        Refused{"1e-3:2e-3:1e-3", "not a plain decimal"}, Refused{"-1:1:1", "not a plain"},
+        Refused{"0:1:0.1", "not '0'"},
+        Refused{"0.001:100:0.001", "gives 100000 values, more runs than --max-runs 1000"},
+        Refused{"0.00000001:99999999999999999:1", "too many digits"}));
+
+// A long list is checked for values named twice in one pass: the last of 199,999 values
+// naming the first again, in another spelling, is found and named.
+TEST(GridValues, LongListsFindTheValueNamedTwice) {
+    std::string text;
+    for (int i = 1; i < 199999; ++i)
+        text += "0." + std::to_string(100000 + i) + ",";
+    text += "0.1000010";
+    std::vector<GridValue> values;
+    EXPECT_EQ(readSteps(text, values, 1000000),
+              "--dt names the value 0.1000010 twice (as 0.100001)");
+}
+
+}  // namespace
