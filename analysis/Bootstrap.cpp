@@ -6,19 +6,7 @@
 #include <numeric>
 
 #include "analysis/SeededStream.h"
-
-namespace {
-
-// The q-quantile of sorted values, interpolated between neighbours.
-double quantile(const std::vector<double>& sorted, double q) {
-    const double at = q * static_cast<double>(sorted.size() - 1);
-    const auto below = static_cast<std::size_t>(std::floor(at));
-    const std::size_t above = std::min(below + 1, sorted.size() - 1);
-    const double part = at - static_cast<double>(below);
-    return sorted[below] + part * (sorted[above] - sorted[below]);
-}
-
-}  // namespace
+#include "analysis/Statistics.h"
 
 std::vector<Estimate> bootstrap(
     std::size_t count, std::size_t statistics,
@@ -49,8 +37,8 @@ std::vector<Estimate> bootstrap(
             continue;
         }
         std::sort(draws.begin(), draws.end());
-        estimates[s].low = quantile(draws, tail);
-        estimates[s].high = quantile(draws, 1.0 - tail);
+        estimates[s].low = quantileOfSorted(draws, tail);
+        estimates[s].high = quantileOfSorted(draws, 1.0 - tail);
     }
     return estimates;
 }

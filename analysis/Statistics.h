@@ -2,7 +2,8 @@
 
 #include <vector>
 
-// The statistics of an experiment's summary.
+// Statistics of plain numbers: the share's interval that an experiment's summary and
+// pictures give, and the quantiles that they and the bootstrap's intervals take.
 
 struct Interval {
     double low = 0.0;

@@ -17,15 +17,10 @@ struct DesignPoint {
     std::vector<double> unit;  // per varied parameter, in [0, 1]
 };
 
-// The points of a design, in their order: Sobol's base sample j is the points j(k+2) …
-// j(k+2)+k+1 in the order A, B, AB1 … ABk, taken from GSL's Sobol sequence in 2k dimensions
-// (A its first k coordinates, B the next k). The Latin hypercube and Morris's trajectories draw
-// their random parts from seed.
+// The points of a design, in their order (analysis/Sampling.h makes them): Sobol's base sample
+// j is the points j(k+2) … j(k+2)+k+1 in the order A, B, AB1 … ABk of Saltelli's scheme. The
+// Latin hypercube and Morris's trajectories draw their random parts from seed.
 std::vector<DesignPoint> designPoints(const DesignConfig& design, std::uint32_t seed);
-
-// The first count points of GSL's Sobol sequence in that many dimensions: (0.5, …, 0.5),
-// (0.75, 0.25, …) and on, the all-zero corner not among them.
-std::vector<std::vector<double>> sobolSequence(int dimensions, long long count);
 
 // The value a run takes at a unit coordinate, as a person writes it and as the run reads it:
 // uniform over the range, or whole numbers low … high in equal parts for a count.

@@ -8,8 +8,8 @@
 
 #include "analysis/Correlation.h"
 #include "analysis/MorrisIndices.h"
+#include "analysis/Sampling.h"
 #include "analysis/SobolIndices.h"
-#include "plan/DesignPoints.h"
 
 namespace {
 
