@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "cli/Numbers.h"
-#include "plan/ExperimentConfig.h"
+#include "plan/ExperimentLimits.h"
 
 const char* designName(DesignKind kind) {
     switch (kind) {

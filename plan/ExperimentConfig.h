@@ -3,14 +3,10 @@
 #include <vector>
 
 #include "plan/DesignConfig.h"
+#include "plan/ExperimentLimits.h"
 #include "plan/GridValues.h"
 #include "plan/Shard.h"
 #include "run/RunConfig.h"
-
-// Enough seeds for any study; each run has a slot of shared memory while the batch lasts.
-constexpr long long maxSeedsPerSetting = 100000;
-// The most runs an experiment may have, whatever --max-runs says, and so the most shards.
-constexpr long long maxExperimentRuns = 10000000;
 
 // An experiment: the runs of every setting of the grid, each with the seeds S … S+runs-1,
 // or the shard of them that this machine runs.

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "cli/Numbers.h"
-#include "plan/ExperimentConfig.h"
+#include "plan/ExperimentLimits.h"
 
 std::string readShard(const std::string& text, Shard& shard) {
     const std::string::size_type slash = text.find('/');
