@@ -6,6 +6,7 @@
 
 #include "analysis/Statistics.h"
 #include "report/EnsemblePlots.h"
+#include "report/PictureAxes.h"
 #include "report/PictureParts.h"
 
 namespace {

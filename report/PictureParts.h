@@ -7,19 +7,9 @@
 #include <vector>
 
 #include "output/NumberText.h"
-#include "plan/RunPlan.h"
 
 // What the experiment's pictures (EnsemblePlots.h) share: the data file gnuplot reads, the
-// drawing of both formats, and the texts of axes, ticks and names.
-
-// The options that take several values, in the order given.
-std::vector<std::size_t> variedAxes(const RunPlan& plan);
-
-// The axis a picture runs along: the first that takes several values, else the first.
-std::size_t leadingAxis(const RunPlan& plan);
-
-// A setting's values of the axes that vary, but the one left out: a series' name.
-std::string seriesName(const RunPlan& plan, long long setting, std::size_t leftOut);
+// drawing of both formats, and the texts of ranges and places.
 
 // A data file of gnuplot blocks beside the pictures, removed when done.
 class DataFile {
@@ -58,13 +48,6 @@ constexpr int largestCanvas = 30000;
 std::string drawBoth(const std::string& dir, const std::string& name, DataFile& data, int width,
                      int height, const std::string& scriptBody,
                      const std::vector<std::string>& args, const std::atomic<bool>* stop);
-
-std::string axisLabel(const GridAxis& axis);
-
-// Tick labels at the values' places 0, 1, ... as the values were given: "1/120" and "1/60"
-// read better than 0.00833 and 0.0167 crowded at one end of a numeric axis, and a range of
-// even steps looks the same either way. Past about fifteen labels, every so many is shown.
-void writeTicks(DataFile& data, const GridAxis& axis);
 
 std::string plotRange(char axis, double low, double high);
 

@@ -10,6 +10,7 @@
 #include "output/Table.h"
 #include "output/gnuplot/Plot.h"
 #include "report/EnsemblePlots.h"
+#include "report/PictureAxes.h"
 #include "report/PictureParts.h"
 
 PanelGrid panelGridOf(const RunPlan& plan, long long panels) {
