@@ -7,8 +7,8 @@
 
 #include "experiment/TableSchemas.h"
 #include "output/Table.h"
+#include "output/gnuplot/PictureParts.h"
 #include "report/EnsemblePlots.h"
-#include "report/PictureParts.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "analysis/Statistics.h"
+#include "output/gnuplot/PictureParts.h"
 #include "report/EnsemblePlots.h"
-#include "report/PictureParts.h"
 
 namespace {
 

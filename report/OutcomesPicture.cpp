@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "analysis/Statistics.h"
+#include "output/gnuplot/PictureParts.h"
 #include "report/EnsemblePlots.h"
 #include "report/PictureAxes.h"
-#include "report/PictureParts.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "output/gnuplot/PictureParts.h"
 #include "plan/RunPlan.h"
-#include "report/PictureParts.h"
 
 // The plan's axes as the experiment's pictures show them: which vary, the names of settings
 // and series, the axes' labels and ticks.

@@ -8,10 +8,10 @@
 #include "analysis/Statistics.h"
 #include "experiment/TableSchemas.h"
 #include "output/Table.h"
+#include "output/gnuplot/PictureParts.h"
 #include "output/gnuplot/Plot.h"
 #include "report/EnsemblePlots.h"
 #include "report/PictureAxes.h"
-#include "report/PictureParts.h"
 
 PanelGrid panelGridOf(const RunPlan& plan, long long panels) {
     PanelGrid grid;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "report/PictureParts.h"
+#include "output/gnuplot/PictureParts.h"
 
 namespace {
 

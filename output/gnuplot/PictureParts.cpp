@@ -1,4 +1,4 @@
-#include "report/PictureParts.h"
+#include "output/gnuplot/PictureParts.h"
 
 #include <unistd.h>
 
