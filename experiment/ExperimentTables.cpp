@@ -13,7 +13,7 @@
 
 #include "experiment/FolderNames.h"
 #include "experiment/TableSchemas.h"
-#include "output/gnuplot/Plot.h"
+#include "output/gnuplot/Gnuplot.h"
 #include "plan/ExperimentRecord.h"
 #include "platform/Files.h"
 #include "report/EnsemblePlots.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "output/gnuplot/PictureParts.h"
 #include "output/gnuplot/PlotScale.h"
 #include "plan/RunPlan.h"
 #include "report/ExperimentSummary.h"
@@ -34,8 +35,8 @@ std::string drawOutcomes(const std::string& dir, const RunPlan& plan,
 struct PanelGrid {
     int rows = 1;
     int columns = 1;
-    int width = 1000;
-    int height = 600;
+    int width = pictureWidth;
+    int height = pictureHeight;
 };
 
 // The grid for this many panels of plan's settings. With every setting there and two or

@@ -62,7 +62,7 @@ std::string drawEpidemics(const std::string& dir, const RunPlan& plan,
         curves.counts[static_cast<std::size_t>(at - curves.settings.begin())]
                      [static_cast<std::size_t>(kind - std::begin(kinds))][bin] += 1.0;
     }
-    DataFile data(dir);
+    DataFile data(dir + "/plot");
     for (std::size_t s = 0; s < curves.settings.size(); ++s) {
         data.block(plan.settings() > 1 ? describeSetting(plan, curves.settings[s]) : "all runs");
         // Per run and second: a mean over the setting's runs, whatever its number of runs.
@@ -98,5 +98,5 @@ std::string drawEpidemics(const std::string& dir, const RunPlan& plan,
                 " with steps linewidth 2 title columnheader(1)\n";
     }
     body += "unset multiplot\n";
-    return drawBoth(dir, "epidemics", data, 1000, 900, body, {title}, stop);
+    return drawBoth(dir, "epidemics", data, pictureWidth, 900, body, {title}, stop);
 }

@@ -41,7 +41,7 @@ std::string drawGenerations(const std::string& dir, const RunPlan& plan,
         settings.back().push_back(&outcome);
     }
     const std::size_t drawn = std::min(settings.size(), mostSeries);
-    DataFile data(dir);
+    DataFile data(dir + "/plot");
     long long generations = 1;
     for (std::size_t s = 0; s < drawn; ++s) {
         const long long setting = plan.settingOf(settings[s].front()->run);
@@ -81,5 +81,5 @@ std::string drawGenerations(const std::string& dir, const RunPlan& plan,
         std::to_string(std::max<std::size_t>(drawn, 1) - 1) +
         "] ARG2 index i using 1:2:3:4 with yerrorlines linewidth 2 pointtype 7 "
         "title columnheader(1)\n";
-    return drawBoth(dir, "generations", data, 1000, 600, body, {title}, stop);
+    return drawBoth(dir, "generations", data, pictureWidth, pictureHeight, body, {title}, stop);
 }

@@ -50,7 +50,7 @@ void addShare(std::vector<double>& row, long long won, long long runs) {
 // axis, as a lone point on a numeric axis says nothing about that axis.
 std::string drawOutcomeBars(const std::string& dir, const RunPlan& plan, const SettingOutcome& s,
                             const std::atomic<bool>* stop) {
-    DataFile data(dir);
+    DataFile data(dir + "/plot");
     data.block();
     const struct {
         long long won;
@@ -77,12 +77,14 @@ std::string drawOutcomeBars(const std::string& dir, const RunPlan& plan, const S
         "unset key\n"
         "set style fill solid 0.85 noborder\n"
         "set boxwidth 0.55\n"
-        "plot ARG2 using 1:2:($1 == 0 ? 0x1f5fbf : $1 == 1 ? 0x2ca02c : 0x7f7f7f):xtic(5) "
-        "with boxes linecolor rgb variable, \\\n"
+        "plot ARG2 using 1:2:($1 == 0 ? " +
+        humansColour.number() + " : $1 == 1 ? " + zombiesColour.number() + " : " +
+        neitherColour.number() +
+        "):xtic(5) with boxes linecolor rgb variable, \\\n"
         "     ARG2 using 1:2:3:4 with yerrorbars linecolor rgb '#333333' linewidth 1.5 "
         "pointtype 7 pointsize 0.6, \\\n"
         "     ARG2 using 1:4:6 with labels offset 0, 0.8\n";
-    return drawBoth(dir, "outcomes", data, 1000, 600, body,
+    return drawBoth(dir, "outcomes", data, pictureWidth, pictureHeight, body,
                     {"Dreadmoor: outcomes of " + std::to_string(s.runs) + " runs, " +
                      describeSetting(plan, s.setting)},
                     stop);
@@ -108,7 +110,7 @@ std::string drawOutcomeLines(const std::string& dir, const RunPlan& plan,
         addShare(row, s.neither(), s.runs);
         series[name].push_back(row);
     }
-    DataFile data(dir);
+    DataFile data(dir + "/plot");
     writeTicks(data, axis);
     const bool named = order.size() > 1;
     for (const std::string& name : order) {
@@ -121,13 +123,14 @@ std::string drawOutcomeLines(const std::string& dir, const RunPlan& plan,
     }
     const std::string last = std::to_string(order.size());
     // A side is a colour and, alone, a point's shape; a series is a dash pattern and a shape.
-    const auto side = [&](const char* offset, int column, const char* colour, int point,
+    const auto side = [&](const char* offset, int column, const Colour& colour, int point,
                           const char* who) {
         const std::string c = std::to_string(column);
         return "     for [i=1:" + last + "] ARG2 index i using ($1" + offset + "):" + c + ":" +
                std::to_string(column + 1) + ":" + std::to_string(column + 2) +
-               " with yerrorlines linewidth 2 linecolor rgb " + colour + " dashtype i pointtype " +
-               (named ? "(i - 1) % 13 + 1" : std::to_string(point)) + " title " +
+               " with yerrorlines linewidth 2 linecolor rgb " + colour.quoted() +
+               " dashtype i pointtype " + (named ? "(i - 1) % 13 + 1" : std::to_string(point)) +
+               " title " +
                (named ? "('" + std::string(who) + ", '.columnhead(1))"
                       : "'" + std::string(who) + "'");
     };
@@ -148,9 +151,9 @@ std::string drawOutcomeLines(const std::string& dir, const RunPlan& plan,
         side("", 5, zombiesColour, 5, "zombies won") + ", \\\n" +
         side("+0.1", 8, neitherColour, 9, named ? "neither won" : "neither side won") + "\n";
     // The legend grows with the series, and the canvas with it, leaving the plot its room.
-    const int width = named ? 1400 : 1000;
-    const int height =
-        std::min(largestCanvas, std::max(600, 120 + 3 * 18 * static_cast<int>(order.size())));
+    const int width = named ? 1400 : pictureWidth;
+    const int height = std::min(
+        largestCanvas, std::max(pictureHeight, 120 + 3 * 18 * static_cast<int>(order.size())));
     return drawBoth(dir, "outcomes", data, width, height, body,
                     {"Dreadmoor: share of runs won against " + axisLabel(axis), axisLabel(axis)},
                     stop);
@@ -164,7 +167,7 @@ std::string drawOutcomeHeatMap(const std::string& dir, const RunPlan& plan,
     const std::vector<std::size_t> varied = variedAxes(plan);
     const GridAxis& across = plan.axes()[varied[0]];
     const GridAxis& up = plan.axes()[varied[1]];
-    DataFile data(dir);
+    DataFile data(dir + "/plot");
     writeTicks(data, across);
     writeTicks(data, up);
     data.block();
@@ -196,8 +199,8 @@ std::string drawOutcomeHeatMap(const std::string& dir, const RunPlan& plan,
         "     ARG2 index 2 using 1:2:(sprintf(\"zombies %.0f%%\\nhumans %.0f%%\\nneither "
         "%.0f%%\", 100 * $3, 100 * $4, 100 * $5)):($3 > 0.6 ? 0xffffff : 0x000000) "
         "with labels textcolor rgb variable\n";
-    const int width = std::min(largestCanvas, std::max(1000, 280 + 130 * columns));
-    const int height = std::min(largestCanvas, std::max(600, 160 + 66 * rows));
+    const int width = std::min(largestCanvas, std::max(pictureWidth, 280 + 130 * columns));
+    const int height = std::min(largestCanvas, std::max(pictureHeight, 160 + 66 * rows));
     return drawBoth(dir, "outcomes", data, width, height, body,
                     {"Dreadmoor: share of runs won by zombies, humans and neither, by " +
                          axisLabel(across) + " and " + axisLabel(up),

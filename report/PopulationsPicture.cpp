@@ -33,7 +33,7 @@ PanelGrid panelGridOf(const RunPlan& plan, long long panels) {
     grid.columns = static_cast<int>(columns);
     grid.rows = static_cast<int>(rows);
     if (panels > 1) {
-        grid.width = std::max(1000, 100 + 320 * grid.columns);
+        grid.width = std::max(pictureWidth, 100 + 320 * grid.columns);
         grid.height =
             static_cast<int>(std::min<long long>(largestCanvas, std::max(600LL, 120 + 250 * rows)));
     }
@@ -164,14 +164,14 @@ std::string panelPlots(int count, const PanelGrid& grid, bool logScale, double l
     const double titleRoom = std::min(24.0, cellHeight / 5),
                  ticksRoom = std::min(30.0, cellHeight / 5);
     const double gap = grid.columns > 1 ? 36.0 : 0.0;
-    const auto band = [&](int p, int low, int high, const char* colour) {
+    const auto band = [&](int p, int low, int high, const Colour& colour) {
         return "ARG2 index " + std::to_string(p) + " using 1:" + column(low) + ":" + column(high) +
                " with filledcurves fillstyle transparent solid 0.2 noborder linecolor rgb " +
-               colour;
+               colour.quoted();
     };
-    const auto median = [&](int p, int middle, const char* colour) {
+    const auto median = [&](int p, int middle, const Colour& colour) {
         return "ARG2 index " + std::to_string(p) + " using 1:" + column(middle) + " with " +
-               medianStyle + " linewidth 2 linecolor rgb " + colour;
+               medianStyle + " linewidth 2 linecolor rgb " + colour.quoted();
     };
     std::string body;
     for (int p = 0; p < count; ++p) {
@@ -229,17 +229,17 @@ std::string panelsFrame(const PanelGrid& grid, bool logScale) {
            "plot NaN notitle, \\\n"
            "     keyentry with filledcurves fillstyle transparent solid 0.2 noborder "
            "linecolor rgb " +
-           humansColour +
+           humansColour.quoted() +
            " title 'humans, 10-90% of runs', \\\n"
            "     keyentry with lines linewidth 2 linecolor rgb " +
-           humansColour +
+           humansColour.quoted() +
            " title 'humans, median', \\\n"
            "     keyentry with filledcurves fillstyle transparent solid 0.2 noborder "
            "linecolor rgb " +
-           zombiesColour +
+           zombiesColour.quoted() +
            " title 'zombies, 10-90% of runs', \\\n"
            "     keyentry with lines linewidth 2 linecolor rgb " +
-           zombiesColour +
+           zombiesColour.quoted() +
            " title 'zombies, median'\n"
            "unset multiplot\n";
 }
@@ -248,7 +248,7 @@ std::string panelsFrame(const PanelGrid& grid, bool logScale) {
 
 std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotScale scale,
                             const std::atomic<bool>* stop) {
-    DataFile data(dir);
+    DataFile data(dir + "/plot");
     const Panels panels = readPanels(dir, plan, data);
     // The panels' titles, after their blocks, for gnuplot's stats to read into an array.
     const int count = data.blocks();

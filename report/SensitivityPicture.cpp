@@ -7,8 +7,9 @@
 
 namespace {
 
-constexpr const char* firstColour = "'#1f5fbf'";
-constexpr const char* totalColour = "'#d62728'";
+// S1, and every parameter of the other designs; ST beside S1.
+const std::string firstColour = blue.quoted();
+const std::string totalColour = red.quoted();
 
 std::string panelTitle(const std::string& output) {
     return "set title '" + output + "'\n";
@@ -42,7 +43,7 @@ std::string drawSobol(const std::string& dir, const RunPlan& plan,
                       const std::vector<SensitivityRow>& rows, const std::atomic<bool>* stop) {
     const std::size_t k = plan.design()->config.vary.size();
     const std::vector<std::string>& outputs = sensitivityOutputs();
-    DataFile data(dir);
+    DataFile data(dir + "/plot");
     std::string body =
         "set multiplot layout 2,3 title ARG3\n"
         "set grid ytics\n"
@@ -89,7 +90,7 @@ std::string drawMorris(const std::string& dir, const RunPlan& plan,
                        const std::vector<SensitivityRow>& rows, const std::atomic<bool>* stop) {
     const std::size_t k = plan.design()->config.vary.size();
     const std::vector<std::string>& outputs = sensitivityOutputs();
-    DataFile data(dir);
+    DataFile data(dir + "/plot");
     std::string body =
         "set multiplot layout 2,3 title ARG3\n"
         "set grid\n"
@@ -133,7 +134,7 @@ std::string drawScatter(const std::string& dir, const RunPlan& plan,
     const PlanDesign& design = *plan.design();
     const std::size_t k = design.config.vary.size();
     const std::vector<std::string>& outputs = sensitivityOutputs();
-    DataFile data(dir);
+    DataFile data(dir + "/plot");
     std::string body = "set multiplot layout " + std::to_string(outputs.size()) + "," +
                        std::to_string(k) +
                        " title ARG3\n"
@@ -161,7 +162,8 @@ std::string drawScatter(const std::string& dir, const RunPlan& plan,
     }
     body += "unset multiplot\n";
     // Wide enough for the title whatever the parameters, a column of 320 pixels each.
-    const int width = std::min(largestCanvas, std::max(1000, 80 + 320 * static_cast<int>(k)));
+    const int width =
+        std::min(largestCanvas, std::max(pictureWidth, 80 + 320 * static_cast<int>(k)));
     return drawBoth(dir, "sensitivity", data, width, 1250, body,
                     {"Dreadmoor: each point's outputs (means over its runs) against the "
                      "parameters of the Latin hypercube"},

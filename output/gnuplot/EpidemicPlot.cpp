@@ -1,41 +1,36 @@
 #include "output/gnuplot/EpidemicPlot.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-
 #include "epidemic/Epidemic.h"
 #include "output/NumberText.h"
-#include "output/gnuplot/Plot.h"
-#include "platform/Files.h"
+#include "output/gnuplot/Gnuplot.h"
+#include "output/gnuplot/PictureParts.h"
 
 namespace {
 
 // The data gnuplot reads, in three blocks: the curve's bins, the living, the generations.
-std::string dataOf(const EpidemicMeasures& m, double binSeconds,
-                   const std::vector<LivingPoint>& living) {
-    std::string data = "# bin_middle infections risings zombie_deaths\n";
+void writeData(DataFile& data, const EpidemicMeasures& m, double binSeconds,
+               const std::vector<LivingPoint>& living) {
+    data.block();
+    data.line("# bin_middle infections risings zombie_deaths");
     for (const CurveBin& bin : m.curve) {
-        data += number(bin.start + binSeconds / 2) + " " + std::to_string(bin.infections) + " " +
-                std::to_string(bin.risings) + " " + std::to_string(bin.zombieDeaths) + "\n";
+        data.line(number(bin.start + binSeconds / 2) + " " + std::to_string(bin.infections) + " " +
+                  std::to_string(bin.risings) + " " + std::to_string(bin.zombieDeaths));
     }
     if (m.curve.empty())
-        data += "0 0 0 0\n";
-    data += "\n\n# time living_humans living_zombies\n";
+        data.line("0 0 0 0");
+    data.block();
+    data.line("# time living_humans living_zombies");
     for (const LivingPoint& point : living) {
-        data += number(point.time) + " " + std::to_string(point.humans) + " " +
-                std::to_string(point.zombies) + "\n";
+        data.line(number(point.time) + " " + std::to_string(point.humans) + " " +
+                  std::to_string(point.zombies));
     }
-    data += "\n\n# generation r zombies active\n";
+    data.block();
+    data.line("# generation r zombies active");
     for (std::size_t g = 0; g < m.generations.size(); ++g) {
         const Generation& generation = m.generations[g];
-        data += std::to_string(g) + " " + number(generation.r()) + " " +
-                std::to_string(generation.zombies) + " " + std::to_string(generation.active) + "\n";
+        data.line(std::to_string(g) + " " + number(generation.r()) + " " +
+                  std::to_string(generation.zombies) + " " + std::to_string(generation.active));
     }
-    return data;
 }
 
 std::string scriptOf(PlotFormat format, double binSeconds, std::size_t generations) {
@@ -54,18 +49,23 @@ std::string scriptOf(PlotFormat format, double binSeconds, std::size_t generatio
            "set yrange [0:*]\n"
            "set y2range [0:*]\n"
            "set offsets 0, 0, graph 0.1, 0\n"
-           "plot ARG2 index 0 using 1:2 with impulses linewidth 3 linecolor rgb '#d62728' "
-           "title 'infections', \\\n"
+           "plot ARG2 index 0 using 1:2 with impulses linewidth 3 linecolor rgb " +
+           deadColour.quoted() +
+           " title 'infections', \\\n"
            "     ARG2 index 0 using 1:($3 > 0 ? $3 : NaN) with points pointtype 7 pointsize 0.6 "
-           "linecolor rgb "
-           "'#9467bd' title 'risings', \\\n"
+           "linecolor rgb " +
+           purple.quoted() +
+           " title 'risings', \\\n"
            "     ARG2 index 0 using 1:($4 > 0 ? $4 : NaN) with points pointtype 5 pointsize 0.6 "
-           "linecolor rgb "
-           "'#555555' title 'zombie deaths', \\\n"
-           "     ARG2 index 1 using 1:2 axes x1y2 with lines linewidth 2 linecolor rgb '#1f5fbf' "
-           "title 'living humans', \\\n"
-           "     ARG2 index 1 using 1:3 axes x1y2 with lines linewidth 2 linecolor rgb '#2ca02c' "
-           "title 'living zombies'\n"
+           "linecolor rgb " +
+           darkGrey.quoted() +
+           " title 'zombie deaths', \\\n"
+           "     ARG2 index 1 using 1:2 axes x1y2 with lines linewidth 2 linecolor rgb " +
+           humansColour.quoted() +
+           " title 'living humans', \\\n"
+           "     ARG2 index 1 using 1:3 axes x1y2 with lines linewidth 2 linecolor rgb " +
+           zombiesColour.quoted() +
+           " title 'living zombies'\n"
            "unset y2tics\n"
            "unset y2label\n"
            "set xlabel 'generation (0: the starting zombies)'\n"
@@ -78,8 +78,9 @@ std::string scriptOf(PlotFormat format, double binSeconds, std::size_t generatio
            "set offsets 0, 0, graph 0.15, 0\n"
            "set style fill solid 0.6 border -1\n"
            "set boxwidth 0.6\n"
-           "plot ARG2 index 2 using 1:2 with boxes linecolor rgb '#ff7f0e' "
-           "title 'R (active zombies counted as so far: a lower bound)', \\\n"
+           "plot ARG2 index 2 using 1:2 with boxes linecolor rgb " +
+           orange.quoted() +
+           " title 'R (active zombies counted as so far: a lower bound)', \\\n"
            "     ARG2 index 2 using 1:2:(sprintf('%d zombies, %d active', $3, $4)) with labels "
            "offset 0,1 notitle\n"
            "unset multiplot\n"
@@ -91,19 +92,12 @@ std::string scriptOf(PlotFormat format, double binSeconds, std::size_t generatio
 std::string drawEpidemicPlot(const std::string& path, const EpidemicMeasures& measures,
                              double binSeconds, const std::vector<LivingPoint>& living,
                              const std::string& title, const std::atomic<bool>* stop) {
-    std::string dataPath;
-    const int fd = createTempBeside(path, ".data", dataPath);
-    if (fd < 0)
-        return "cannot write " + path + ": " + std::strerror(errno);
-    const std::string data = dataOf(measures, binSeconds, living);
-    const bool written = writeAll(fd, data.data(), data.size());
-    ::close(fd);
-    std::string failure = written ? "" : "cannot write " + path + ": " + std::strerror(errno);
-    if (failure.empty()) {
-        failure = drawWithGnuplot(
-            path, scriptOf(plotFormatFor(path), binSeconds, measures.generations.size()),
-            {dataPath, title}, title, stop);
-    }
-    ::unlink(dataPath.c_str());
-    return failure;
+    DataFile data(path);
+    writeData(data, measures, binSeconds, living);
+    const std::string problem = data.close();
+    if (!problem.empty())
+        return "cannot write " + path + ": " + problem;
+    return drawWithGnuplot(path,
+                           scriptOf(plotFormatFor(path), binSeconds, measures.generations.size()),
+                           {data.path(), title}, title, stop);
 }

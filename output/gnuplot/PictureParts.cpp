@@ -8,7 +8,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "output/gnuplot/Plot.h"
 #include "platform/Files.h"
 
 namespace {
@@ -24,19 +23,52 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-DataFile::DataFile(const std::string& dir) {
-    const int fd = createTempBeside(dir + "/plot", ".data", path_);
+std::string plotTerminal(PlotFormat format) {
+    return plotTerminal(format, pictureWidth, pictureHeight);
+}
+
+std::string plotTerminal(PlotFormat format, int width, int height) {
+    const std::string size = std::to_string(width) + "," + std::to_string(height);
+    if (format == PlotFormat::svg) {
+        return "set terminal svg size " + size + " dynamic font 'sans,12' background '#ffffff'\n";
+    }
+    // pngcairo draws smooth lines; the libgd terminal is the fallback of builds without it.
+    return "if (strstrt(GPVAL_TERMINALS, ' pngcairo ') > 0) {\n"
+           "  set terminal pngcairo size " +
+           size +
+           " font 'sans,11' background '#ffffff'\n"
+           "} else {\n"
+           "  set terminal png size " +
+           size +
+           " background '#ffffff'\n"
+           "}\n";
+}
+
+DataFile::DataFile(const std::string& beside) {
+    const int fd = createTempBeside(beside, ".data", path_);
     if (fd >= 0)
         file_ = ::fdopen(fd, "w");
-    if (fd >= 0 && file_ == nullptr)
+    if (file_ != nullptr)
+        return;
+    error_ = errno;
+    if (fd >= 0) {
         ::close(fd);
+        ::unlink(path_.c_str());
+    }
+    // Not made: the name is only mkostemps' template, and another's file could bear it.
+    path_.clear();
 }
 
 DataFile::~DataFile() {
     if (file_ != nullptr)
         std::fclose(file_);
+    remove();
+}
+
+void DataFile::remove() {
     if (!path_.empty())
         ::unlink(path_.c_str());
+    path_.clear();
 }
 
 void DataFile::block() {
@@ -57,9 +89,13 @@ void DataFile::row(const std::vector<double>& values, const std::vector<std::str
     text_ += line + "\n";
 }
 
+void DataFile::line(const std::string& text) {
+    text_ += text + "\n";
+}
+
 std::string DataFile::close() {
     if (file_ == nullptr)
-        return std::strerror(errno);
+        return std::strerror(error_ != 0 ? error_ : errno);
     const bool written = std::fputs(text_.c_str(), file_) >= 0;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "output/gnuplot/Gnuplot.h"
 #include "output/gnuplot/Plot.h"
 #include "run/Simulation.h"
 

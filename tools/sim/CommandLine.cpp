@@ -16,7 +16,7 @@
 #include "cli/Numbers.h"
 #include "cli/OptionChecks.h"
 #include "experiment/ExperimentResume.h"
-#include "output/gnuplot/Plot.h"
+#include "output/gnuplot/Gnuplot.h"
 #include "plan/ExperimentRecord.h"
 #include "plan/RunPlan.h"
 #include "platform/Clock.h"
