@@ -350,10 +350,11 @@ public:
         : batch_(batch), events_(events), tables_(tables), reportedProgress_(notBegun) {}
 
     bool allReported() const { return reported_ == batch_.runs; }
-    // The tables failed: the batch stops and writes no more of them.
+    // The tables or the report failed, as line says: the batch stops and writes no more of
+    // the tables.
     bool tablesFailed() const { return tablesFailed_; }
-    void failTables() {
-        events_.message(tables_->error());
+    void failTables(const std::string& line) {
+        events_.message(line);
         tables_ = nullptr;
         batch_.stop.store(true);
         tablesFailed_ = true;
@@ -431,7 +432,7 @@ private:
             return true;
         if (done == Done::doneBefore) {
             if (tables_ && !tables_->addDone(run))
-                failTables();
+                failTables(tables_->error());
             return true;
         }
         Slot& slot = batch_.shared.slotOf(i);
@@ -444,7 +445,7 @@ private:
             // A run that ended without its summary left no rows for the tables.
             if (tables_ && !report.summary.empty() &&
                 !tables_->add(run, slot.result, slot.wallSeconds))
-                failTables();
+                failTables(tables_->error());
             // Reported, it leaves the window: its work moves to the finished.
             reportedProgress_.waitingWork -=
                 static_cast<double>(slot.steps) *
@@ -541,7 +542,7 @@ int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& st
     std::unique_ptr<ExperimentTables> tables;
     if (!config.outDir.empty())
         tables = std::make_unique<ExperimentTables>(config.outDir, plan, config.experiment.base,
-                                                    config.plotScale, &stop, config.resume);
+                                                    &stop, config.resume);
     const bool started = !tables || tables->start(experimentRecord(config.experiment));
     if (!started)
         stop.store(true);
@@ -560,7 +561,7 @@ int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& st
     const auto start = std::chrono::steady_clock::now();
     RunsInOrder inOrder(batch, events, tables.get(), toDo.progress);
     if (!started)
-        inOrder.failTables();
+        inOrder.failTables(tables->error());
     bool stopForwarded = false;
     double nextProgressAt = 0.0;
     while (!inOrder.allReported()) {
@@ -586,12 +587,18 @@ int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& st
             nextProgressAt = elapsed + 0.1;
         }
     }
-    // A shard's folder holds tables only: the summary and the pictures are the merge's.
     ExperimentTables* const written = inOrder.tables();
-    if (written && !written->finish(config.experiment.shard.whole()))
-        inOrder.failTables();
-    if (inOrder.tables() && !written->note().empty())
-        events.message(written->note());
+    if (written && !written->finish()) {
+        inOrder.failTables(written->error());
+    } else if (written && config.experiment.shard.whole() && config.report) {
+        // A shard's folder holds tables only: the report is the merge's.
+        const ReportEnd end = config.report(
+            {config.outDir, plan, config.experiment.base, written->outcomes(), &stop});
+        if (!end.error.empty())
+            inOrder.failTables(end.error);
+        else if (!end.note.empty())
+            events.message(end.note);
+    }
     if (thread.joinable())
         thread.join();
     for (pid_t worker : workers) {

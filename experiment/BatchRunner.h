@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "experiment/ExperimentReport.h"
 #include "experiment/ExperimentResume.h"
-#include "output/gnuplot/PlotScale.h"
 #include "plan/ExperimentConfig.h"
 #include "run/Simulation.h"
 
@@ -49,12 +49,15 @@ struct BatchProgress {
 // Counts a run into the progress: in detail while under way, else summed up.
 void countRun(BatchProgress& progress, const RunWork& run);
 
-// A batch to run: the experiment's runs, or its shard; with a folder, their tables.
+// A batch to run: the experiment's runs, or its shard; with a folder, their tables, and for
+// the whole experiment its report.
 struct BatchConfig {
     ExperimentConfig experiment;
     std::string outDir;  // the experiment's folder; empty: no tables
-    PlotScale plotScale = PlotScale::automatic;
     ResumePoint resume;  // the runs done before, copied over from the tables they are in
+    // What is made of the runs once the tables are closed (report/FolderReport.h); none: the
+    // tables alone.
+    ExperimentReport report;
 };
 
 // How a batch tells its front end what happens, all in the front end's thread.
@@ -62,7 +65,8 @@ struct BatchEvents {
     // A run is finished, in run order: its summary and messages, each once every earlier run
     // is reported. Messages of several settings name the run and its setting.
     std::function<void(long long run, const RunReport& report)> reported;
-    // A line of the batch's own: an experiment's tables that failed, a note on its pictures.
+    // A line of the batch's own: an experiment's tables or report that failed, the report's
+    // note.
     std::function<void(const std::string& line)> message;
     // Where the runs of this batch stand, up to ten times a second while they run; optional.
     std::function<void(const BatchProgress& progress, double elapsedSeconds)> progress;
@@ -76,7 +80,8 @@ struct BatchEvents {
 // shares with its workers whatever the number of runs. Once stop is raised the runs under
 // way stop and finish their outputs, and the others do not start; the batch raises it itself
 // when the experiment's tables fail or a run's reader went away. With a folder, the
-// experiment's tables are written as the runs are reported. Returns 0, or 1 when the tables
+// experiment's tables are written as the runs are reported, and once they are closed the
+// whole experiment's report is made of them. Returns 0, or 1 when the tables or the report
 // failed or a worker ended abnormally (a run's own failures are its report's).
 int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& stop,
              const BatchEvents& events);

@@ -1,24 +1,12 @@
 #include "experiment/ExperimentTables.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <utility>
 
-#include "experiment/FolderNames.h"
 #include "experiment/TableSchemas.h"
-#include "output/gnuplot/Gnuplot.h"
-#include "plan/ExperimentRecord.h"
 #include "platform/Files.h"
-#include "report/EnsemblePlots.h"
-#include "report/Sensitivity.h"
-#include "report/SensitivityPicture.h"
 
 std::string seriesRowsPath(const std::string& dir, long long run) {
     return dir + "/.series-of-run-" + std::to_string(run) + ".csv";
@@ -33,35 +21,6 @@ std::string epidemicFieldsPath(const std::string& dir, long long run) {
 }
 
 namespace {
-
-// What the summary takes from a row of runs.csv. Read back from the row, so that a run
-// copied over by a resumed experiment counts exactly as one run in it.
-RunOutcome outcomeOfRow(long long run, const TableRow& row) {
-    RunOutcome outcome;
-    outcome.run = run;
-    for (Winner winner : {Winner::humans, Winner::zombies, Winner::nobody}) {
-        if (row["winner"] == winnerName(winner))
-            outcome.winner = winner;
-    }
-    outcome.decidedAt = std::strtod(row["decided_at_s"].c_str(), nullptr);
-    for (const char* living : {"living_humans_gender0", "living_humans_gender1"})
-        outcome.livingHumans += std::strtoll(row[living].c_str(), nullptr, 10);
-    outcome.livingZombies = std::strtoll(row["living_zombies"].c_str(), nullptr, 10);
-    outcome.finalLiving = outcome.livingHumans + outcome.livingZombies;
-    outcome.largestList = std::strtoll(row["largest_list"].c_str(), nullptr, 10);
-    for (std::size_t m = 0; m < summarizedMeasures.size(); ++m) {
-        const std::string& field = row[summarizedMeasures[m]];
-        outcome.measures[m] = field.empty() ? std::nan("") : std::strtod(field.c_str(), nullptr);
-    }
-    const std::string& generations = row["r_by_generation"];
-    for (std::string::size_type from = 0; !generations.empty() && from <= generations.size();) {
-        const std::string::size_type end =
-            std::min(generations.find(';', from), generations.size());
-        outcome.rByGeneration.push_back(std::strtod(generations.c_str() + from, nullptr));
-        from = end + 1;
-    }
-    return outcome;
-}
 
 std::string hostName() {
     char name[256] = "";
@@ -86,18 +45,6 @@ std::string hostField(std::string host) {
     return quoted + "\"";
 }
 
-// What the indices do not say outright: how many are not firm, and what would firm them up.
-std::string sensitivityNote(const std::vector<SensitivityRow>& rows) {
-    long long loose = 0;
-    for (const SensitivityRow& row : rows)
-        loose += row.firm ? 0 : 1;
-    if (loose == 0)
-        return "";
-    return "sensitivity.csv: " + std::to_string(loose) + " of " + std::to_string(rows.size()) +
-           " indices are not firm (a negative index, an interval wider than its index, "
-           "fewer than ten samples, or no variance); a larger design narrows them";
-}
-
 }  // namespace
 
 FinishedTables::FinishedTables(const ResumePoint& point, const RunPlan& plan)
@@ -107,14 +54,9 @@ FinishedTables::FinishedTables(const ResumePoint& point, const RunPlan& plan)
               RunRowsReader(point.tables[3], schemaOf(Table::events, plan))} {}
 
 ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
-                                   const RunConfig& base, PlotScale scale,
-                                   const std::atomic<bool>* stop, const ResumePoint& resume)
-    : dir_(dir),
-      plan_(plan),
-      base_(base),
-      scale_(scale),
-      stop_(stop),
-      host_(hostField(hostName())) {
+                                   const RunConfig& base, const std::atomic<bool>* stop,
+                                   const ResumePoint& resume)
+    : dir_(dir), plan_(plan), base_(base), stop_(stop), host_(hostField(hostName())) {
     // Set aside, since the new tables are written under the names a kill leaves them.
     bool all = true;
     for (int i = 0; i < tableCount; ++i) {
@@ -149,19 +91,6 @@ ExperimentTables::~ExperimentTables() {
 
 namespace {
 
-// Removes the folder's entries whose names the test picks.
-template <typename Leftover>
-void removeFromFolder(const std::string& dir, Leftover leftover) {
-    DIR* folder = ::opendir(dir.c_str());
-    if (folder == nullptr)
-        return;
-    while (const dirent* entry = ::readdir(folder)) {
-        if (leftover(std::string(entry->d_name)))
-            ::unlinkat(::dirfd(folder), entry->d_name, 0);
-    }
-    ::closedir(folder);
-}
-
 // A run's rows as its worker writes them: .series-of-run-N.csv, .events-of-run-N.csv or
 // .epidemic-of-run-N.csv, or their .partial.
 bool isRunRowsFile(const std::string& name) {
@@ -176,32 +105,12 @@ bool isRunRowsFile(const std::string& name) {
     return false;
 }
 
-// A draft of the pictures, as the drawing names them beside their targets (".STEM.XXXXXX"
-// and the extension): a kill while they are drawn leaves them behind.
-bool isPictureDraft(const std::string& name) {
-    std::vector<std::string> stems = experimentPictureNames();
-    stems.push_back("plot");  // gnuplot's data, beside the folder's pictures
-    for (const std::string& stem : stems) {
-        const std::string prefix = "." + stem + ".";
-        const std::size_t random = prefix.size();
-        if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < random + 6)
-            continue;
-        const std::string unique = name.substr(random, 6);
-        const std::string extension = name.substr(random + 6);
-        if (unique.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                     "0123456789") == std::string::npos &&
-            (extension == ".data" || extension == ".png" || extension == ".svg"))
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void ExperimentTables::removeLeftRunRows() {
     // What a failed or stopped run's worker left of its rows, never moved into series.csv;
     // the workers are gone by now.
-    removeFromFolder(dir_, isRunRowsFile);
+    removeEntriesIn(dir_, isRunRowsFile);
 }
 
 void ExperimentTables::discard() {
@@ -314,7 +223,7 @@ bool ExperimentTables::addFrom(FinishedTables& source, long long run) {
     return true;
 }
 
-bool ExperimentTables::finish(bool withSummary) {
+bool ExperimentTables::finish() {
     if (holdUntilWhole_ && !error_.empty()) {
         discard();
         return false;
@@ -324,39 +233,5 @@ bool ExperimentTables::finish(bool withSummary) {
         if (table != nullptr && !table->finish() && error_.empty())
             error_ = table->error();
     }
-    if (!error_.empty() || !withSummary)
-        return error_.empty();
-    LineFile summary(dir_ + "/summary.csv", stop_, AtLink::replace);
-    if (!summary.writeLine(summaryTable(plan_, base_, outcomes_)) || !summary.finish()) {
-        error_ = summary.error();
-        return false;
-    }
-    std::vector<SensitivityRow> sensitivity;
-    if (plan_.design()) {
-        sensitivity = sensitivityOf(plan_, outcomes_);
-        if (!writeWhole("sensitivity.csv", sensitivityTable(plan_, sensitivity)))
-            return false;
-        note_ = sensitivityNote(sensitivity);
-    }
-    if (!gnuplotOnPath()) {
-        note_ += std::string(note_.empty() ? "" : "; ") + "the pictures of " + dir_ +
-                 " need gnuplot (Debian package gnuplot-nox), which is not on the PATH";
-        return true;
-    }
-    // Drawn also after a stop, from the runs that finished, as a stopped run plots its rows;
-    // and again by --resume after a kill that left drafts where the pictures should be.
-    removeFromFolder(dir_, isPictureDraft);
-    if (plan_.design()) {
-        // A design's points stand on no axis that outcomes and populations could draw.
-        error_ = drawSensitivity(dir_, plan_, sensitivity, pointOutputs(plan_, outcomes_), nullptr);
-        return error_.empty();
-    }
-    error_ = drawOutcomes(dir_, plan_, outcomes_, nullptr);
-    if (error_.empty())
-        error_ = drawPopulations(dir_, plan_, scale_, nullptr);
-    if (error_.empty())
-        error_ = drawGenerations(dir_, plan_, outcomes_, nullptr);
-    if (error_.empty())
-        error_ = drawEpidemics(dir_, plan_, outcomes_, base_.seconds, nullptr);
     return error_.empty();
 }

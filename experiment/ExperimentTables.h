@@ -5,11 +5,10 @@
 #include <string>
 
 #include "experiment/ExperimentResume.h"
+#include "experiment/RunOutcome.h"
 #include "experiment/RunRows.h"
-#include "output/gnuplot/PlotScale.h"
 #include "plan/RunPlan.h"
 #include "platform/LineFile.h"
-#include "report/ExperimentSummary.h"
 #include "run/Simulation.h"
 
 // The rows of finished runs in an experiment's tables, to be copied into new ones: the
@@ -19,24 +18,22 @@ struct FinishedTables {
     RunRowsReader readers[tableCount];  // by Table
 };
 
-// An experiment's folder (--out DIR): runs.csv, one row per run; series.csv, the rows of
-// every run in long format, each led by the run's number, seed and parameters; events.csv,
-// every run's event log in the same way; timings.csv,
-// the machine and wall-clock seconds of each run, kept apart so that the results of the
-// same experiment are the same files on any machine; and, once the runs are done,
-// summary.csv, one row per setting (ExperimentSummary.h), and the pictures outcomes and
-// populations (EnsemblePlots.h); for a design, design.csv from the start and, once the runs
-// are done, sensitivity.csv (Sensitivity.h) and its picture in place of those two. A run's
-// rows are written by its worker into a file of their own in the folder and moved into
-// series.csv, in run order, once the run is reported, so that the tables only ever hold
-// whole rows of whole runs. All are written under NAME.partial and renamed when done.
+// The tables of an experiment's folder (--out DIR): runs.csv, one row per run; series.csv,
+// the rows of every run in long format, each led by the run's number, seed and parameters;
+// events.csv, every run's event log in the same way; timings.csv, the machine and wall-clock
+// seconds of each run, kept apart so that the results of the same experiment are the same
+// files on any machine; and for a design, design.csv from the start. A run's rows are written
+// by its worker into a file of their own in the folder and moved into series.csv, in run
+// order, once the run is reported, so that the tables only ever hold whole rows of whole
+// runs. All are written under NAME.partial and renamed when done. What is made of the runs
+// once they are in (the summary, the indices, the pictures) is the report's
+// (ExperimentReport.h), from outcomes().
 class ExperimentTables {
 public:
     // Going on from an interrupted experiment, its tables are set aside and the rows of the
     // runs it has are copied over from them, in run order, by addDone().
     ExperimentTables(const std::string& dir, const RunPlan& plan, const RunConfig& base,
-                     PlotScale scale, const std::atomic<bool>* stop,
-                     const ResumePoint& resume = ResumePoint());
+                     const std::atomic<bool>* stop, const ResumePoint& resume = ResumePoint());
     ~ExperimentTables();
     ExperimentTables(const ExperimentTables&) = delete;
     ExperimentTables& operator=(const ExperimentTables&) = delete;
@@ -53,10 +50,10 @@ public:
     // new tables are dropped, and the old stay as they were. Going on from an interrupted
     // experiment always works so, its set-aside tables put back under their names.
     void keepOldTablesOnFailure() { holdUntilWhole_ = true; }
-    // Closes the tables. With the summary, then writes summary.csv and draws the pictures
-    // (EnsemblePlots.h); without gnuplot on the PATH the pictures are left out, with a note.
-    bool finish(bool withSummary);
-    const std::string& note() const { return note_; }
+    // Closes the tables; false, with error() set, when they cannot be.
+    bool finish();
+    // The runs in the tables, in run order, as their rows have them.
+    const std::vector<RunOutcome>& outcomes() const { return outcomes_; }
 
     const std::string& error() const { return error_; }
 
@@ -71,13 +68,11 @@ private:
     std::string dir_;
     const RunPlan& plan_;
     RunConfig base_;
-    PlotScale scale_;
     std::unique_ptr<LineFile> tables_[tableCount];  // by Table
     const std::atomic<bool>* stop_;
     std::string host_;
     std::vector<RunOutcome> outcomes_;
     std::string error_;
-    std::string note_;
     ResumePoint setAside_;              // the interrupted experiment's tables
     std::string original_[tableCount];  // and where they were
     bool holdUntilWhole_ = false;

@@ -178,7 +178,7 @@ MergeOutcome mergeShards(const MergeConfig& config) {
     std::vector<std::unique_ptr<FinishedTables>> sources;
     for (const ShardFolder& shard : shards)
         sources.push_back(std::make_unique<FinishedTables>(shard.finished, plan));
-    ExperimentTables tables(out, plan, experiment.base, config.plotScale, nullptr);
+    ExperimentTables tables(out, plan, experiment.base, nullptr);
     // OUT may hold a good merge already: it stays as it was unless the new one is whole.
     tables.keepOldTablesOnFailure();
     bool written = tables.start(experimentRecord(experiment));
@@ -196,11 +196,20 @@ MergeOutcome mergeShards(const MergeConfig& config) {
         outcome.problem = "stopped; " + out + " is as it was";
         return outcome;
     }
-    written = tables.finish(true) && written;
-    outcome.note = tables.note();
+    written = tables.finish() && written;
     if (!written) {
         outcome.status = 1;
         outcome.problem = tables.error();
+        return outcome;
+    }
+    if (config.report) {
+        const ReportEnd end =
+            config.report({out, plan, experiment.base, tables.outcomes(), nullptr});
+        outcome.note = end.note;
+        if (!end.error.empty()) {
+            outcome.status = 1;
+            outcome.problem = end.error;
+        }
     }
     return outcome;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "output/gnuplot/PlotScale.h"
+#include "experiment/ExperimentReport.h"
 #include "plan/GridParameters.h"
 
 // Joins the folders of an experiment's shards (made with a shard K/N each, on any machines)
@@ -17,8 +17,9 @@ struct MergeConfig {
     std::string out;
     std::vector<std::string> shardDirs;
     bool partial = false;
-    PlotScale plotScale = PlotScale::automatic;
     const GridParameters* parameters = &standardGridParameters();
+    // What is made of the merged runs (report/FolderReport.h); none: the tables alone.
+    ExperimentReport report;
     // Raised, the merge ends between two runs and leaves out as it was.
     const std::atomic<bool>* stop = nullptr;
 };
@@ -27,7 +28,7 @@ struct MergeOutcome {
     int status = 0;       // 0 merged, 1 an output failed, 2 refused
     std::string problem;  // why it was refused or failed, in one line
     std::string missing;  // the runs missing, in one line, when merged partially
-    std::string note;     // a note on the pictures
+    std::string note;     // the report's note
     long long merged = 0;
     long long runs = 0;
 };

@@ -5,7 +5,6 @@
 #include "output/csv/Csv.h"
 #include "output/csv/EpidemicCsv.h"
 #include "output/csv/EventsCsv.h"
-#include "report/ExperimentSummary.h"
 
 TableSchema keySchema(const RunPlan& plan) {
     std::vector<std::string> columns = {"run", "seed"};
@@ -36,25 +35,6 @@ TableSchema timingsSchema() {
     return TableSchema({"run", "host", "wall_s"});
 }
 
-TableSchema summarySchema(const RunPlan& plan) {
-    std::vector<std::string> columns;
-    for (const GridParameter* parameter : plan.columns())
-        columns.push_back(parameter->name);
-    columns.push_back("runs");
-    for (const char* side : {"humans", "zombies"}) {
-        for (const char* part : {"_won", "_share", "_low", "_high"})
-            columns.push_back(std::string(side) + part);
-    }
-    columns.push_back("neither_won");
-    std::vector<std::string> measures = {"decided_at", "final_living"};
-    measures.insert(measures.end(), summarizedMeasures.begin(), summarizedMeasures.end());
-    for (const std::string& measure : measures) {
-        for (const char* part : {"_q1", "_median", "_q3"})
-            columns.push_back(measure + part);
-    }
-    return TableSchema(columns);
-}
-
 std::string experimentKey(const RunPlan& plan, long long run, const RunConfig& base) {
     const RunConfig config = plan.configOf(run, base);
     std::string key = std::to_string(run) + ",";
@@ -79,4 +59,20 @@ std::string runsColumns(const RunResult& result, const std::string& epidemic) {
     return std::string(winnerName(outcome.winner)) + "," + decided + "," + reason + "," +
            counts.substr(0, counts.size() - 1) + "," + std::to_string(result.last.counts.agents) +
            "," + epidemic + "\n";
+}
+
+std::string designTable(const RunPlan& plan) {
+    const PlanDesign& design = *plan.design();
+    std::string table = "point,block,sample";
+    for (const DesignRange& range : design.config.vary)
+        table += "," + range.parameter->name;
+    table += "\n";
+    for (std::size_t p = 0; p < design.points.size(); ++p) {
+        table += std::to_string(p) + "," + design.points[p].block + "," +
+                 std::to_string(design.points[p].sample);
+        for (std::size_t axis : design.axes)
+            table += "," + plan.axes()[axis].values[p].text;
+        table += "\n";
+    }
+    return table;
 }

@@ -19,14 +19,16 @@ TableSchema seriesSchema(const RunPlan& plan);
 TableSchema timingsSchema();
 // The key, then a run's events (the event log's columns).
 TableSchema eventsTableSchema(const RunPlan& plan);
-// The parameters, then the setting's runs, shares, intervals and quartiles.
-TableSchema summarySchema(const RunPlan& plan);
 
 // The key's values for one run, each followed by a comma.
 std::string experimentKey(const RunPlan& plan, long long run, const RunConfig& base);
 // The row of runs.csv for a run after its key, with the run's epidemic fields
 // (epidemicFields()).
 std::string runsColumns(const RunResult& result, const std::string& epidemic);
+
+// design.csv, its header included: point, block, sample and the value of each varied
+// parameter as its runs take it.
+std::string designTable(const RunPlan& plan);
 
 // The end_reason of a run stopped before its end by a stop request.
 constexpr const char* interruptedReason = "interrupted";

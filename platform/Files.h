@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // Writing files so that a stop, a full disk or a reader that goes away never leaves half an
@@ -54,3 +55,8 @@ bool resolvedPath(const std::string& path, std::string& resolved);
 // Where a program is on the PATH, as the shell would find it (an empty entry is the current
 // folder); empty when it is not there.
 std::string programOnPath(const std::string& name);
+
+// Removes the entries of a folder whose names chosen picks: what a kill left of the files a
+// program writes there. A folder that cannot be read is left as it is.
+void removeEntriesIn(const std::string& dir,
+                     const std::function<bool(const std::string& name)>& chosen);

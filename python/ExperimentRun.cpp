@@ -8,6 +8,7 @@
 
 #include "experiment/BatchRunner.h"
 #include "experiment/ExperimentResume.h"
+#include "report/FolderReport.h"
 #include "run/SimulationRun.h"
 
 namespace {
@@ -54,6 +55,7 @@ ExperimentEnd runExperimentInto(const ExperimentConfig& experiment, const std::s
     BatchConfig config;
     config.experiment = experiment;
     config.outDir = out;
+    config.report = folderReport(PlotScale::automatic);
     end.refusal = findResumePoint(out, experiment, resume, config.resume);
     if (!end.refusal.empty())
         return end;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "experiment/RunOutcome.h"
 #include "output/gnuplot/PictureParts.h"
 #include "output/gnuplot/PlotScale.h"
 #include "plan/RunPlan.h"
-#include "report/ExperimentSummary.h"
 
 // The pictures of an experiment's folder, each as PNG and SVG, drawn by gnuplot through
 // drawWithGnuplot (Plot.h): names reach gnuplot only as its arguments, the numbers, the

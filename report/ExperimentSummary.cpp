@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "analysis/Statistics.h"
-#include "experiment/TableSchemas.h"
 
 namespace {
 
@@ -57,6 +56,25 @@ std::string settingRow(const RunPlan& plan, const RunConfig& base, long long set
 }
 
 }  // namespace
+
+TableSchema summarySchema(const RunPlan& plan) {
+    std::vector<std::string> columns;
+    for (const GridParameter* parameter : plan.columns())
+        columns.push_back(parameter->name);
+    columns.push_back("runs");
+    for (const char* side : {"humans", "zombies"}) {
+        for (const char* part : {"_won", "_share", "_low", "_high"})
+            columns.push_back(std::string(side) + part);
+    }
+    columns.push_back("neither_won");
+    std::vector<std::string> measures = {"decided_at", "final_living"};
+    measures.insert(measures.end(), summarizedMeasures.begin(), summarizedMeasures.end());
+    for (const std::string& measure : measures) {
+        for (const char* part : {"_q1", "_median", "_q3"})
+            columns.push_back(measure + part);
+    }
+    return TableSchema(columns);
+}
 
 std::string summaryTable(const RunPlan& plan, const RunConfig& base,
                          const std::vector<RunOutcome>& outcomes) {

@@ -254,19 +254,3 @@ std::string sensitivityTable(const RunPlan& plan, const std::vector<SensitivityR
     }
     return table;
 }
-
-std::string designTable(const RunPlan& plan) {
-    const PlanDesign& design = *plan.design();
-    std::string table = "point,block,sample";
-    for (const DesignRange& range : design.config.vary)
-        table += "," + range.parameter->name;
-    table += "\n";
-    for (std::size_t p = 0; p < design.points.size(); ++p) {
-        table += std::to_string(p) + "," + design.points[p].block + "," +
-                 std::to_string(design.points[p].sample);
-        for (std::size_t axis : design.axes)
-            table += "," + plan.axes()[axis].values[p].text;
-        table += "\n";
-    }
-    return table;
-}

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "analysis/Bootstrap.h"
+#include "experiment/RunOutcome.h"
 #include "output/Table.h"
 #include "plan/RunPlan.h"
-#include "report/ExperimentSummary.h"
 
 // What a design's runs say about its parameters, per output: the outputs a point gives (each
 // the mean over the point's runs that give it: the share of runs the zombies won, the time to
@@ -60,6 +60,3 @@ std::vector<std::string> estimateNames(const RunPlan& plan);
 TableSchema sensitivitySchema(const RunPlan& plan);
 // sensitivity.csv, its header included.
 std::string sensitivityTable(const RunPlan& plan, const std::vector<SensitivityRow>& rows);
-// design.csv, its header included: point, block, sample and the value of each varied
-// parameter as its runs take it.
-std::string designTable(const RunPlan& plan);

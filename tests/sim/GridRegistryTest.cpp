@@ -12,6 +12,7 @@
 #include "cli/Numbers.h"
 #include "experiment/ShardMerge.h"
 #include "platform/Files.h"
+#include "report/FolderReport.h"
 #include "tools/sim/BatchReports.h"
 #include "tools/sim/CommandLine.h"
 
@@ -90,6 +91,7 @@ TEST(GridRegistry, OneEntryTakesAParameterThroughAWholeExperimentAndItsMerge) {
     merge.out = dir + "/merged";
     merge.shardDirs = {dir + "/shard-0", dir + "/shard-1"};
     merge.parameters = &withAgentLimit();
+    merge.report = folderReport(PlotScale::automatic);
     const MergeOutcome merged = mergeShards(merge);
     ASSERT_EQ(merged.status, 0) << merged.problem;
     EXPECT_EQ(merged.merged, 4);

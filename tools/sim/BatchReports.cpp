@@ -10,6 +10,7 @@
 
 #include "experiment/BatchRunner.h"
 #include "platform/StopSignals.h"
+#include "report/FolderReport.h"
 #include "tools/sim/ProgressBar.h"
 #include "tools/sim/RunOutputs.h"
 
@@ -63,7 +64,7 @@ int runReportedBatch(const Options& options, std::FILE* summaryOut, const Resume
     BatchConfig config;
     config.experiment = options.experiment;
     config.outDir = options.outDir;
-    config.plotScale = options.plotScale;
+    config.report = folderReport(options.plotScale);
     config.resume = resume;
 
     const auto start = std::chrono::steady_clock::now();

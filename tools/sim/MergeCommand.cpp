@@ -6,6 +6,7 @@
 #include "cli/OptionChecks.h"
 #include "experiment/ShardMerge.h"
 #include "platform/StopSignals.h"
+#include "report/FolderReport.h"
 #include "tools/sim/PlotScaleOption.h"
 
 namespace {
@@ -51,7 +52,7 @@ int runMergeCommand(const std::vector<std::string>& args) {
         std::fputs(text.c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    config.plotScale = plotScaleOf(scale);
+    config.report = folderReport(plotScaleOf(scale));
     installStopHandlers();
     config.stop = &stopFlag();
 

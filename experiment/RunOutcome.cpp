@@ -1,0 +1,33 @@
+#include "experiment/RunOutcome.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+RunOutcome outcomeOfRow(long long run, const TableRow& row) {
+    RunOutcome outcome;
+    outcome.run = run;
+    for (Winner winner : {Winner::humans, Winner::zombies, Winner::nobody}) {
+        if (row["winner"] == winnerName(winner))
+            outcome.winner = winner;
+    }
+    outcome.decidedAt = std::strtod(row["decided_at_s"].c_str(), nullptr);
+    for (const char* living : {"living_humans_gender0", "living_humans_gender1"})
+        outcome.livingHumans += std::strtoll(row[living].c_str(), nullptr, 10);
+    outcome.livingZombies = std::strtoll(row["living_zombies"].c_str(), nullptr, 10);
+    outcome.finalLiving = outcome.livingHumans + outcome.livingZombies;
+    outcome.largestList = std::strtoll(row["largest_list"].c_str(), nullptr, 10);
+    for (std::size_t m = 0; m < summarizedMeasures.size(); ++m) {
+        const std::string& field = row[summarizedMeasures[m]];
+        outcome.measures[m] = field.empty() ? std::nan("") : std::strtod(field.c_str(), nullptr);
+    }
+    const std::string& generations = row["r_by_generation"];
+    for (std::string::size_type from = 0; !generations.empty() && from <= generations.size();) {
+        const std::string::size_type end =
+            std::min(generations.find(';', from), generations.size());
+        outcome.rByGeneration.push_back(std::strtod(generations.c_str() + from, nullptr));
+        from = end + 1;
+    }
+    return outcome;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "output/Table.h"
+#include "run/Outcome.h"
+
+// The columns of runs.csv whose quartiles a setting's summary gives besides the outcome's.
+constexpr std::array<const char*, 6> summarizedMeasures = {"r0",
+                                                           "attack_rate",
+                                                           "generation_interval_s",
+                                                           "serial_interval_s",
+                                                           "peak_incidence_time_s",
+                                                           "doubling_time_s"};
+
+// What the report of an experiment (its summary, indices and pictures) takes from each of
+// its runs.
+struct RunOutcome {
+    long long run = 0;
+    Winner winner = Winner::undecided;
+    double decidedAt = 0.0;
+    long long finalLiving = 0;  // living humans and zombies at the end
+    long long livingHumans = 0;
+    long long livingZombies = 0;
+    long long largestList = 0;  // the most records the world's list held
+    // By summarizedMeasures; NaN where the run has none (no pair seen, no fit).
+    std::array<double, summarizedMeasures.size()> measures{};
+    std::vector<double> rByGeneration;  // from generation 0; empty when not known
+};
+
+// A run's outcome as its row of runs.csv has it. Read back from the row, so that a run
+// copied over by a resumed experiment or a merge counts exactly as one run in it.
+RunOutcome outcomeOfRow(long long run, const TableRow& row);
