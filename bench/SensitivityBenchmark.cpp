@@ -73,7 +73,8 @@ void singleCommands(benchmark::State& state) {
             shell(state, command);
     }
     state.counters["runs_per_s"] = benchmark::Counter(
-        static_cast<double>(commands.size() * state.iterations()), benchmark::Counter::kIsRate);
+        static_cast<double>(commands.size() * static_cast<std::size_t>(state.iterations())),
+        benchmark::Counter::kIsRate);
 }
 
 // 12,500 base samples of six parameters: 100,000 points of one run each, with outcomes

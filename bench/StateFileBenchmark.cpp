@@ -27,7 +27,7 @@ SavedRun someRun() {
 }
 
 void report(benchmark::State& state, const World& world, std::size_t bytes) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
     state.counters["agents"] = static_cast<double>(world.size());
     state.counters["bytes_per_agent"] =
         static_cast<double>(bytes) / static_cast<double>(world.size());

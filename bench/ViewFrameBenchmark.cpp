@@ -87,7 +87,7 @@ void runFrames(benchmark::State& state, std::size_t agents, Drawing drawing, boo
 int main(int argc, char** argv) {
     openWindow(argc, argv, "Dreadmoor viewer frame benchmark");
     reshape(windowWidth, windowHeight);
-    for (std::size_t agents : {1000, 10000, 100000}) {
+    for (std::size_t agents : {std::size_t{1000}, std::size_t{10000}, std::size_t{100000}}) {
         for (Drawing drawing : {Drawing::arrays, Drawing::immediate}) {
             for (bool step : {false, true}) {
                 const std::string name = std::string("view_frame/") +

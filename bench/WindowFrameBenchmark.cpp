@@ -77,7 +77,7 @@ void openWindow(int* argc, char** argv) {
 
 int main(int argc, char** argv) {
     openWindow(&argc, argv);
-    for (std::size_t agents : {1000, 10000}) {
+    for (std::size_t agents : {std::size_t{1000}, std::size_t{10000}}) {
         for (SearchMode mode : {SearchMode::indexed, SearchMode::wholeList}) {
             const std::string name = std::string("frame/explosion/") +
                                      (mode == SearchMode::indexed ? "indexed/" : "wholeList/") +

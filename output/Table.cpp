@@ -46,7 +46,9 @@ TableRow::TableRow(const TableSchema& schema, const std::string& line)
 const std::string& TableRow::operator[](const std::string& column) const {
     static const std::string none;
     const int at = schema_->indexOf(column);
-    return at >= 0 && static_cast<std::size_t>(at) < fields_.size() ? fields_[at] : none;
+    return at >= 0 && static_cast<std::size_t>(at) < fields_.size()
+               ? fields_[static_cast<std::size_t>(at)]
+               : none;
 }
 
 TableReader::TableReader(const std::string& path, TableSchema schema)
@@ -75,8 +77,11 @@ TableReader::TableReader(const std::string& path, TableSchema schema)
 }
 
 TableReader::TableReader(TableReader&& other) noexcept
-    : path_(std::move(other.path_)), in_(other.in_), schema_(std::move(other.schema_)),
-      valid_(other.valid_), problem_(std::move(other.problem_)),
+    : path_(std::move(other.path_)),
+      in_(other.in_),
+      schema_(std::move(other.schema_)),
+      valid_(other.valid_),
+      problem_(std::move(other.problem_)),
       lineNumber_(other.lineNumber_) {
     other.in_ = nullptr;
     other.valid_ = false;

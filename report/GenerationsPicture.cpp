@@ -49,7 +49,8 @@ std::string drawGenerations(const std::string& dir, const RunPlan& plan,
         const std::vector<std::vector<double>> values = byGeneration(settings[s]);
         generations = std::max(generations, static_cast<long long>(values.size()));
         // Series side by side within a generation, so that their bars do not hide each other.
-        const double shift = drawn > 1 ? 0.5 * (static_cast<double>(s) / (drawn - 1) - 0.5) : 0.0;
+        const double shift =
+            drawn > 1 ? 0.5 * (static_cast<double>(s) / static_cast<double>(drawn - 1) - 0.5) : 0.0;
         for (std::size_t g = 0; g < values.size(); ++g) {
             const Quartiles q = quartilesOf(values[g]);
             data.row({static_cast<double>(g) + shift, q.median, q.lower, q.upper,

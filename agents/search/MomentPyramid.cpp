@@ -16,7 +16,8 @@ void MomentPyramid::reset(std::int32_t width, std::int32_t height) {
         Level& l = levels_[level];
         l.width = width;
         l.height = height;
-        l.blocks.assign(static_cast<std::size_t>(width) * height, Moments());
+        l.blocks.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                        Moments());
         ++level;
         if (width == 1 && height == 1)
             break;
@@ -44,8 +45,8 @@ void MomentPyramid::sumLevels() {
         Level& l = levels_[level];
         for (std::int32_t row = 0; row < below.height; ++row) {
             for (std::int32_t column = 0; column < below.width; ++column) {
-                addBlock(l.blocks[static_cast<std::size_t>(row / 2) * l.width + column / 2],
-                         below.blocks[static_cast<std::size_t>(row) * below.width + column]);
+                addBlock(l.blocks[l.indexOf(column / 2, row / 2)],
+                         below.blocks[below.indexOf(column, row)]);
             }
         }
     }
@@ -63,7 +64,7 @@ void MomentPyramid::shift(std::int32_t column, std::int32_t row, double x0, doub
         std::fabs(x0) + std::fabs(x1) + std::fabs(y0) + std::fabs(y1) + 2.0 * (square0 + square1);
     for (std::size_t level = 0; level < levels_.size(); ++level) {
         Level& l = levels_[level];
-        Moments& m = l.blocks[static_cast<std::size_t>(row >> level) * l.width + (column >> level)];
+        Moments& m = l.blocks[l.indexOf(column >> level, row >> level)];
         m.sumX += dx;
         m.sumY += dy;
         m.sumSquares += dSquare;
@@ -78,8 +79,7 @@ void MomentPyramid::change(std::int32_t column, std::int32_t row, double x, doub
     const double square = x * x + y * y;
     for (std::size_t level = 0; level < toLevel; ++level) {
         Level& l = levels_[level];
-        addTo(l.blocks[static_cast<std::size_t>(row >> level) * l.width + (column >> level)], x, y,
-              square, sign);
+        addTo(l.blocks[l.indexOf(column >> level, row >> level)], x, y, square, sign);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,11 +31,15 @@ public:
 
     // Level 0 holds the cells; the top level has a single block.
     std::int32_t topLevel() const { return static_cast<std::int32_t>(levels_.size()) - 1; }
-    std::int32_t width(std::int32_t level) const { return levels_[level].width; }
-    std::int32_t height(std::int32_t level) const { return levels_[level].height; }
+    std::int32_t width(std::int32_t level) const {
+        return levels_[static_cast<std::size_t>(level)].width;
+    }
+    std::int32_t height(std::int32_t level) const {
+        return levels_[static_cast<std::size_t>(level)].height;
+    }
     const Moments& at(std::int32_t level, std::int32_t column, std::int32_t row) const {
-        const Level& l = levels_[level];
-        return l.blocks[static_cast<std::size_t>(row) * l.width + column];
+        const Level& l = levels_[static_cast<std::size_t>(level)];
+        return l.blocks[l.indexOf(column, row)];
     }
 
 private:
@@ -42,6 +47,11 @@ private:
         std::int32_t width;
         std::int32_t height;
         std::vector<Moments> blocks;
+        // Multiplied out in size_t: a grid may have more cells than an int counts.
+        std::size_t indexOf(std::int32_t column, std::int32_t row) const {
+            return static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(column);
+        }
     };
 
     void change(std::int32_t column, std::int32_t row, double x, double y, double sign,

@@ -238,9 +238,9 @@ void SearchIndex::refresh(std::uint32_t slot) {
     const int wasPartner = previous.irregular() ? -1 : previous.partnerTree();
     const int isPartner = next.irregular() ? -1 : next.partnerTree();
     if (wasPartner != isPartner && wasPartner >= 0)
-        hornyness_[wasPartner].clear(slot);
+        hornyness_[static_cast<std::size_t>(wasPartner)].clear(slot);
     if (isPartner >= 0 && (wasPartner != isPartner || next.hornyness != previous.hornyness)) {
-        hornyness_[isPartner].set(slot, next.hornyness);
+        hornyness_[static_cast<std::size_t>(isPartner)].set(slot, next.hornyness);
     }
     previous = next;
 }
@@ -300,7 +300,7 @@ Agent* SearchIndex::bravestLivingHuman(const Human& asker) {
 Agent* SearchIndex::mostWillingPartner(int gender) {
     if (!ready() || (gender != 0 && gender != 1))
         return walked(wholeList::mostWillingPartner(world_, gender));
-    return found(hornyness_[1 - gender].best(), true);
+    return found(hornyness_[static_cast<std::size_t>(1 - gender)].best(), true);
 }
 
 float SearchIndex::moodStepByOtherGender(const Vector3& from, int gender) {

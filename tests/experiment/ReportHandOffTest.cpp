@@ -49,7 +49,7 @@ RunReport madeUpRun(const RunConfig& config, const RunControl&, const RowSink& r
     result.last.time = config.seconds;
     result.last.counts.livingHumans[0] = config.population.humans;
     result.last.counts.livingZombies = config.seed;
-    result.last.counts.agents = config.population.humans + config.seed;
+    result.last.counts.agents = static_cast<long long>(config.population.humans) + config.seed;
     if (rows && !rows(result.last))
         report.failed = true;
     report.summary = "seed " + std::to_string(config.seed);

@@ -17,11 +17,12 @@ std::vector<Row> longRun(long long rows, double every) {
         Row row;
         row.time = static_cast<double>(i) * every;
         for (std::size_t c = 0; c < PlotRows::countsPerRow; ++c)
-            row.counts[c] = 1000 + static_cast<long long>(500 * std::sin(row.time / (50.0 + c)));
+            row.counts[c] = 1000 + static_cast<long long>(
+                                       500 * std::sin(row.time / (50.0 + static_cast<double>(c))));
         all.push_back(row);
     }
-    all[rows / 3].counts[1] = 999999;
-    all[2 * rows / 3].counts[2] = -5;
+    all[static_cast<std::size_t>(rows / 3)].counts[1] = 999999;
+    all[static_cast<std::size_t>(2 * rows / 3)].counts[2] = -5;
     return all;
 }
 
@@ -83,7 +84,8 @@ TEST(PlotRows, ALongRunKeepsEveryColumnsExtremes) {
             const std::size_t from = column == 0 ? 0 : column - 1;
             const std::size_t to = std::min(columns - 1, column + 1);
             EXPECT_GE(keptLeast[column], least[column]) << "count " << c << " column " << column;
-            EXPECT_LE(keptGreatest[column], greatest[column]) << "count " << c << " column " << column;
+            EXPECT_LE(keptGreatest[column], greatest[column])
+                << "count " << c << " column " << column;
             EXPECT_LE(*std::min_element(&keptLeast[from], &keptLeast[to] + 1), least[column])
                 << "count " << c << " column " << column;
             EXPECT_GE(*std::max_element(&keptGreatest[from], &keptGreatest[to] + 1),

@@ -57,7 +57,9 @@ TEST_F(AppearanceTest, EverySquareHasAHeadingLineOfItsColour) {
     }
     ASSERT_GE(reaches.size(), 20u) << "too few lone squares to judge";
     // Something else drawn nearby may lengthen a reach now and then, but not typically.
-    std::nth_element(reaches.begin(), reaches.begin() + reaches.size() / 2, reaches.end());
+    std::nth_element(reaches.begin(),
+                     reaches.begin() + static_cast<std::ptrdiff_t>(reaches.size() / 2),
+                     reaches.end());
     EXPECT_LE(reaches[reaches.size() / 2], 16.5);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "state/StateFormat.h"
 
 // A run on the window's 1024x768 field at dt 0.05 whose world a test builds by hand, to be
@@ -13,6 +15,6 @@ inline SavedRun fieldRun(unsigned seed, int zombies, int humans, long long steps
     run.humans = humans;
     run.dt = 0.05;
     run.maxAgents = 200000;
-    run.steps = steps;
+    run.steps = static_cast<std::uint64_t>(steps);
     return run;
 }

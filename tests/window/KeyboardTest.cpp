@@ -15,11 +15,10 @@ TEST_F(KeyboardTest, EscapeEndsTheProgramWithStatusZeroWithinASecond) {
 }
 
 TEST_F(KeyboardTest, OtherKeysLeaveItRunning) {
-    for (unsigned long key :
-         {XK_a,   XK_q,         XK_x,      XK_Q,   XK_1,         XK_space,  XK_Return,
-          XK_Tab, XK_BackSpace, XK_Delete, XK_F1,  XK_F4,        XK_F10,    XK_F12,
-          XK_Up,  XK_Left,      XK_Home,   XK_End, XK_Page_Down, XK_Insert, XK_Shift_L}) {
-        app().tapKey(key);
+    for (int key : {XK_a,   XK_q,         XK_x,      XK_Q,   XK_1,         XK_space,  XK_Return,
+                    XK_Tab, XK_BackSpace, XK_Delete, XK_F1,  XK_F4,        XK_F10,    XK_F12,
+                    XK_Up,  XK_Left,      XK_Home,   XK_End, XK_Page_Down, XK_Insert, XK_Shift_L}) {
+        app().tapKey(static_cast<unsigned long>(key));
     }
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(app().running());

@@ -433,7 +433,7 @@ std::string prepareRuns(Options& options, ResumePoint& resumePoint) {
     } else if (options.seedFromClock) {
         // The window program's seed source; kept low enough that every seed of --runs fits.
         const std::uint64_t room = std::uint64_t{std::numeric_limits<std::uint32_t>::max()} -
-                                   (options.experiment.runs - 1) + 1;
+                                   static_cast<std::uint64_t>(options.experiment.runs - 1) + 1;
         options.experiment.base.seed = static_cast<std::uint32_t>(millisecondClock() % room);
     }
     if (!options.plotPattern.empty() && !gnuplotOnPath())

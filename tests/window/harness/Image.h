@@ -13,13 +13,16 @@ struct Rgb {
 class Image {
 public:
     Image() = default;
-    Image(int width, int height) : width_(width), height_(height), pixels_(width * height) {}
+    Image(int width, int height)
+        : width_(width),
+          height_(height),
+          pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
 
     int width() const { return width_; }
     int height() const { return height_; }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-    Rgb& at(int x, int y) { return pixels_[y * width_ + x]; }
-    const Rgb& at(int x, int y) const { return pixels_[y * width_ + x]; }
+    Rgb& at(int x, int y) { return pixels_[static_cast<std::size_t>(y * width_ + x)]; }
+    const Rgb& at(int x, int y) const { return pixels_[static_cast<std::size_t>(y * width_ + x)]; }
     // Black outside the image.
     Rgb get(int x, int y) const { return contains(x, y) ? at(x, y) : Rgb{}; }
 

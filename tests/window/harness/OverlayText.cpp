@@ -17,7 +17,7 @@ constexpr int firstLetterWidth = 6;
 bool TextShape::lit(int dx, int dy) const {
     if (dx < left || dy < top || dx >= right() || dy >= bottom())
         return false;
-    return rows[dy - top][dx - left];
+    return rows[static_cast<std::size_t>(dy - top)][static_cast<std::size_t>(dx - left)];
 }
 
 std::map<std::string, TextShape> shapesFromReference(const Image& capture,
@@ -43,7 +43,8 @@ std::map<std::string, TextShape> shapesFromReference(const Image& capture,
                               std::vector<bool>(static_cast<std::size_t>(right - left + 1)));
             for (int y = top; y <= bottom; ++y)
                 for (int x = left; x <= right; ++x) {
-                    shape.rows[y - top][x - left] = lit(x, y);
+                    shape.rows[static_cast<std::size_t>(y - top)]
+                              [static_cast<std::size_t>(x - left)] = lit(x, y);
                     shape.pixelCount += lit(x, y);
                 }
         }

@@ -14,10 +14,10 @@ using PixelSet = std::vector<unsigned char>;
 // three are set (erode) or if any is (dilate). Outside the image counts as unset.
 PixelSet window3(const PixelSet& in, int w, int h, bool alongRows, bool all) {
     PixelSet out(in.size(), 0);
-    const int step = alongRows ? 1 : w;
+    const auto step = static_cast<std::size_t>(alongRows ? 1 : w);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const int i = y * w + x;
+            const auto i = static_cast<std::size_t>(y * w + x);
             const unsigned char before = (alongRows ? x > 0 : y > 0) ? in[i - step] : 0;
             const unsigned char after = (alongRows ? x < w - 1 : y < h - 1) ? in[i + step] : 0;
             out[i] = all ? (before & in[i] & after) : (before | in[i] | after);
@@ -51,10 +51,10 @@ std::vector<Patch> patches(PixelSet mask, int w, int h) {  // a copy: it is used
     std::vector<Patch> found;
     std::deque<int> queue;
     for (int start = 0; start < w * h; ++start) {
-        if (mask[start] == 0)
+        if (mask[static_cast<std::size_t>(start)] == 0)
             continue;
         Patch p{w, h, -1, -1, 0};
-        mask[start] = 0;
+        mask[static_cast<std::size_t>(start)] = 0;
         queue.push_back(start);
         while (!queue.empty()) {
             const int i = queue.front();
@@ -68,8 +68,8 @@ std::vector<Patch> patches(PixelSet mask, int w, int h) {  // a copy: it is used
                 if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h)
                     continue;
                 const int j = n[1] * w + n[0];
-                if (mask[j] != 0) {
-                    mask[j] = 0;
+                if (mask[static_cast<std::size_t>(j)] != 0) {
+                    mask[static_cast<std::size_t>(j)] = 0;
                     queue.push_back(j);
                 }
             }
