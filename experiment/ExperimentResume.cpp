@@ -128,52 +128,75 @@ TableSchema schemaOf(Table table, const RunPlan& plan) {
 
 namespace {
 
-// The runs finished in the given tables, read as finishedRunsIn says.
-ResumePoint finishedRunsInTables(const std::string (&tables)[tableCount], const RunPlan& plan,
-                                 const RunConfig& base) {
-    const long long runs = plan.runs();
-    ResumePoint point;
-    point.done.assign(static_cast<std::size_t>(runs), false);
-    for (int i = 0; i < tableCount; ++i)
-        point.tables[i] = tables[i];
-    const std::string& runsPath = point.tables[static_cast<int>(Table::runs)];
-    if (runsPath.empty())
-        return point;
+// Reads an experiment folder's tables one after another, as finishedRunsIn says: runs.csv
+// says which runs finished and with which final counts; series.csv must end each of them with
+// those counts, timings.csv must time each; every row of every table must be its run's.
+class FolderTables {
+public:
+    FolderTables(const std::string (&tables)[tableCount], const RunPlan& plan,
+                 const RunConfig& base)
+        : plan_(plan), base_(base), runs_(plan.runs()) {
+        point_.done.assign(static_cast<std::size_t>(runs_), false);
+        for (int i = 0; i < tableCount; ++i)
+            point_.tables[i] = tables[i];
+    }
 
-    const TableSchema schema = runsSchema(plan);
-    const std::size_t keyColumns = keySchema(plan).columns().size();
-    const int winner = schema.indexOf("winner");
-    const int decidedAt = schema.indexOf("decided_at_s");
-    const int endReason = schema.indexOf("end_reason");
-    const auto largestList = static_cast<std::size_t>(schema.indexOf("largest_list"));
-    // The last whole row of each finished run's series is its final counts in runs.csv.
-    std::vector<std::string> finalCounts(static_cast<std::size_t>(runs));
-    const std::size_t countsFrom = static_cast<std::size_t>(endReason) + 1;
-    const auto keyProblem = [&](long long run, const std::string& line) -> std::string {
-        const std::string key = experimentKey(plan, run, base);
+    ResumePoint read() {
+        // What is kept of every run is taken only as far as the tables go: a folder without
+        // them may be the start of ten million runs.
+        if (path(Table::runs).empty())
+            return point_;
+        finalCounts_.resize(static_cast<std::size_t>(runs_));
+        point_.problem = readRuns();
+        if (!point_.problem.empty())
+            return point_;
+        lastSeries_.resize(static_cast<std::size_t>(runs_));
+        timed_.assign(static_cast<std::size_t>(runs_), false);
+        if (!path(Table::series).empty())
+            point_.problem = readSeries();
+        if (point_.problem.empty() && !path(Table::events).empty())
+            point_.problem = readEvents();
+        if (point_.problem.empty() && !path(Table::timings).empty())
+            point_.problem = readTimings();
+        if (point_.problem.empty() && !path(Table::series).empty() && !path(Table::timings).empty())
+            point_.problem = finishedRunsProblem();
+        return point_;
+    }
+
+private:
+    const std::string& path(Table table) const { return point_.tables[static_cast<int>(table)]; }
+
+    std::string keyProblem(long long run, const std::string& line) const {
+        const std::string key = experimentKey(plan_, run, base_);
         if (line.compare(0, key.size(), key) != 0)
             return "the run, seed and setting are not those of run " + std::to_string(run) +
                    " of this experiment (" + key.substr(0, key.size() - 1) + ")";
         return "";
-    };
-    std::vector<bool> hasRow(static_cast<std::size_t>(runs), false);
-    point.problem =
-        StrictTable(runsPath, schema)
-            .read(runs, true,
+    }
+
+    std::string readRuns() {
+        const TableSchema schema = runsSchema(plan_);
+        const auto winner = static_cast<std::size_t>(schema.indexOf("winner"));
+        const auto decidedAt = static_cast<std::size_t>(schema.indexOf("decided_at_s"));
+        const auto endReason = static_cast<std::size_t>(schema.indexOf("end_reason"));
+        const auto largestList = static_cast<std::size_t>(schema.indexOf("largest_list"));
+        const std::size_t countsFrom = endReason + 1;
+        return StrictTable(path(Table::runs), schema)
+            .read(runs_, true,
                   [&](long long run, const std::vector<std::string>& fields,
                       const std::string& line) -> std::string {
                       std::string problem = keyProblem(run, line);
                       if (!problem.empty())
                           return problem;
-                      const std::string& won = fields[static_cast<std::size_t>(winner)];
+                      const std::string& won = fields[winner];
                       if (won != "humans" && won != "zombies" && won != "nobody" &&
                           won != "undecided")
                           return "'" + won + "' is not a winner";
-                      const std::string& reason = fields[static_cast<std::size_t>(endReason)];
+                      const std::string& reason = fields[endReason];
                       if (reason != "seconds" && reason != "agent-limit" &&
                           reason != interruptedReason)
                           return "'" + reason + "' is not an end_reason";
-                      const std::string& decided = fields[static_cast<std::size_t>(decidedAt)];
+                      const std::string& decided = fields[decidedAt];
                       if (decided.empty() != (won == "undecided") ||
                           (!decided.empty() && !isNumberText(decided)))
                           return "decided_at_s '" + decided + "' does not go with the winner " +
@@ -186,84 +209,89 @@ ResumePoint finishedRunsInTables(const std::string (&tables)[tableCount], const 
                           if (!isEpidemicText(fields[i]))
                               return "'" + fields[i] + "' is not an epidemic measure";
                       }
-                      hasRow[static_cast<std::size_t>(run)] = true;
                       if (reason != interruptedReason) {
-                          point.done[static_cast<std::size_t>(run)] = true;
+                          point_.done[static_cast<std::size_t>(run)] = true;
+                          // The last whole row of its series is to have these counts.
                           std::string counts;
                           for (std::size_t i = countsFrom; i < largestList; ++i)
                               counts += fields[i] + ",";
-                          finalCounts[static_cast<std::size_t>(run)] = counts;
+                          finalCounts_[static_cast<std::size_t>(run)] = counts;
                       }
                       return "";
                   });
-    if (!point.problem.empty())
-        return point;
+    }
 
     // Only the finished runs are copied; the rows of others are passed over.
-    const std::string& seriesPath = point.tables[static_cast<int>(Table::series)];
-    const std::string& timingsPath = point.tables[static_cast<int>(Table::timings)];
-    std::vector<std::string> lastSeries(static_cast<std::size_t>(runs));
-    std::vector<bool> timed(static_cast<std::size_t>(runs), false);
-    if (!seriesPath.empty()) {
-        point.problem =
-            StrictTable(seriesPath, seriesSchema(plan))
-                .read(runs, false,
-                      [&](long long run, const std::vector<std::string>& fields,
-                          const std::string& line) -> std::string {
-                          std::string problem = keyProblem(run, line);
-                          for (std::size_t i = keyColumns; problem.empty() && i < fields.size();
-                               ++i) {
-                              if (!isNumberText(fields[i]))
-                                  problem = "'" + fields[i] + "' is not a count";
-                          }
-                          if (problem.empty() && point.done[static_cast<std::size_t>(run)]) {
-                              std::string counts;
-                              for (std::size_t i = keyColumns; i < fields.size(); ++i)
-                                  counts += fields[i] + ",";
-                              lastSeries[static_cast<std::size_t>(run)] = counts;
-                          }
-                          return problem;
-                      });
+    std::string readSeries() {
+        const std::size_t keyColumns = keySchema(plan_).columns().size();
+        return StrictTable(path(Table::series), seriesSchema(plan_))
+            .read(runs_, false,
+                  [&](long long run, const std::vector<std::string>& fields,
+                      const std::string& line) -> std::string {
+                      std::string problem = keyProblem(run, line);
+                      for (std::size_t i = keyColumns; problem.empty() && i < fields.size(); ++i) {
+                          if (!isNumberText(fields[i]))
+                              problem = "'" + fields[i] + "' is not a count";
+                      }
+                      if (problem.empty() && point_.done[static_cast<std::size_t>(run)]) {
+                          std::string counts;
+                          for (std::size_t i = keyColumns; i < fields.size(); ++i)
+                              counts += fields[i] + ",";
+                          lastSeries_[static_cast<std::size_t>(run)] = counts;
+                      }
+                      return problem;
+                  });
     }
-    const std::string& eventsPath = point.tables[static_cast<int>(Table::events)];
-    if (point.problem.empty() && !eventsPath.empty()) {
-        point.problem = StrictTable(eventsPath, eventsTableSchema(plan))
-                            .read(runs, false,
-                                  [&](long long run, const std::vector<std::string>&,
-                                      const std::string& line) { return keyProblem(run, line); });
+
+    std::string readEvents() {
+        return StrictTable(path(Table::events), eventsTableSchema(plan_))
+            .read(runs_, false,
+                  [&](long long run, const std::vector<std::string>&, const std::string& line) {
+                      return keyProblem(run, line);
+                  });
     }
-    if (point.problem.empty() && !timingsPath.empty()) {
-        point.problem =
-            StrictTable(timingsPath, timingsSchema())
-                .read(runs, true,
-                      [&](long long run, const std::vector<std::string>& fields,
-                          const std::string&) -> std::string {
-                          if (!isNumberText(fields.back()))
-                              return "'" + fields.back() + "' is not a number of seconds";
-                          timed[static_cast<std::size_t>(run)] = true;
-                          return "";
-                      });
+
+    std::string readTimings() {
+        return StrictTable(path(Table::timings), timingsSchema())
+            .read(runs_, true,
+                  [&](long long run, const std::vector<std::string>& fields,
+                      const std::string&) -> std::string {
+                      if (!isNumberText(fields.back()))
+                          return "'" + fields.back() + "' is not a number of seconds";
+                      timed_[static_cast<std::size_t>(run)] = true;
+                      return "";
+                  });
     }
-    if (!point.problem.empty() || seriesPath.empty() || timingsPath.empty())
-        return point;
-    for (long long run = 0; run < runs; ++run) {
-        const std::size_t at = static_cast<std::size_t>(run);
-        if (!point.done[at])
-            continue;
-        if (lastSeries[at].empty())
-            point.problem = seriesPath + " lacks the rows of run " + std::to_string(run) +
-                            ", finished in " + runsPath;
-        else if (lastSeries[at] != finalCounts[at])
-            point.problem = seriesPath + " does not end run " + std::to_string(run) +
-                            " with the final counts that " + runsPath + " has for it";
-        else if (!timed[at])
-            point.problem = timingsPath + " lacks the row of run " + std::to_string(run) +
-                            ", finished in " + runsPath;
-        if (!point.problem.empty())
-            break;
+
+    // A finished run whose series does not end with its final counts, or that is not timed.
+    std::string finishedRunsProblem() const {
+        const std::string& runsPath = path(Table::runs);
+        const std::string& seriesPath = path(Table::series);
+        for (long long run = 0; run < runs_; ++run) {
+            const auto at = static_cast<std::size_t>(run);
+            if (!point_.done[at])
+                continue;
+            if (lastSeries_[at].empty())
+                return seriesPath + " lacks the rows of run " + std::to_string(run) +
+                       ", finished in " + runsPath;
+            if (lastSeries_[at] != finalCounts_[at])
+                return seriesPath + " does not end run " + std::to_string(run) +
+                       " with the final counts that " + runsPath + " has for it";
+            if (!timed_[at])
+                return path(Table::timings) + " lacks the row of run " + std::to_string(run) +
+                       ", finished in " + runsPath;
+        }
+        return "";
     }
-    return point;
-}
+
+    const RunPlan& plan_;
+    const RunConfig& base_;
+    const long long runs_;
+    ResumePoint point_;
+    std::vector<std::string> finalCounts_;  // of each finished run, as runs.csv has them
+    std::vector<std::string> lastSeries_;   // of each finished run's last series row
+    std::vector<bool> timed_;
+};
 
 bool doneInBoth(const std::vector<bool>& some, const std::vector<bool>& others) {
     for (std::size_t run = 0; run < some.size(); ++run) {
@@ -300,10 +328,10 @@ ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan, const Ru
         if (tables[i].empty())
             tables[i] = setAside[i];
     }
-    ResumePoint point = finishedRunsInTables(tables, plan, base);
+    ResumePoint point = FolderTables(tables, plan, base).read();
     if (!anySetAside)
         return point;
-    ResumePoint setAsidePoint = finishedRunsInTables(setAside, plan, base);
+    ResumePoint setAsidePoint = FolderTables(setAside, plan, base).read();
     const bool newTablesCover = point.problem.empty() && !point.tables[0].empty() &&
                                 doneInBoth(setAsidePoint.done, point.done);
     return setAsidePoint.problem.empty() && !newTablesCover ? setAsidePoint : point;
