@@ -86,17 +86,17 @@ TEST(CommandLine, GridOptionsKeepTheirOrderAndTheFirstSettingIsTheRun) {
         {"--zombies", "5,10", "--seed", "3", "--dt", "0.05:0.1:0.05", "--runs", "2"});
     ASSERT_EQ(parsed.action, Action::run) << parsed.text;
     const Options& o = parsed.options;
-    ASSERT_EQ(o.experiment.grid.size(), 5u);
-    EXPECT_EQ(o.experiment.grid[0].parameter, standardGridParameters().find("zombies"));
-    EXPECT_EQ(o.experiment.grid[1].parameter, standardGridParameters().find("dt"));
-    EXPECT_EQ(o.experiment.grid[1].values.size(), 2u);
-    EXPECT_EQ(o.experiment.grid[2].parameter, standardGridParameters().find("humans"));
-    EXPECT_EQ(o.experiment.grid[2].values.front().text, "35");
+    ASSERT_EQ(o.experiment.grid().size(), 5u);
+    EXPECT_EQ(o.experiment.grid()[0].parameter, standardGridParameters().find("zombies"));
+    EXPECT_EQ(o.experiment.grid()[1].parameter, standardGridParameters().find("dt"));
+    EXPECT_EQ(o.experiment.grid()[1].values.size(), 2u);
+    EXPECT_EQ(o.experiment.grid()[2].parameter, standardGridParameters().find("humans"));
+    EXPECT_EQ(o.experiment.grid()[2].values.front().text, "35");
     EXPECT_EQ(o.experiment.base.population.zombies, 5);
     EXPECT_EQ(o.experiment.base.dt, 0.05);
     EXPECT_EQ(o.experiment.base.seed, 3u);
-    EXPECT_EQ(o.experiment.grid[4].values.front().text, "768");
-    EXPECT_EQ(parseCommandLine({}).options.experiment.grid[0].values.front().text, "1/60");
+    EXPECT_EQ(o.experiment.grid()[4].values.front().text, "768");
+    EXPECT_EQ(parseCommandLine({}).options.experiment.grid()[0].values.front().text, "1/60");
 }
 
 struct Rejected {

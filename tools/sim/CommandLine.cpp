@@ -17,6 +17,7 @@
 #include "cli/OptionChecks.h"
 #include "experiment/ExperimentRecord.h"
 #include "experiment/ExperimentResume.h"
+#include "experiment/ExperimentValues.h"
 #include "experiment/RunPlan.h"
 #include "output/gnuplot/Plot.h"
 #include "platform/Clock.h"
@@ -209,11 +210,10 @@ int badInput(const std::string& line) {
 
 // The options of the runs themselves: their seeds, length, rows and agent limit.
 void addRunOptions(CLI::App& app, RunConfig& run, Checks& checks) {
-    const long long countMax = std::numeric_limits<long long>::max();
     app.add_option("--seed", run.seed,
-                   "First seed, 0 to 4294967295 (default: the clock, printed on stderr)")
+                   "First seed, " + seedRangeText() + " (default: the clock, printed on stderr)")
         ->type_name("N")
-        ->transform(checks.wholeNumber("--seed", 0, 4294967295LL, "from 0 to 4294967295"));
+        ->transform(checks.with(checkSeedText));
     app.add_option("--seconds", run.seconds, "Simulated seconds to run, 0 or more")
         ->type_name("S")
         ->default_str("600")
@@ -226,7 +226,7 @@ void addRunOptions(CLI::App& app, RunConfig& run, Checks& checks) {
                    "Stop a run, with a message, once its list holds more agents")
         ->type_name("N")
         ->default_str("200000")
-        ->transform(checks.wholeNumber("--max-agents", 1, countMax, "from 1"));
+        ->transform(checks.with(checkMaxAgentsText));
 }
 
 // Where the runs' outputs go, and what is said on the way.
@@ -296,7 +296,7 @@ CLI::Option* addExperimentOptions(CLI::App& app, Options& options, Checks& check
                    "name stands for each run's seed")
         ->type_name("N")
         ->default_str("1")
-        ->transform(checks.wholeNumber("--runs", 1, maxSeedsPerSetting, "from 1 to 100000"));
+        ->transform(checks.with(checkRunsText));
     app.add_option("--shard", shard,
                    "Run only the runs whose number is K modulo N, into the --out folder of this "
                    "shard; `dreadmoor-sim merge` joins the shards")
@@ -304,8 +304,8 @@ CLI::Option* addExperimentOptions(CLI::App& app, Options& options, Checks& check
     app.add_option("--max-runs", options.maxRuns,
                    "Refuse an experiment of more runs (settings times --runs)")
         ->type_name("N")
-        ->default_str("100000")
-        ->transform(checks.wholeNumber("--max-runs", 1, maxExperimentRuns, "from 1 to 10000000"));
+        ->default_str(std::to_string(defaultMaxRuns))
+        ->transform(checks.with(checkMaxRunsText));
     return app
         .add_option("--resume", options.resumePattern,
                     "Go on with the run a state file holds, to --seconds in all; its seed, "
@@ -432,9 +432,9 @@ std::string prepareRuns(Options& options, ResumePoint& resumePoint) {
             return problem;
     } else if (options.seedFromClock) {
         // The window program's seed source; kept low enough that every seed of --runs fits.
-        const std::uint64_t room = std::uint64_t{std::numeric_limits<std::uint32_t>::max()} -
-                                   (options.experiment.runs - 1) + 1;
-        options.experiment.base.seed = static_cast<std::uint32_t>(millisecondClock() % room);
+        const auto room =
+            static_cast<std::uint64_t>(largestSeed - (options.experiment.runs - 1) + 1);
+        options.experiment.setSeed(static_cast<std::uint32_t>(millisecondClock() % room));
     }
     if (!options.plotPattern.empty() && !gnuplotOnPath())
         return "--plot needs gnuplot (Debian package gnuplot-nox), which is not on the PATH";
@@ -523,7 +523,7 @@ int runCommandLineTool(int argc, char** argv) {
     // With the CSV on standard output the summary must not mix into it.
     const bool csvOnStdout = wantsCsv(options) && options.csvPattern.empty();
     std::FILE* const summaryOut = csvOnStdout ? stderr : stdout;
-    const int status = options.experiment.design.untilCi > 0.0
+    const int status = options.experiment.design().untilCi > 0.0
                            ? runUntilNarrow(options, summaryOut, resumePoint)
                            : runReportedBatch(options, summaryOut, resumePoint);
     if (stopSignal() != 0) {

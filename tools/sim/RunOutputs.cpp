@@ -73,7 +73,7 @@ std::unique_ptr<SimulationRun> resumedRun(const std::string& path, const RunConf
 // its state's: a fork of the saved run. The parameters not given stay the state's.
 std::string forkParams(const Options& options, const RunConfig& config, SimulationRun& run) {
     ModelParams params = run.config().params;
-    for (const GridAxis& axis : options.experiment.grid) {
+    for (const GridAxis& axis : options.experiment.grid()) {
         if (const ModelParamInfo* info = findModelParam(axis.parameter->name))
             info->set(params, info->get(config.params));
     }
@@ -101,13 +101,14 @@ std::unique_ptr<SimulationRun> startRun(const Options& options, const RunConfig&
 // --resume) are the state's, so that the tables and the record say what the runs are.
 void takeStatesValues(const RunConfig& state, ExperimentConfig& experiment) {
     experiment.base.maxAgents = state.maxAgents;
-    for (GridAxis& axis : experiment.grid) {
+    std::vector<GridAxis> grid = experiment.grid();
+    for (GridAxis& axis : grid) {
         if (axis.parameter->setWithSet)
             continue;
         const std::string text = axis.parameter->column(state);
         axis.values = {{text, std::strtod(text.c_str(), nullptr)}};
     }
-    experiment.base = runPlanOf(experiment).configOf(0, experiment.base);
+    experiment.setGrid(std::move(grid));
 }
 
 const char* endedAt(const RunResult& result) {
@@ -149,7 +150,7 @@ std::string checkResumedStates(Options& options) {
             resumedRun(options.resumePattern, options.experiment.base, true, problem);
         if (run == nullptr)
             return problem;
-        options.experiment.base.seed = run->config().seed;
+        options.experiment.setSeed(run->config().seed);
     }
     for (long long i = 0; i < options.experiment.runs; ++i) {
         RunConfig config = options.experiment.base;

@@ -10,7 +10,7 @@
 struct Options {
     ExperimentConfig experiment;  // experiment.base.seed is the first seed unless seedFromClock
     bool seedFromClock = true;    // no --seed given
-    long long maxRuns = 100000;   // settings times runs at most
+    long long maxRuns = defaultMaxRuns;  // settings times runs at most
     std::string csvPattern;       // empty: standard output for one run, no CSV for several
     bool csvOnStdout = false;     // --csv named standard output (csvPattern is then empty)
     std::string plotPattern;      // empty: no plot

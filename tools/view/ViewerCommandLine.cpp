@@ -67,9 +67,9 @@ ParsedViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& a
     addVersionFlag(app);
     app.add_option("FILE", options.stateFile, "A state file to open (instead of --seed)")
         ->transform(checks.fileName("FILE"));
-    app.add_option("--seed", options.run.seed, "Seed of the run, 0 to 4294967295")
+    app.add_option("--seed", options.run.seed, "Seed of the run, " + seedRangeText())
         ->type_name("N")
-        ->transform(checks.wholeNumber("--seed", 0, 4294967295LL, "from 0 to 4294967295"));
+        ->transform(checks.with(checkSeedText));
     app.add_option("--dt", options.run.dt, "Fixed time step in seconds, more than 0")
         ->type_name("S")
         ->default_str("1/60")
