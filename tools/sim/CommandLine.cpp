@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -29,9 +30,10 @@
 #include "tools/sim/FolderResume.h"
 #include "tools/sim/GridOptions.h"
 #include "tools/sim/GrowingDesign.h"
+#include "tools/sim/OutputOptions.h"
 #include "tools/sim/OutputPaths.h"
 #include "tools/sim/PlotScaleOption.h"
-#include "tools/sim/RunOutputs.h"
+#include "tools/sim/ResumedRuns.h"
 
 namespace {
 
@@ -134,71 +136,20 @@ const char* const footer =
 
 // The checks that span options; the first problem, or an empty string.
 std::string crossCheck(const Options& options, bool seedGiven) {
-    const std::string problem = checkExperiment(options.experiment);
+    std::string problem = checkExperiment(options.experiment);
+    if (problem.empty())
+        problem = outputsProblem(options);
     if (!problem.empty())
         return problem;
-    if (options.csvPattern == "-" && runPlanOf(options.experiment).runs() > 1)
-        return "--csv - is standard output, which takes the CSV of one run; give several runs "
-               "a file name with {seed}";
-    if (runPlanOf(options.experiment).settings() > 1) {
-        for (const auto& [option, pattern] :
-             {std::pair<const char*, const std::string&>{"--csv", options.csvPattern},
-              {"--plot", options.plotPattern},
-              {"--save-state", options.statePattern},
-              {"--events", options.eventsPattern},
-              {"--epi", options.epiPattern},
-              {"--epi-plot", options.epiPlotPattern},
-              {"--tree", options.treePattern},
-              {"--agents-every", options.agentsPattern}}) {
-            if (!pattern.empty())
-                return std::string(option) + " names a file per seed, which several settings " +
-                       "of a grid would share; give one value to each grid option";
-        }
-    }
-    if (options.experiment.runs > 1 && !options.csvPattern.empty() &&
-        !hasSeedField(options.csvPattern)) {
-        return "--csv needs {seed} in its name when --runs is more than 1";
-    }
-    if (!options.epiPlotPattern.empty() &&
-        plotFormatFor(options.epiPlotPattern) == PlotFormat::unknown)
-        return "--epi-plot " + options.epiPlotPattern + " must end in .png or .svg";
-    const std::string& tree = options.treePattern;  // a name before the extension, too
-    if (!tree.empty() && (tree.size() <= 4 || !endsWith(tree, ".dot")))
-        return "--tree " + options.treePattern + " must end in .dot";
-    for (const auto& [option, pattern] :
-         {std::pair<const char*, const std::string&>{"--epi", options.epiPattern},
-          {"--epi-plot", options.epiPlotPattern},
-          {"--tree", options.treePattern}}) {
-        if (!pattern.empty() && !options.resumePattern.empty())
-            return std::string(option) + " reads the run's events from its start, which a run " +
-                   "resumed from its state has not seen";
-    }
-    if (options.checkpointEvery > 0.0 && options.statePattern.empty())
+    const bool savesState = std::any_of(options.outputs.begin(), options.outputs.end(),
+                                        [](const OutputRequest& o) { return o.entry->savesState; });
+    if (options.checkpointEvery > 0.0 && !savesState)
         return "--checkpoint-every needs --save-state, the file it writes to";
-    if (options.experiment.runs > 1) {
-        if (!options.statePattern.empty() && !hasSeedField(options.statePattern))
-            return "--save-state needs {seed} in its name when --runs is more than 1";
-        for (const auto& [option, pattern] :
-             {std::pair<const char*, const std::string&>{"--events", options.eventsPattern},
-              {"--epi", options.epiPattern},
-              {"--epi-plot", options.epiPlotPattern},
-              {"--tree", options.treePattern},
-              {"--agents-every", options.agentsPattern}}) {
-            if (!pattern.empty() && !hasSeedField(pattern))
-                return std::string(option) + " needs {seed} in its name when --runs is more than 1";
-        }
-        if (!options.resumePattern.empty() && !hasSeedField(options.resumePattern))
+    if (options.experiment.runs > 1 && !options.resumePattern.empty()) {
+        if (!hasSeedField(options.resumePattern))
             return "--resume needs {seed} in its name when --runs is more than 1";
-        if (!options.resumePattern.empty() && !seedGiven)
+        if (!seedGiven)
             return "--resume with --runs needs --seed, the first seed of the files' names";
-    }
-    if (!options.plotPattern.empty()) {
-        if (plotFormatFor(options.plotPattern) == PlotFormat::unknown) {
-            return "--plot " + options.plotPattern + " must end in .png or .svg";
-        }
-        if (options.experiment.runs > 1 && !hasSeedField(options.plotPattern)) {
-            return "--plot needs {seed} in its name when --runs is more than 1";
-        }
     }
     return "";
 }
@@ -229,24 +180,9 @@ void addRunOptions(CLI::App& app, RunConfig& run, Checks& checks) {
         ->transform(checks.with(checkMaxAgentsText));
 }
 
-// Where the runs' outputs go, and what is said on the way.
-void addOutputOptions(CLI::App& app, Options& options, Checks& checks, std::string& scale,
-                      std::vector<std::string>& agentsEvery) {
-    app.add_option("--agents-every", agentsEvery,
-                   "Every agent's fields every S simulated seconds into FILE: HDF5 when it ends "
-                   "in .h5, else CSV; {seed} as for --csv")
-        ->type_name("S FILE")
-        ->expected(2)
-        ->allow_extra_args(false);
-    app.add_option("--csv", options.csvPattern,
-                   "CSV of the population over time (default: stdout, or none with --runs); "
-                   "- (or any name of standard output) is standard output")
-        ->type_name("FILE")
-        ->transform(checks.fileName("--csv"));
-    app.add_option("--plot", options.plotPattern,
-                   "Population plot drawn by gnuplot, PNG or SVG by the file's extension")
-        ->type_name("FILE")
-        ->transform(checks.fileName("--plot"));
+// Where the runs' outputs go besides the registry's (OutputOptions), and what is said on the
+// way.
+void addOutputOptions(CLI::App& app, Options& options, Checks& checks, std::string& scale) {
     addPlotScaleOption(app, checks, scale,
                        "Population axis of the plot: auto (logarithmic when the counts span "
                        "more than two decades), linear or log");
@@ -254,31 +190,6 @@ void addOutputOptions(CLI::App& app, Options& options, Checks& checks, std::stri
                    "Folder of the experiment: its tables and pictures (made if missing)")
         ->type_name("DIR")
         ->transform(checks.fileName("--out"));
-    app.add_option("--save-state", options.statePattern,
-                   "The run's state at its end, also when stopped by Ctrl-C or SIGTERM, and at "
-                   "each checkpoint; {seed} stands for each run's seed")
-        ->type_name("FILE")
-        ->transform(checks.fileName("--save-state"));
-    app.add_option("--events", options.eventsPattern,
-                   "Event log: a row per infection, rising, birth and zombie death, in the "
-                   "order they happen; {seed} stands for each run's seed")
-        ->type_name("FILE")
-        ->transform(checks.fileName("--events"));
-    app.add_option("--epi", options.epiPattern,
-                   "The run's epidemic measures (R0, R by generation, intervals, attack rate, "
-                   "peak, doubling time) as a one-row CSV; {seed} as for --csv")
-        ->type_name("FILE")
-        ->transform(checks.fileName("--epi"));
-    app.add_option("--epi-plot", options.epiPlotPattern,
-                   "The epidemic curve (infections, risings, zombie deaths per second with the "
-                   "living) and R by generation, drawn by gnuplot, PNG or SVG by the extension")
-        ->type_name("FILE")
-        ->transform(checks.fileName("--epi-plot"));
-    app.add_option("--tree", options.treePattern,
-                   "The transmission tree as a Graphviz file FILE.dot, drawn to FILE.svg by "
-                   "dot where installed; {seed} as for --csv")
-        ->type_name("FILE.dot")
-        ->transform(checks.fileName("--tree"));
     app.add_option("--checkpoint-every", options.checkpointEvery,
                    "Simulated seconds between states written to the --save-state file")
         ->type_name("S")
@@ -316,26 +227,11 @@ CLI::Option* addExperimentOptions(CLI::App& app, Options& options, Checks& check
         ->expected(0, 1);
 }
 
-// --agents-every S FILE: the seconds by the number grammar, and a name.
-std::string readAgentsEvery(const std::vector<std::string>& values, Options& options) {
-    if (values.empty())
-        return "";
-    std::string every = values[0];
-    const std::string problem = checkSecondsText(
-        "--agents-every", false, [](double) { return std::string(); }, every);
-    if (!problem.empty())
-        return problem;
-    readSeconds(every, options.agentsEvery);
-    if (values.size() < 2 || values[1].empty())
-        return "--agents-every needs the seconds and then a file name";
-    options.agentsPattern = values[1];
-    return "";
-}
-
 // What the parsed options say together, once the grid is read; the first refusal, or an
 // empty string.
 std::string readAfterParsing(const CLI::App& app, const std::string& shard,
-                             const CLI::Option* resume, Options& options) {
+                             const CLI::Option* resume, const GridParameters& parameters,
+                             Options& options) {
     if (!shard.empty()) {
         const std::string problem = readShard(shard, options.experiment.shard);
         if (!problem.empty())
@@ -357,14 +253,18 @@ std::string readAfterParsing(const CLI::App& app, const std::string& shard,
         return "--resume needs a file name without a line break";
     }
     options.seedFromClock = app.count("--seed") == 0;
-    if (!options.resumePattern.empty()) {
-        for (const char* fromTheFile :
-             {"--dt", "--humans", "--zombies", "--width", "--height", "--max-agents"}) {
-            if (app.count(fromTheFile) != 0) {
-                return std::string(fromTheFile) + " comes from the state that --resume " +
-                       "reads; it cannot be given with it";
-            }
-        }
+    if (options.resumePattern.empty())
+        return "";
+    // A state holds every value of its run but the model's parameters, which fork it.
+    std::vector<std::string> fromTheFile;
+    for (const GridParameter& parameter : parameters.all()) {
+        if (!parameter.setWithSet)
+            fromTheFile.push_back(optionOf(parameter));
+    }
+    fromTheFile.push_back("--max-agents");
+    for (const std::string& option : fromTheFile) {
+        if (app.count(option) != 0)
+            return option + " comes from the state that --resume reads; it cannot be given with it";
     }
     return "";
 }
@@ -372,13 +272,13 @@ std::string readAfterParsing(const CLI::App& app, const std::string& shard,
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
-                                   const GridParameters& parameters) {
+                                   const GridParameters& parameters,
+                                   const OutputRegistry& outputs) {
     ParsedCommandLine parsed;
     Options& options = parsed.options;
     Checks checks;
     std::string scale;
     std::string shard;
-    std::vector<std::string> agentsEvery;
 
     CLI::App app(
         "Runs the Dreadmoor outbreak without a window, as fast as the machine allows: the\n"
@@ -391,7 +291,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
     const GridOptions grid(app, parameters);
     const DesignOptions design(app, checks);
     const CLI::Option* resume = addExperimentOptions(app, options, checks, shard);
-    addOutputOptions(app, options, checks, scale, agentsEvery);
+    const OutputOptions outputOptions(app, outputs, checks);
+    addOutputOptions(app, options, checks, scale);
 
     bool answered = false;
     if (!parseArguments(app, args, checks, answered, parsed.text)) {
@@ -401,11 +302,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
     }
     parsed.text = grid.read(app, options.maxRuns, options.experiment, options.given);
     if (parsed.text.empty())
-        parsed.text = readAfterParsing(app, shard, resume, options);
+        parsed.text = readAfterParsing(app, shard, resume, parameters, options);
     if (parsed.text.empty())
         parsed.text = design.read(parameters, options);
     if (parsed.text.empty())
-        parsed.text = readAgentsEvery(agentsEvery, options);
+        parsed.text = outputOptions.read(options);
     if (!parsed.text.empty())
         return parsed;
     options.plotScale = plotScaleOf(scale);
@@ -436,15 +337,13 @@ std::string prepareRuns(Options& options, ResumePoint& resumePoint) {
             static_cast<std::uint64_t>(largestSeed - (options.experiment.runs - 1) + 1);
         options.experiment.setSeed(static_cast<std::uint32_t>(millisecondClock() % room));
     }
-    if (!options.plotPattern.empty() && !gnuplotOnPath())
-        return "--plot needs gnuplot (Debian package gnuplot-nox), which is not on the PATH";
-    if (!options.epiPlotPattern.empty() && !gnuplotOnPath())
-        return "--epi-plot needs gnuplot (Debian package gnuplot-nox), which is not on the PATH";
-    // The checks above refused a name of standard output for several runs.
-    if (namesStandardOutput(options.csvPattern)) {
-        options.csvPattern.clear();
-        options.csvOnStdout = true;
+    for (const OutputRequest& output : options.outputs) {
+        if (output.entry->drawnByGnuplot && !gnuplotOnPath())
+            return optionOf(*output.entry) +
+                   " needs gnuplot (Debian package gnuplot-nox), which is not on the PATH";
     }
+    // The checks above refused a name of standard output for several runs.
+    takeStandardOutput(options);
     const std::string problem = firstOutputProblem(options);
     if (!problem.empty())
         return problem;
@@ -520,9 +419,11 @@ int runCommandLineTool(int argc, char** argv) {
         return 1;
     }
 
-    // With the CSV on standard output the summary must not mix into it.
-    const bool csvOnStdout = wantsCsv(options) && options.csvPattern.empty();
-    std::FILE* const summaryOut = csvOnStdout ? stderr : stdout;
+    // With an output on standard output the summary must not mix into it.
+    const bool outputOnStdout =
+        std::any_of(options.outputs.begin(), options.outputs.end(),
+                    [](const OutputRequest& output) { return output.pattern.empty(); });
+    std::FILE* const summaryOut = outputOnStdout ? stderr : stdout;
     const int status = options.experiment.design().untilCi > 0.0
                            ? runUntilNarrow(options, summaryOut, resumePoint)
                            : runReportedBatch(options, summaryOut, resumePoint);
