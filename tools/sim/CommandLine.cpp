@@ -316,6 +316,31 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
     return parsed;
 }
 
+// What the experiment's folder holds: the runs done, a design grown there, an experiment
+// stopped that only --resume may go on with. The refusal, or an empty string.
+std::string prepareFolder(Options& options, ResumePoint& resumePoint) {
+    takeGrownDesign(options);
+    const std::string folder =
+        findResumePoint(options.outDir, options.experiment, options.resumeExperiment, resumePoint);
+    if (!folder.empty())
+        return folder;
+    if (options.resumeExperiment && !leftToRun(options.experiment, resumePoint)) {
+        std::fprintf(stderr, "dreadmoor-sim: all runs in %s were done already: %s\n",
+                     options.outDir.c_str(),
+                     options.experiment.shard.whole()
+                         ? "its tables are written again, its summary and pictures drawn again"
+                         : "its tables are written again");
+    }
+    long long finished = 0;
+    long long runs = 0;
+    if (!options.resumeExperiment && holdsUnfinishedExperiment(options, finished, runs)) {
+        return "--out " + options.outDir + " holds this experiment, stopped with " +
+               std::to_string(finished) + " of its " + std::to_string(runs) +
+               " runs finished: add --resume to go on with it, or give another folder";
+    }
+    return "";
+}
+
 // What the options need before anything runs: the experiment of a folder to go on with, the
 // states to go on from, the seed from the clock, gnuplot, outputs that can all be written,
 // the folder's runs done. The first refusal, or an empty string.
@@ -344,31 +369,10 @@ std::string prepareRuns(Options& options, ResumePoint& resumePoint) {
     }
     // The checks above refused a name of standard output for several runs.
     takeStandardOutput(options);
-    const std::string problem = firstOutputProblem(options);
-    if (!problem.empty())
-        return problem;
-    if (!options.outDir.empty()) {
-        takeGrownDesign(options);
-        const std::string folder = findResumePoint(options.outDir, options.experiment,
-                                                   options.resumeExperiment, resumePoint);
-        if (!folder.empty())
-            return folder;
-        long long finished = 0;
-        long long runs = 0;
-        if (options.resumeExperiment && !leftToRun(options.experiment, resumePoint)) {
-            std::fprintf(stderr, "dreadmoor-sim: all runs in %s were done already: %s\n",
-                         options.outDir.c_str(),
-                         options.experiment.shard.whole()
-                             ? "its tables are written again, its summary and pictures drawn again"
-                             : "its tables are written again");
-        }
-        if (!options.resumeExperiment && holdsUnfinishedExperiment(options, finished, runs)) {
-            return "--out " + options.outDir + " holds this experiment, stopped with " +
-                   std::to_string(finished) + " of its " + std::to_string(runs) +
-                   " runs finished: add --resume to go on with it, or give another folder";
-        }
-    }
-    return "";
+    std::string problem = firstOutputProblem(options);
+    if (problem.empty() && !options.outDir.empty())
+        problem = prepareFolder(options, resumePoint);
+    return problem;
 }
 
 // After a stop, how to go on with an experiment that is not finished: the same command with
