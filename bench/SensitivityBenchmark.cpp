@@ -31,14 +31,16 @@ void shell(benchmark::State& state, const std::string& command) {
 }
 
 ExperimentConfig sobolExperiment(long long samples, const std::vector<std::string>& vary) {
-    ExperimentConfig experiment;
-    experiment.design.kind = DesignKind::sobol;
-    experiment.design.samples = samples;
+    DesignConfig design;
+    design.kind = DesignKind::sobol;
+    design.samples = samples;
     for (const std::string& text : vary) {
         DesignRange range;
         readVary(text, standardGridParameters(), range);
-        experiment.design.vary.push_back(range);
+        design.vary.push_back(range);
     }
+    ExperimentConfig experiment;
+    experiment.setDesign(design);
     return experiment;
 }
 
@@ -56,7 +58,7 @@ void designCommand(benchmark::State& state) {
 void singleCommands(benchmark::State& state) {
     const std::vector<std::string> vary = {"human.strength=5:30", "reach=10:30"};
     ExperimentConfig experiment = sobolExperiment(8, vary);
-    experiment.base.seed = 1;
+    experiment.setSeed(1);
     const RunPlan plan = runPlanOf(experiment);
     const PlanDesign& design = *plan.design();
     std::vector<std::string> commands;

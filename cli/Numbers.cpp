@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "run/StepPlan.h"
 
@@ -77,6 +78,19 @@ std::string checkWholeNumberText(const std::string& option, long long min, long 
         return refusal;
     text = std::to_string(value);
     return "";
+}
+
+std::string seedRangeText() {
+    return "0 to " + std::to_string(largestSeed);
+}
+
+std::string checkSeedText(std::string& text) {
+    return checkWholeNumberText("--seed", 0, largestSeed, "from " + seedRangeText(), text);
+}
+
+std::string checkMaxAgentsText(std::string& text) {
+    return checkWholeNumberText("--max-agents", 1, std::numeric_limits<long long>::max(), "from 1",
+                                text);
 }
 
 std::string dtBeyondSinglePrecision(double dt) {

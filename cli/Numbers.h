@@ -21,5 +21,17 @@ std::string checkSecondsText(const std::string& option, bool zeroAllowed,
 std::string checkWholeNumberText(const std::string& option, long long min, long long max,
                                  const std::string& range, std::string& text);
 
+// A run's seed is 32 bits: seeds go from 0 to this.
+constexpr long long largestSeed = 4294967295LL;
+
+// The seeds' range as help and refusals word it: "0 to 4294967295".
+std::string seedRangeText();
+
+// A seed (--seed): the refusal, or an empty string with text rewritten without leading zeros.
+std::string checkSeedText(std::string& text);
+
+// An agent limit (--max-agents), from 1: the refusal, or an empty string with text rewritten.
+std::string checkMaxAgentsText(std::string& text);
+
 // Why a time step cannot be the simulation's single-precision step, or an empty string.
 std::string dtBeyondSinglePrecision(double dt);

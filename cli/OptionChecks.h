@@ -29,6 +29,11 @@ public:
             [=](std::string& text) { return checkWholeNumberText(option, min, max, range, text); });
     }
 
+    // A check of the tools' own (Numbers.h), handed on as it rewrites the text.
+    CLI::Validator with(std::function<std::string(std::string&)> check) {
+        return refusing(std::move(check));
+    }
+
     CLI::Validator fileName(const std::string& option) {
         return refusing([=](std::string& text) -> std::string {
             return text.empty() ? option + " needs a file name, not an empty one" : "";

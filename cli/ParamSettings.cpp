@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "agents/ModelParamCheck.h"
 #include "agents/ModelParamTable.h"
 #include "cli/NearestName.h"
 #include "cli/Numbers.h"
@@ -103,18 +102,25 @@ std::string unknownParameter(const std::string& option, const std::string& name)
            " (dreadmoor-sim params lists them)";
 }
 
+std::string readParamValue(const std::string& option, const ModelParamInfo& info,
+                           const std::string& text, double& value) {
+    if (readSeconds(text, value) && info.admits(static_cast<float>(value)))
+        return "";
+    return option + " must be a number in " + info.rangeText() + " (" + info.unit + "); not '" +
+           text + "'";
+}
+
 std::string applySetting(const std::string& option, const ParamSetting& setting,
                          ModelParams& params) {
     const ModelParamInfo* info = findModelParam(setting.name);
     if (info == nullptr)
         return unknownParameter(option, setting.name);
     double value = 0.0;
-    if (!readSeconds(setting.values, value) || !info->admits(static_cast<float>(value))) {
-        return option + " " + setting.name + " must be a number in " + info->rangeText() + " (" +
-               info->unit + "); not '" + setting.values + "'";
-    }
-    info->set(params, static_cast<float>(value));
-    return modelParamProblem(params);
+    const std::string problem =
+        readParamValue(option + " " + setting.name, *info, setting.values, value);
+    if (problem.empty())
+        info->set(params, static_cast<float>(value));
+    return problem;
 }
 
 std::string differingParams(const ModelParams& params) {

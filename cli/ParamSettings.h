@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "agents/ModelParamTable.h"
 #include "agents/ModelParams.h"
 
 // Model parameters as the tools take them: --set NAME=VALUE (repeatable) and --params FILE, a
@@ -26,8 +27,16 @@ std::string readParamsFile(const std::string& path, std::vector<ParamSetting>& s
 // The refusal of a name that is not a model parameter, with the nearest one suggested.
 std::string unknownParameter(const std::string& option, const std::string& name);
 
+// One value of a model parameter as typed, read by the tools' number grammar and held to the
+// parameter's range: the refusal naming the option ("--set reach must be a number in (0, 1e+06]
+// (pixels); not '0'"), the one wording every front end gives it, or an empty string with value
+// read.
+std::string readParamValue(const std::string& option, const ModelParamInfo& info,
+                           const std::string& text, double& value);
+
 // Sets one parameter to one value, checked against its range; the refusal naming option, or
-// an empty string. (A list of values is a grid, which only experiments take.)
+// an empty string. (A list of values is a grid, which only experiments take.) The values
+// together, the ladder's order among them, are for modelParamProblem to judge once all are set.
 std::string applySetting(const std::string& option, const ParamSetting& setting,
                          ModelParams& params);
 

@@ -4,12 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <map>
 #include <sstream>
 
 #include "agents/ModelParamCheck.h"
 #include "cli/Numbers.h"
+#include "plan/ExperimentValues.h"
 #include "plan/RunPlan.h"
 #include "platform/Files.h"
 #include "run/StepPlan.h"
@@ -35,23 +35,12 @@ std::string checkSetting(const RunConfig& run) {
 }
 
 // Reads one of the record's lines that is not a grid parameter's.
-std::string readValue(const std::string& key, std::string value, ExperimentConfig& experiment) {
-    RunConfig& base = experiment.base;
+std::string readValue(const std::string& key, const std::string& value,
+                      ExperimentConfig& experiment) {
     std::string problem;
-    if (key == "seed") {
-        problem = checkWholeNumberText("--seed", 0, 4294967295LL, "from 0 to 4294967295", value);
-        base.seed = static_cast<std::uint32_t>(std::strtoull(value.c_str(), nullptr, 10));
-    } else if (key == "seconds" || key == "every") {
-        problem = checkSecondsText("--" + key, key == "seconds", nullptr, value);
-        (key == "seconds" ? base.seconds : base.every) = std::strtod(value.c_str(), nullptr);
-    } else if (key == "runs") {
-        problem = checkWholeNumberText("--runs", 1, maxSeedsPerSetting, "from 1 to 100000", value);
-        experiment.runs = std::atoll(value.c_str());
-    } else if (key == "max-agents") {
-        problem = checkWholeNumberText("--max-agents", 1, std::numeric_limits<long long>::max(),
-                                       "from 1", value);
-        base.maxAgents = static_cast<std::size_t>(std::atoll(value.c_str()));
-    } else if (key == "from") {
+    if (readExperimentValue(key, value, experiment, problem))
+        return problem;
+    if (key == "from") {
         experiment.from = value;
     } else if (key == "shard") {
         problem = readShard(value, experiment.shard);
@@ -72,13 +61,13 @@ std::string experimentRecord(const ExperimentConfig& experiment) {
                          std::to_string(experiment.base.maxAgents) + "\n";
     if (!experiment.from.empty())
         record += "from " + experiment.from + "\n";
-    for (const GridAxis& axis : experiment.grid) {
+    for (const GridAxis& axis : experiment.grid()) {
         record += axis.parameter->name;
         for (std::size_t i = 0; i < axis.values.size(); ++i)
             record += (i == 0 ? " " : ",") + axis.values[i].text;
         record += "\n";
     }
-    record += designRecord(experiment.design);
+    record += designRecord(experiment.design());
     if (!experiment.shard.whole())
         record += "shard " + shardName(experiment.shard) + "\n";
     return record;
@@ -111,6 +100,8 @@ std::string readExperimentRecord(const std::string& text, const GridParameters& 
     std::string line;
     if (!std::getline(lines, line) || line != firstLine)
         return "it does not start with the line '" + std::string(firstLine) + "'";
+    std::vector<GridAxis> grid;
+    DesignConfig design;
     while (std::getline(lines, line)) {
         const std::string::size_type space = line.find(' ');
         if (space == std::string::npos || space == 0)
@@ -119,7 +110,7 @@ std::string readExperimentRecord(const std::string& text, const GridParameters& 
         const std::string value = line.substr(space + 1);
         const GridParameter* parameter = parameters.find(key);
         std::string problem;
-        if (readDesignLine(key, value, parameters, experiment.design, problem)) {
+        if (readDesignLine(key, value, parameters, design, problem)) {
             if (!problem.empty())
                 return problem;
             continue;
@@ -131,26 +122,23 @@ std::string readExperimentRecord(const std::string& text, const GridParameters& 
             continue;
         }
         GridAxis axis;
-        axis.parameter = parameter;
-        const std::string option = optionOf(*parameter);
-        problem = parseGridValues(
-            option, value, [&](std::string& one) { return parameter->check(option, one); },
-            maxExperimentRuns, axis.values);
+        problem = readGridAxis(*parameter, value, maxExperimentRuns, axis);
         if (!problem.empty())
             return problem;
-        experiment.grid.push_back(std::move(axis));
+        grid.push_back(std::move(axis));
     }
     for (const GridParameter& parameter : parameters.all()) {
         bool given = false;
-        for (const GridAxis& axis : experiment.grid)
+        for (const GridAxis& axis : grid)
             given = given || axis.parameter == &parameter;
         if (parameter.alwaysInTables && !given)
             return "it gives no " + std::string(parameter.name);
     }
-    std::string problem = checkDesign(experiment.design);
+    std::string problem = checkDesign(design);
     if (!problem.empty())
         return problem;
-    experiment.base = runPlanOf(experiment).configOf(0, experiment.base);
+    experiment.setGrid(std::move(grid));
+    experiment.setDesign(std::move(design));
     problem = checkExperiment(experiment);
     if (!problem.empty())
         return problem;
@@ -170,9 +158,9 @@ std::string checkExperiment(const ExperimentConfig& experiment) {
                                         : problem + " (" + describeSetting(plan, setting) + ")";
     }
     const RunConfig& base = experiment.base;
-    if (base.seed + (experiment.runs - 1) > std::numeric_limits<std::uint32_t>::max()) {
+    if (base.seed + (experiment.runs - 1) > largestSeed) {
         return "--seed " + std::to_string(base.seed) + " with --runs " +
-               std::to_string(experiment.runs) + " passes seed 4294967295";
+               std::to_string(experiment.runs) + " passes seed " + std::to_string(largestSeed);
     }
     return "";
 }

@@ -6,6 +6,7 @@
 
 #include "agents/ModelParamTable.h"
 #include "cli/Numbers.h"
+#include "cli/ParamSettings.h"
 
 namespace {
 
@@ -33,14 +34,12 @@ GridParameter modelParameter(const ModelParamInfo& info) {
     entry.name = info.name;
     entry.fallback = paramValueText(info.get(ModelParams()));
     entry.help = std::string(info.meaning) + " (" + info.unit + ", " + info.rangeText() + ")";
-    entry.check = [&info](const std::string& option, std::string& text) -> std::string {
+    entry.check = [&info](const std::string& option, std::string& text) {
         double value = 0.0;
-        if (!readSeconds(text, value) || !info.admits(static_cast<float>(value))) {
-            return option + " must be a number in " + info.rangeText() + " (" + info.unit +
-                   "); not '" + text + "'";
-        }
-        text = exactNumber(value);
-        return "";
+        const std::string problem = readParamValue(option, info, text, value);
+        if (problem.empty())
+            text = exactNumber(value);
+        return problem;
     };
     entry.apply = [&info](RunConfig& config, double value) {
         info.set(config.params, static_cast<float>(value));

@@ -142,3 +142,12 @@ std::string parseGridValues(const std::string& option, const std::string& text,
     }
     return "";
 }
+
+std::string readGridAxis(const GridParameter& parameter, const std::string& text,
+                         long long maxValues, GridAxis& axis) {
+    axis.parameter = &parameter;
+    const std::string option = optionOf(parameter);
+    return parseGridValues(
+        option, text, [&](std::string& one) { return parameter.check(option, one); }, maxValues,
+        axis.values);
+}

@@ -33,3 +33,8 @@ using ValueCheck = std::function<std::string(std::string&)>;
 std::string parseGridValues(const std::string& option, const std::string& text,
                             const ValueCheck& checkOne, long long maxValues,
                             std::vector<GridValue>& values);
+
+// One parameter's axis: its values as parseGridValues reads them, each held to the
+// parameter's check under the name of its option (--dt, --set reach).
+std::string readGridAxis(const GridParameter& parameter, const std::string& text,
+                         long long maxValues, GridAxis& axis);

@@ -75,18 +75,19 @@ std::shared_ptr<const DesignColumns> designColumnsOf(const ExperimentConfig& exp
     static std::mutex guard;
     static std::string lastKey;
     static std::shared_ptr<const DesignColumns> last;
-    const std::string key = designRecord(experiment.design) + std::to_string(experiment.base.seed);
+    const std::string key =
+        designRecord(experiment.design()) + std::to_string(experiment.base.seed);
     const std::lock_guard<std::mutex> lock(guard);
     if (last && key == lastKey)
         return last;
     auto design = std::make_shared<PlanDesign>();
-    design->config = experiment.design;
-    design->points = designPoints(experiment.design, experiment.base.seed);
+    design->config = experiment.design();
+    design->points = designPoints(experiment.design(), experiment.base.seed);
     auto columns = std::make_shared<DesignColumns>();
-    for (std::size_t i = 0; i < experiment.design.vary.size(); ++i) {
+    for (std::size_t i = 0; i < experiment.design().vary.size(); ++i) {
         std::vector<GridValue> values;
         for (const DesignPoint& point : design->points)
-            values.push_back(designValue(experiment.design.vary[i], point.unit[i]));
+            values.push_back(designValue(experiment.design().vary[i], point.unit[i]));
         columns->values.push_back(std::move(values));
     }
     columns->design = design;
@@ -98,13 +99,13 @@ std::shared_ptr<const DesignColumns> designColumnsOf(const ExperimentConfig& exp
 }  // namespace
 
 RunPlan runPlanOf(const ExperimentConfig& experiment) {
-    if (!experiment.design.active())
-        return RunPlan(experiment.grid, experiment.runs, *experiment.parameters);
+    if (!experiment.design().active())
+        return RunPlan(experiment.grid(), experiment.runs, *experiment.parameters);
     const std::shared_ptr<const DesignColumns> columns = designColumnsOf(experiment);
     auto design = std::make_shared<PlanDesign>(*columns->design);
-    std::vector<GridAxis> axes = experiment.grid;
-    for (std::size_t i = 0; i < experiment.design.vary.size(); ++i) {
-        const DesignRange& range = experiment.design.vary[i];
+    std::vector<GridAxis> axes = experiment.grid();
+    for (std::size_t i = 0; i < experiment.design().vary.size(); ++i) {
+        const DesignRange& range = experiment.design().vary[i];
         auto axis = std::find_if(axes.begin(), axes.end(), [&](const GridAxis& one) {
             return one.parameter == range.parameter;
         });

@@ -13,7 +13,8 @@ std::string readShard(const std::string& text, Shard& shard) {
     if (slash == std::string::npos || index.empty() || count.empty())
         return wrong;
     const std::string countProblem =
-        checkWholeNumberText("--shard's N", 1, maxExperimentRuns, "from 1 to 10000000", count);
+        checkWholeNumberText("--shard's N", 1, maxExperimentRuns,
+                             "from 1 to " + std::to_string(maxExperimentRuns), count);
     if (!countProblem.empty())
         return countProblem;
     shard.count = std::atoll(count.c_str());

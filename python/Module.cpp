@@ -79,6 +79,8 @@ PYBIND11_MODULE(_core, module) {
     module.def("parameters", &parameters,
                "Every model parameter by dotted name: default, unit, min, max, whether each end "
                "is included, the range as text and its meaning.");
+    // The runs an experiment may have unless max_runs says otherwise, as for dreadmoor-sim.
+    module.attr("_DEFAULT_MAX_RUNS") = defaultMaxRuns;
     module.def("_experiment", &experiment, py::arg("out"), py::arg("options"), py::arg("grid"),
                py::arg("params"), py::arg("resume"));
 }

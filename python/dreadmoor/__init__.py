@@ -13,7 +13,7 @@ import io
 import os
 import warnings
 
-from dreadmoor._core import Run, parameters, _experiment
+from dreadmoor._core import Run, parameters, _experiment, _DEFAULT_MAX_RUNS
 
 __all__ = ["Run", "parameters", "read_experiment", "experiment"]
 
@@ -49,7 +49,7 @@ def _read_table(pandas, path):
 
 
 def experiment(out, *, seed, runs=1, seconds=600, every=1, max_agents=200000,
-               max_runs=100000, resume=False, params=None, **grid):
+               max_runs=_DEFAULT_MAX_RUNS, resume=False, params=None, **grid):
     """Runs an experiment into the folder out with dreadmoor-sim --out's engine and returns
     its tables as read_experiment does.
 

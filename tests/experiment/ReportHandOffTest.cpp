@@ -23,6 +23,7 @@ ExperimentConfig experimentOf(const Shard& shard) {
     experiment.base.seconds = 30.0;
     experiment.runs = 2;
     experiment.shard = shard;
+    std::vector<GridAxis> grid;
     for (const GridParameter& parameter : standardGridParameters().all()) {
         if (!parameter.alwaysInTables)
             continue;
@@ -34,9 +35,9 @@ ExperimentConfig experimentOf(const Shard& shard) {
                 option, parameter.name == "humans" ? "10,20" : parameter.fallback,
                 [&](std::string& one) { return parameter.check(option, one); }, 100, axis.values),
             "");
-        experiment.grid.push_back(axis);
+        grid.push_back(axis);
     }
-    experiment.base = runPlanOf(experiment).configOf(0, experiment.base);
+    experiment.setGrid(grid);
     return experiment;
 }
 

@@ -126,7 +126,7 @@ TEST(DesignPlan, RunsEveryPointWithTheSameSeeds) {
     ExperimentConfig experiment;
     experiment.runs = 3;
     experiment.base.seed = 40;
-    experiment.design = designOf(DesignKind::lhs, {"humans=1:99"});
+    experiment.setDesign(designOf(DesignKind::lhs, {"humans=1:99"}));
     const RunPlan plan = runPlanOf(experiment);
     ASSERT_NE(plan.design(), nullptr);
     EXPECT_EQ(plan.settings(), 5);
@@ -136,7 +136,7 @@ TEST(DesignPlan, RunsEveryPointWithTheSameSeeds) {
         const DesignPoint& point = plan.design()->points[static_cast<std::size_t>(run / 3)];
         EXPECT_EQ(config.seed, 40u + static_cast<unsigned>(run % 3));
         EXPECT_EQ(config.population.humans,
-                  static_cast<int>(designValue(experiment.design.vary[0], point.unit[0]).value));
+                  static_cast<int>(designValue(experiment.design().vary[0], point.unit[0]).value));
     }
 }
 

@@ -74,6 +74,34 @@ def test_bad_experiments_are_refused_with_one_line(tmp_path):
     assert not os.path.exists(tmp_path / "never")
 
 
+# experiment()'s keywords and the dreadmoor-sim options that say the same
+REFUSED = [
+    ({"runs": 10, "max_runs": 5}, ["--runs", 10, "--max-runs", 5]),
+    ({"runs": 2, "humans": [1, 2, 3], "max_runs": 5},
+     ["--runs", 2, "--humans", "1,2,3", "--max-runs", 5]),
+    ({"humans": "0:100:1", "zombies": "x", "max_runs": 5},
+     ["--humans", "0:100:1", "--zombies", "x", "--max-runs", 5]),
+    ({"dt": [0.05, 0.05]}, ["--dt", "0.05,0.05"]),
+    ({"params": {"reach": [10, -1]}}, ["--set", "reach=10,-1"]),
+    ({"params": {"ladder.near": [100, 700]}}, ["--set", "ladder.near=100,700"]),
+    ({"runs": 2, "seed": 4294967295}, ["--runs", 2, "--seed", 4294967295]),
+    ({"max_agents": 10}, ["--max-agents", 10]),
+]
+
+
+@pytest.mark.parametrize("keywords,options", REFUSED)
+def test_a_bad_experiment_is_refused_with_the_command_lines_line(tmp_path, sim, keywords,
+                                                                   options):
+    seed = [] if "--seed" in options else ["--seed", 1]
+    done = sim(*seed, *options, "--seconds", 0, check=False)
+    assert done.returncode == 2
+    line = done.stderr.strip().splitlines()[-1].removeprefix("dreadmoor-sim: ")
+    with pytest.raises(ValueError) as refused:
+        dreadmoor.experiment(tmp_path / "never", **{"seed": 1, **keywords})
+    assert str(refused.value) == line
+    assert not os.path.exists(tmp_path / "never")
+
+
 def test_a_folder_of_another_experiment_is_refused(tmp_path):
     dreadmoor.experiment(tmp_path, seed=1, runs=1, seconds=2, dt=0.05)
     with pytest.raises(ValueError, match="another experiment|other"):

@@ -16,16 +16,18 @@
 namespace {
 
 ExperimentConfig designOf(DesignKind kind, const std::vector<std::string>& vary, long long size) {
-    ExperimentConfig experiment;
-    experiment.design.kind = kind;
+    DesignConfig design;
+    design.kind = kind;
     for (const std::string& text : vary) {
         DesignRange range;
         EXPECT_EQ(readVary(text, standardGridParameters(), range), "");
-        experiment.design.vary.push_back(range);
+        design.vary.push_back(range);
     }
-    experiment.design.samples = size;
-    experiment.design.trajectories = size;
+    design.samples = size;
+    design.trajectories = size;
+    ExperimentConfig experiment;
     experiment.runs = 2;
+    experiment.setDesign(design);
     return experiment;
 }
 

@@ -7,6 +7,15 @@ namespace {
 
 using Action = ParsedCommandLine::Action;
 
+// The name an output was asked for with; empty when it was not, or is standard output.
+std::string patternOf(const Options& options, const std::string& name) {
+    for (const OutputRequest& output : options.outputs) {
+        if (output.entry->name == name)
+            return output.pattern;
+    }
+    return "";
+}
+
 TEST(CommandLine, DefaultsAreTheWindowProgramsAndTheClock) {
     const ParsedCommandLine parsed = parseCommandLine({});
     ASSERT_EQ(parsed.action, Action::run) << parsed.text;
@@ -21,8 +30,8 @@ TEST(CommandLine, DefaultsAreTheWindowProgramsAndTheClock) {
     EXPECT_EQ(o.experiment.base.every, 1.0);
     EXPECT_EQ(o.experiment.base.maxAgents, 200000u);
     EXPECT_EQ(o.experiment.runs, 1);
-    EXPECT_EQ(o.csvPattern, "");
-    EXPECT_EQ(o.plotPattern, "");
+    EXPECT_EQ(patternOf(o, "csv"), "");
+    EXPECT_EQ(patternOf(o, "plot"), "");
 }
 
 TEST(CommandLine, TakesEveryOption) {
@@ -45,8 +54,8 @@ TEST(CommandLine, TakesEveryOption) {
     EXPECT_EQ(o.experiment.base.seconds, 30.5);
     EXPECT_EQ(o.experiment.base.dt, 0.02);
     EXPECT_EQ(o.experiment.base.every, 0.5);
-    EXPECT_EQ(o.csvPattern, "out-{seed}.csv");
-    EXPECT_EQ(o.plotPattern, "out-{seed}.svg");
+    EXPECT_EQ(patternOf(o, "csv"), "out-{seed}.csv");
+    EXPECT_EQ(patternOf(o, "plot"), "out-{seed}.svg");
     EXPECT_EQ(o.experiment.base.population.humans, 100);
     EXPECT_EQ(o.experiment.base.population.zombies, 3);
     EXPECT_EQ(o.experiment.base.width, 640);
@@ -86,17 +95,17 @@ TEST(CommandLine, GridOptionsKeepTheirOrderAndTheFirstSettingIsTheRun) {
         {"--zombies", "5,10", "--seed", "3", "--dt", "0.05:0.1:0.05", "--runs", "2"});
     ASSERT_EQ(parsed.action, Action::run) << parsed.text;
     const Options& o = parsed.options;
-    ASSERT_EQ(o.experiment.grid.size(), 5u);
-    EXPECT_EQ(o.experiment.grid[0].parameter, standardGridParameters().find("zombies"));
-    EXPECT_EQ(o.experiment.grid[1].parameter, standardGridParameters().find("dt"));
-    EXPECT_EQ(o.experiment.grid[1].values.size(), 2u);
-    EXPECT_EQ(o.experiment.grid[2].parameter, standardGridParameters().find("humans"));
-    EXPECT_EQ(o.experiment.grid[2].values.front().text, "35");
+    ASSERT_EQ(o.experiment.grid().size(), 5u);
+    EXPECT_EQ(o.experiment.grid()[0].parameter, standardGridParameters().find("zombies"));
+    EXPECT_EQ(o.experiment.grid()[1].parameter, standardGridParameters().find("dt"));
+    EXPECT_EQ(o.experiment.grid()[1].values.size(), 2u);
+    EXPECT_EQ(o.experiment.grid()[2].parameter, standardGridParameters().find("humans"));
+    EXPECT_EQ(o.experiment.grid()[2].values.front().text, "35");
     EXPECT_EQ(o.experiment.base.population.zombies, 5);
     EXPECT_EQ(o.experiment.base.dt, 0.05);
     EXPECT_EQ(o.experiment.base.seed, 3u);
-    EXPECT_EQ(o.experiment.grid[4].values.front().text, "768");
-    EXPECT_EQ(parseCommandLine({}).options.experiment.grid[0].values.front().text, "1/60");
+    EXPECT_EQ(o.experiment.grid()[4].values.front().text, "768");
+    EXPECT_EQ(parseCommandLine({}).options.experiment.grid()[0].values.front().text, "1/60");
 }
 
 struct Rejected {

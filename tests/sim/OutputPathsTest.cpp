@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/sim/OutputPaths.h"
+#include "tools/sim/OutputRegistry.h"
 #include "tools/sim/SimOptions.h"
 
 namespace {
@@ -51,8 +52,9 @@ TEST_P(SharedOutputs, AreFoundHoweverTheyAreSpelled) {
     Options options;
     options.experiment.base.seed = 1;
     options.experiment.runs = GetParam().runs;
-    options.csvPattern = dir + "/" + GetParam().csv;
-    options.plotPattern = GetParam().plot.empty() ? "" : dir + "/" + GetParam().plot;
+    options.outputs.push_back({standardOutputs().find("csv"), dir + "/" + GetParam().csv});
+    if (!GetParam().plot.empty())
+        options.outputs.push_back({standardOutputs().find("plot"), dir + "/" + GetParam().plot});
     const std::string problem = firstOutputProblem(options);
     EXPECT_EQ(problem.find("are the same file") != std::string::npos, GetParam().shared) << problem;
 }

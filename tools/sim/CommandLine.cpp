@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -18,6 +19,7 @@
 #include "experiment/ExperimentResume.h"
 #include "output/gnuplot/Gnuplot.h"
 #include "plan/ExperimentRecord.h"
+#include "plan/ExperimentValues.h"
 #include "plan/RunPlan.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -28,9 +30,10 @@
 #include "tools/sim/FolderResume.h"
 #include "tools/sim/GridOptions.h"
 #include "tools/sim/GrowingDesign.h"
+#include "tools/sim/OutputOptions.h"
 #include "tools/sim/OutputPaths.h"
 #include "tools/sim/PlotScaleOption.h"
-#include "tools/sim/RunOutputs.h"
+#include "tools/sim/ResumedRuns.h"
 
 namespace {
 
@@ -133,71 +136,20 @@ const char* const footer =
 
 // The checks that span options; the first problem, or an empty string.
 std::string crossCheck(const Options& options, bool seedGiven) {
-    const std::string problem = checkExperiment(options.experiment);
+    std::string problem = checkExperiment(options.experiment);
+    if (problem.empty())
+        problem = outputsProblem(options);
     if (!problem.empty())
         return problem;
-    if (options.csvPattern == "-" && runPlanOf(options.experiment).runs() > 1)
-        return "--csv - is standard output, which takes the CSV of one run; give several runs "
-               "a file name with {seed}";
-    if (runPlanOf(options.experiment).settings() > 1) {
-        for (const auto& [option, pattern] :
-             {std::pair<const char*, const std::string&>{"--csv", options.csvPattern},
-              {"--plot", options.plotPattern},
-              {"--save-state", options.statePattern},
-              {"--events", options.eventsPattern},
-              {"--epi", options.epiPattern},
-              {"--epi-plot", options.epiPlotPattern},
-              {"--tree", options.treePattern},
-              {"--agents-every", options.agentsPattern}}) {
-            if (!pattern.empty())
-                return std::string(option) + " names a file per seed, which several settings " +
-                       "of a grid would share; give one value to each grid option";
-        }
-    }
-    if (options.experiment.runs > 1 && !options.csvPattern.empty() &&
-        !hasSeedField(options.csvPattern)) {
-        return "--csv needs {seed} in its name when --runs is more than 1";
-    }
-    if (!options.epiPlotPattern.empty() &&
-        plotFormatFor(options.epiPlotPattern) == PlotFormat::unknown)
-        return "--epi-plot " + options.epiPlotPattern + " must end in .png or .svg";
-    const std::string& tree = options.treePattern;  // a name before the extension, too
-    if (!tree.empty() && (tree.size() <= 4 || !endsWith(tree, ".dot")))
-        return "--tree " + options.treePattern + " must end in .dot";
-    for (const auto& [option, pattern] :
-         {std::pair<const char*, const std::string&>{"--epi", options.epiPattern},
-          {"--epi-plot", options.epiPlotPattern},
-          {"--tree", options.treePattern}}) {
-        if (!pattern.empty() && !options.resumePattern.empty())
-            return std::string(option) + " reads the run's events from its start, which a run " +
-                   "resumed from its state has not seen";
-    }
-    if (options.checkpointEvery > 0.0 && options.statePattern.empty())
+    const bool savesState = std::any_of(options.outputs.begin(), options.outputs.end(),
+                                        [](const OutputRequest& o) { return o.entry->savesState; });
+    if (options.checkpointEvery > 0.0 && !savesState)
         return "--checkpoint-every needs --save-state, the file it writes to";
-    if (options.experiment.runs > 1) {
-        if (!options.statePattern.empty() && !hasSeedField(options.statePattern))
-            return "--save-state needs {seed} in its name when --runs is more than 1";
-        for (const auto& [option, pattern] :
-             {std::pair<const char*, const std::string&>{"--events", options.eventsPattern},
-              {"--epi", options.epiPattern},
-              {"--epi-plot", options.epiPlotPattern},
-              {"--tree", options.treePattern},
-              {"--agents-every", options.agentsPattern}}) {
-            if (!pattern.empty() && !hasSeedField(pattern))
-                return std::string(option) + " needs {seed} in its name when --runs is more than 1";
-        }
-        if (!options.resumePattern.empty() && !hasSeedField(options.resumePattern))
+    if (options.experiment.runs > 1 && !options.resumePattern.empty()) {
+        if (!hasSeedField(options.resumePattern))
             return "--resume needs {seed} in its name when --runs is more than 1";
-        if (!options.resumePattern.empty() && !seedGiven)
+        if (!seedGiven)
             return "--resume with --runs needs --seed, the first seed of the files' names";
-    }
-    if (!options.plotPattern.empty()) {
-        if (plotFormatFor(options.plotPattern) == PlotFormat::unknown) {
-            return "--plot " + options.plotPattern + " must end in .png or .svg";
-        }
-        if (options.experiment.runs > 1 && !hasSeedField(options.plotPattern)) {
-            return "--plot needs {seed} in its name when --runs is more than 1";
-        }
     }
     return "";
 }
@@ -209,11 +161,10 @@ int badInput(const std::string& line) {
 
 // The options of the runs themselves: their seeds, length, rows and agent limit.
 void addRunOptions(CLI::App& app, RunConfig& run, Checks& checks) {
-    const long long countMax = std::numeric_limits<long long>::max();
     app.add_option("--seed", run.seed,
-                   "First seed, 0 to 4294967295 (default: the clock, printed on stderr)")
+                   "First seed, " + seedRangeText() + " (default: the clock, printed on stderr)")
         ->type_name("N")
-        ->transform(checks.wholeNumber("--seed", 0, 4294967295LL, "from 0 to 4294967295"));
+        ->transform(checks.with(checkSeedText));
     app.add_option("--seconds", run.seconds, "Simulated seconds to run, 0 or more")
         ->type_name("S")
         ->default_str("600")
@@ -226,27 +177,12 @@ void addRunOptions(CLI::App& app, RunConfig& run, Checks& checks) {
                    "Stop a run, with a message, once its list holds more agents")
         ->type_name("N")
         ->default_str("200000")
-        ->transform(checks.wholeNumber("--max-agents", 1, countMax, "from 1"));
+        ->transform(checks.with(checkMaxAgentsText));
 }
 
-// Where the runs' outputs go, and what is said on the way.
-void addOutputOptions(CLI::App& app, Options& options, Checks& checks, std::string& scale,
-                      std::vector<std::string>& agentsEvery) {
-    app.add_option("--agents-every", agentsEvery,
-                   "Every agent's fields every S simulated seconds into FILE: HDF5 when it ends "
-                   "in .h5, else CSV; {seed} as for --csv")
-        ->type_name("S FILE")
-        ->expected(2)
-        ->allow_extra_args(false);
-    app.add_option("--csv", options.csvPattern,
-                   "CSV of the population over time (default: stdout, or none with --runs); "
-                   "- (or any name of standard output) is standard output")
-        ->type_name("FILE")
-        ->transform(checks.fileName("--csv"));
-    app.add_option("--plot", options.plotPattern,
-                   "Population plot drawn by gnuplot, PNG or SVG by the file's extension")
-        ->type_name("FILE")
-        ->transform(checks.fileName("--plot"));
+// Where the runs' outputs go besides the registry's (OutputOptions), and what is said on the
+// way.
+void addOutputOptions(CLI::App& app, Options& options, Checks& checks, std::string& scale) {
     addPlotScaleOption(app, checks, scale,
                        "Population axis of the plot: auto (logarithmic when the counts span "
                        "more than two decades), linear or log");
@@ -254,31 +190,6 @@ void addOutputOptions(CLI::App& app, Options& options, Checks& checks, std::stri
                    "Folder of the experiment: its tables and pictures (made if missing)")
         ->type_name("DIR")
         ->transform(checks.fileName("--out"));
-    app.add_option("--save-state", options.statePattern,
-                   "The run's state at its end, also when stopped by Ctrl-C or SIGTERM, and at "
-                   "each checkpoint; {seed} stands for each run's seed")
-        ->type_name("FILE")
-        ->transform(checks.fileName("--save-state"));
-    app.add_option("--events", options.eventsPattern,
-                   "Event log: a row per infection, rising, birth and zombie death, in the "
-                   "order they happen; {seed} stands for each run's seed")
-        ->type_name("FILE")
-        ->transform(checks.fileName("--events"));
-    app.add_option("--epi", options.epiPattern,
-                   "The run's epidemic measures (R0, R by generation, intervals, attack rate, "
-                   "peak, doubling time) as a one-row CSV; {seed} as for --csv")
-        ->type_name("FILE")
-        ->transform(checks.fileName("--epi"));
-    app.add_option("--epi-plot", options.epiPlotPattern,
-                   "The epidemic curve (infections, risings, zombie deaths per second with the "
-                   "living) and R by generation, drawn by gnuplot, PNG or SVG by the extension")
-        ->type_name("FILE")
-        ->transform(checks.fileName("--epi-plot"));
-    app.add_option("--tree", options.treePattern,
-                   "The transmission tree as a Graphviz file FILE.dot, drawn to FILE.svg by "
-                   "dot where installed; {seed} as for --csv")
-        ->type_name("FILE.dot")
-        ->transform(checks.fileName("--tree"));
     app.add_option("--checkpoint-every", options.checkpointEvery,
                    "Simulated seconds between states written to the --save-state file")
         ->type_name("S")
@@ -296,7 +207,7 @@ CLI::Option* addExperimentOptions(CLI::App& app, Options& options, Checks& check
                    "name stands for each run's seed")
         ->type_name("N")
         ->default_str("1")
-        ->transform(checks.wholeNumber("--runs", 1, maxSeedsPerSetting, "from 1 to 100000"));
+        ->transform(checks.with(checkRunsText));
     app.add_option("--shard", shard,
                    "Run only the runs whose number is K modulo N, into the --out folder of this "
                    "shard; `dreadmoor-sim merge` joins the shards")
@@ -304,8 +215,8 @@ CLI::Option* addExperimentOptions(CLI::App& app, Options& options, Checks& check
     app.add_option("--max-runs", options.maxRuns,
                    "Refuse an experiment of more runs (settings times --runs)")
         ->type_name("N")
-        ->default_str("100000")
-        ->transform(checks.wholeNumber("--max-runs", 1, maxExperimentRuns, "from 1 to 10000000"));
+        ->default_str(std::to_string(defaultMaxRuns))
+        ->transform(checks.with(checkMaxRunsText));
     return app
         .add_option("--resume", options.resumePattern,
                     "Go on with the run a state file holds, to --seconds in all; its seed, "
@@ -316,26 +227,11 @@ CLI::Option* addExperimentOptions(CLI::App& app, Options& options, Checks& check
         ->expected(0, 1);
 }
 
-// --agents-every S FILE: the seconds by the number grammar, and a name.
-std::string readAgentsEvery(const std::vector<std::string>& values, Options& options) {
-    if (values.empty())
-        return "";
-    std::string every = values[0];
-    const std::string problem = checkSecondsText(
-        "--agents-every", false, [](double) { return std::string(); }, every);
-    if (!problem.empty())
-        return problem;
-    readSeconds(every, options.agentsEvery);
-    if (values.size() < 2 || values[1].empty())
-        return "--agents-every needs the seconds and then a file name";
-    options.agentsPattern = values[1];
-    return "";
-}
-
 // What the parsed options say together, once the grid is read; the first refusal, or an
 // empty string.
 std::string readAfterParsing(const CLI::App& app, const std::string& shard,
-                             const CLI::Option* resume, Options& options) {
+                             const CLI::Option* resume, const GridParameters& parameters,
+                             Options& options) {
     if (!shard.empty()) {
         const std::string problem = readShard(shard, options.experiment.shard);
         if (!problem.empty())
@@ -357,14 +253,18 @@ std::string readAfterParsing(const CLI::App& app, const std::string& shard,
         return "--resume needs a file name without a line break";
     }
     options.seedFromClock = app.count("--seed") == 0;
-    if (!options.resumePattern.empty()) {
-        for (const char* fromTheFile :
-             {"--dt", "--humans", "--zombies", "--width", "--height", "--max-agents"}) {
-            if (app.count(fromTheFile) != 0) {
-                return std::string(fromTheFile) + " comes from the state that --resume " +
-                       "reads; it cannot be given with it";
-            }
-        }
+    if (options.resumePattern.empty())
+        return "";
+    // A state holds every value of its run but the model's parameters, which fork it.
+    std::vector<std::string> fromTheFile;
+    for (const GridParameter& parameter : parameters.all()) {
+        if (!parameter.setWithSet)
+            fromTheFile.push_back(optionOf(parameter));
+    }
+    fromTheFile.push_back("--max-agents");
+    for (const std::string& option : fromTheFile) {
+        if (app.count(option) != 0)
+            return option + " comes from the state that --resume reads; it cannot be given with it";
     }
     return "";
 }
@@ -372,13 +272,13 @@ std::string readAfterParsing(const CLI::App& app, const std::string& shard,
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
-                                   const GridParameters& parameters) {
+                                   const GridParameters& parameters,
+                                   const OutputRegistry& outputs) {
     ParsedCommandLine parsed;
     Options& options = parsed.options;
     Checks checks;
     std::string scale;
     std::string shard;
-    std::vector<std::string> agentsEvery;
 
     CLI::App app(
         "Runs the Dreadmoor outbreak without a window, as fast as the machine allows: the\n"
@@ -391,7 +291,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
     const GridOptions grid(app, parameters);
     const DesignOptions design(app, checks);
     const CLI::Option* resume = addExperimentOptions(app, options, checks, shard);
-    addOutputOptions(app, options, checks, scale, agentsEvery);
+    const OutputOptions outputOptions(app, outputs, checks);
+    addOutputOptions(app, options, checks, scale);
 
     bool answered = false;
     if (!parseArguments(app, args, checks, answered, parsed.text)) {
@@ -401,11 +302,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
     }
     parsed.text = grid.read(app, options.maxRuns, options.experiment, options.given);
     if (parsed.text.empty())
-        parsed.text = readAfterParsing(app, shard, resume, options);
+        parsed.text = readAfterParsing(app, shard, resume, parameters, options);
     if (parsed.text.empty())
         parsed.text = design.read(parameters, options);
     if (parsed.text.empty())
-        parsed.text = readAgentsEvery(agentsEvery, options);
+        parsed.text = outputOptions.read(options);
     if (!parsed.text.empty())
         return parsed;
     options.plotScale = plotScaleOf(scale);
@@ -413,6 +314,31 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
     if (parsed.text.empty())
         parsed.action = ParsedCommandLine::Action::run;
     return parsed;
+}
+
+// What the experiment's folder holds: the runs done, a design grown there, an experiment
+// stopped that only --resume may go on with. The refusal, or an empty string.
+std::string prepareFolder(Options& options, ResumePoint& resumePoint) {
+    takeGrownDesign(options);
+    const std::string folder =
+        findResumePoint(options.outDir, options.experiment, options.resumeExperiment, resumePoint);
+    if (!folder.empty())
+        return folder;
+    if (options.resumeExperiment && !leftToRun(options.experiment, resumePoint)) {
+        std::fprintf(stderr, "dreadmoor-sim: all runs in %s were done already: %s\n",
+                     options.outDir.c_str(),
+                     options.experiment.shard.whole()
+                         ? "its tables are written again, its summary and pictures drawn again"
+                         : "its tables are written again");
+    }
+    long long finished = 0;
+    long long runs = 0;
+    if (!options.resumeExperiment && holdsUnfinishedExperiment(options, finished, runs)) {
+        return "--out " + options.outDir + " holds this experiment, stopped with " +
+               std::to_string(finished) + " of its " + std::to_string(runs) +
+               " runs finished: add --resume to go on with it, or give another folder";
+    }
+    return "";
 }
 
 // What the options need before anything runs: the experiment of a folder to go on with, the
@@ -432,44 +358,21 @@ std::string prepareRuns(Options& options, ResumePoint& resumePoint) {
             return problem;
     } else if (options.seedFromClock) {
         // The window program's seed source; kept low enough that every seed of --runs fits.
-        const std::uint64_t room = std::uint64_t{std::numeric_limits<std::uint32_t>::max()} -
-                                   static_cast<std::uint64_t>(options.experiment.runs - 1) + 1;
-        options.experiment.base.seed = static_cast<std::uint32_t>(millisecondClock() % room);
+        const auto room =
+            static_cast<std::uint64_t>(largestSeed - (options.experiment.runs - 1) + 1);
+        options.experiment.setSeed(static_cast<std::uint32_t>(millisecondClock() % room));
     }
-    if (!options.plotPattern.empty() && !gnuplotOnPath())
-        return "--plot needs gnuplot (Debian package gnuplot-nox), which is not on the PATH";
-    if (!options.epiPlotPattern.empty() && !gnuplotOnPath())
-        return "--epi-plot needs gnuplot (Debian package gnuplot-nox), which is not on the PATH";
+    for (const OutputRequest& output : options.outputs) {
+        if (output.entry->drawnByGnuplot && !gnuplotOnPath())
+            return optionOf(*output.entry) +
+                   " needs gnuplot (Debian package gnuplot-nox), which is not on the PATH";
+    }
     // The checks above refused a name of standard output for several runs.
-    if (namesStandardOutput(options.csvPattern)) {
-        options.csvPattern.clear();
-        options.csvOnStdout = true;
-    }
-    const std::string problem = firstOutputProblem(options);
-    if (!problem.empty())
-        return problem;
-    if (!options.outDir.empty()) {
-        takeGrownDesign(options);
-        const std::string folder = findResumePoint(options.outDir, options.experiment,
-                                                   options.resumeExperiment, resumePoint);
-        if (!folder.empty())
-            return folder;
-        long long finished = 0;
-        long long runs = 0;
-        if (options.resumeExperiment && !leftToRun(options.experiment, resumePoint)) {
-            std::fprintf(stderr, "dreadmoor-sim: all runs in %s were done already: %s\n",
-                         options.outDir.c_str(),
-                         options.experiment.shard.whole()
-                             ? "its tables are written again, its summary and pictures drawn again"
-                             : "its tables are written again");
-        }
-        if (!options.resumeExperiment && holdsUnfinishedExperiment(options, finished, runs)) {
-            return "--out " + options.outDir + " holds this experiment, stopped with " +
-                   std::to_string(finished) + " of its " + std::to_string(runs) +
-                   " runs finished: add --resume to go on with it, or give another folder";
-        }
-    }
-    return "";
+    takeStandardOutput(options);
+    std::string problem = firstOutputProblem(options);
+    if (problem.empty() && !options.outDir.empty())
+        problem = prepareFolder(options, resumePoint);
+    return problem;
 }
 
 // After a stop, how to go on with an experiment that is not finished: the same command with
@@ -520,10 +423,12 @@ int runCommandLineTool(int argc, char** argv) {
         return 1;
     }
 
-    // With the CSV on standard output the summary must not mix into it.
-    const bool csvOnStdout = wantsCsv(options) && options.csvPattern.empty();
-    std::FILE* const summaryOut = csvOnStdout ? stderr : stdout;
-    const int status = options.experiment.design.untilCi > 0.0
+    // With an output on standard output the summary must not mix into it.
+    const bool outputOnStdout =
+        std::any_of(options.outputs.begin(), options.outputs.end(),
+                    [](const OutputRequest& output) { return output.pattern.empty(); });
+    std::FILE* const summaryOut = outputOnStdout ? stderr : stdout;
+    const int status = options.experiment.design().untilCi > 0.0
                            ? runUntilNarrow(options, summaryOut, resumePoint)
                            : runReportedBatch(options, summaryOut, resumePoint);
     if (stopSignal() != 0) {

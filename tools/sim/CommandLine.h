@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/sim/OutputRegistry.h"
 #include "tools/sim/SimOptions.h"
 
 struct ParsedCommandLine {
@@ -18,7 +19,8 @@ struct ParsedCommandLine {
 // one line that names the option. Looks at no file; output paths are checked by the caller
 // once the seeds are known.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
-                                   const GridParameters& parameters = standardGridParameters());
+                                   const GridParameters& parameters = standardGridParameters(),
+                                   const OutputRegistry& outputs = standardOutputs());
 
 // The whole program: parses argv, checks the outputs, runs the batch and reports. Returns
 // the exit status: 0 done, 1 an output failed, 2 bad input. A run stopped by SIGINT or

@@ -1,10 +1,13 @@
 #include "tools/sim/DesignOptions.h"
 
+#include <utility>
+
+#include "plan/DesignConfig.h"
 #include "plan/ExperimentConfig.h"
-#include "plan/RunPlan.h"
 
 DesignOptions::DesignOptions(CLI::App& app, Checks& checks) {
     const long long most = maxExperimentRuns;
+    const std::string fromTwo = "from 2 to " + std::to_string(most);
     design_ = app.add_option("--design", kind_,
                              "A sampling design over the --vary ranges in place of a grid, its "
                              "points the settings: morris, sobol or lhs")
@@ -19,12 +22,12 @@ DesignOptions::DesignOptions(CLI::App& app, Checks& checks) {
         app.add_option("--samples", samples_,
                        "Sobol: base samples N, so N(k+2) points for k parameters; lhs: points")
             ->type_name("N")
-            ->transform(checks.wholeNumber("--samples", 2, most, "from 2 to 10000000"));
+            ->transform(checks.wholeNumber("--samples", 2, most, fromTwo));
     trajectoriesOption_ =
         app.add_option("--trajectories", trajectories_,
                        "Morris: trajectories R, so R(k+1) points for k parameters")
             ->type_name("N")
-            ->transform(checks.wholeNumber("--trajectories", 2, most, "from 2 to 10000000"));
+            ->transform(checks.wholeNumber("--trajectories", 2, most, fromTwo));
     levelsOption_ = app.add_option("--levels", levels_, "Morris: levels of each parameter, even")
                         ->type_name("P")
                         ->default_str("4")
@@ -45,7 +48,7 @@ std::string DesignOptions::read(const GridParameters& parameters, Options& optio
         }
         return "";
     }
-    DesignConfig& design = experiment.design;
+    DesignConfig design;
     std::string problem = readDesignKind(kind_, design.kind);
     if (!problem.empty())
         return problem;
@@ -81,7 +84,7 @@ std::string DesignOptions::read(const GridParameters& parameters, Options& optio
     problem = checkDesign(design);
     if (!problem.empty())
         return problem;
-    for (const GridAxis& axis : experiment.grid) {
+    for (const GridAxis& axis : experiment.grid()) {
         if (axis.values.size() > 1)
             return "--design makes the settings from its --vary ranges; " +
                    optionOf(*axis.parameter) + " has " + std::to_string(axis.values.size()) +
@@ -97,6 +100,6 @@ std::string DesignOptions::read(const GridParameters& parameters, Options& optio
                std::to_string(experiment.runs) + ", more runs than --max-runs " +
                std::to_string(options.maxRuns) + " allows";
     options.given.insert("design");
-    experiment.base = runPlanOf(experiment).configOf(0, experiment.base);
+    experiment.setDesign(std::move(design));
     return "";
 }

@@ -17,8 +17,6 @@ std::string takeRecordedExperiment(Options& options) {
         return "--resume: " + recordPathIn(options.outDir) + " cannot be read: " + problem;
     const ExperimentConfig& given = options.experiment;
     const auto was = [&](const std::string& name) { return options.given.count(name) != 0; };
-    if (was("seed"))
-        merged.base.seed = given.base.seed;
     if (was("seconds"))
         merged.base.seconds = given.base.seconds;
     if (was("every"))
@@ -29,20 +27,23 @@ std::string takeRecordedExperiment(Options& options) {
         merged.runs = given.runs;
     if (was("shard"))
         merged.shard = given.shard;
-    if (was("design"))
-        merged.design = given.design;
-    for (const GridAxis& axis : given.grid) {
+    std::vector<GridAxis> grid = merged.grid();
+    for (const GridAxis& axis : given.grid()) {
         if (!was(axis.parameter->name))
             continue;
-        const auto recorded =
-            std::find_if(merged.grid.begin(), merged.grid.end(),
-                         [&](const GridAxis& other) { return other.parameter == axis.parameter; });
-        if (recorded != merged.grid.end())
+        const auto recorded = std::find_if(grid.begin(), grid.end(), [&](const GridAxis& other) {
+            return other.parameter == axis.parameter;
+        });
+        if (recorded != grid.end())
             *recorded = axis;
         else
-            merged.grid.push_back(axis);
+            grid.push_back(axis);
     }
-    merged.base = runPlanOf(merged).configOf(0, merged.base);
+    merged.setGrid(std::move(grid));
+    if (was("design"))
+        merged.setDesign(given.design());
+    if (was("seed"))
+        merged.setSeed(given.base.seed);
     options.experiment = merged;
     options.resumePattern = merged.from;
     options.seedFromClock = false;

@@ -2,27 +2,7 @@
 
 #include <algorithm>
 
-#include "plan/RunPlan.h"
-
-namespace {
-
-// The decimal digits of number times factor, exact however long: a refused grid's run count
-// can be far beyond any integer type (five axes of ten million values).
-std::string timesText(const std::string& number, unsigned long long factor) {
-    std::string product;
-    unsigned long long carry = 0;
-    for (auto digit = number.rbegin(); digit != number.rend(); ++digit) {
-        carry += static_cast<unsigned long long>(*digit - '0') * factor;
-        product.insert(product.begin(), static_cast<char>('0' + carry % 10));
-        carry /= 10;
-    }
-    for (; carry > 0; carry /= 10)
-        product.insert(product.begin(), static_cast<char>('0' + carry % 10));
-    const std::string::size_type first = product.find_first_not_of('0');
-    return first == std::string::npos ? "0" : product.substr(first);
-}
-
-}  // namespace
+#include "plan/GridAssembly.h"
 
 GridOptions::GridOptions(CLI::App& app, const GridParameters& parameters)
     : parameters_(parameters) {
@@ -110,47 +90,10 @@ std::string GridOptions::read(const CLI::App& app, long long maxRuns, Experiment
     const std::string problem = givenInOrder(app, order);
     if (!problem.empty())
         return problem;
-    for (const Given& given : order)
-        named.insert(given.parameter->name);
-    for (const Option& option : options_) {
-        const bool given = std::any_of(order.begin(), order.end(), [&](const Given& g) {
-            return g.parameter == option.parameter;
-        });
-        if (option.parameter->alwaysInTables && !given)
-            order.push_back({option.parameter, option.text, false});
+    std::vector<GivenValues> given;
+    for (const Given& one : order) {
+        named.insert(one.parameter->name);
+        given.push_back({one.parameter, one.text});
     }
-
-    experiment.grid.clear();
-    experiment.parameters = &parameters_;
-    // Counted without overflow: the settings as exact decimal digits, and as a number only
-    // while it is within maxRuns, which no product beyond it can come back to.
-    std::string settingsText = "1";
-    long long settings = 1;
-    bool tooMany = false;
-    for (const Given& given : order) {
-        GridAxis axis;
-        axis.parameter = given.parameter;
-        const std::string name = optionOf(*given.parameter);
-        const std::string refused = parseGridValues(
-            name, given.text, [&](std::string& text) { return given.parameter->check(name, text); },
-            maxRuns, axis.values);
-        if (!refused.empty())
-            return refused;
-        const auto values = static_cast<long long>(axis.values.size());
-        settingsText = timesText(settingsText, static_cast<unsigned long long>(values));
-        tooMany = tooMany || (values > 0 && settings > maxRuns / values);
-        if (!tooMany)
-            settings *= values;
-        experiment.grid.push_back(std::move(axis));
-    }
-    if (tooMany || settings > maxRuns / experiment.runs) {
-        const std::string runs =
-            timesText(settingsText, static_cast<unsigned long long>(experiment.runs));
-        return "the experiment has " + runs + " runs (" + settingsText +
-               (settingsText == "1" ? " setting" : " settings") + " times --runs " +
-               std::to_string(experiment.runs) + "), more than --max-runs " +
-               std::to_string(maxRuns) + " allows";
-    }
-    experiment.base = runPlanOf(experiment).configOf(0, experiment.base);
-    return "";
+    return assembleGrid(parameters_, given, maxRuns, experiment);
 }

@@ -19,11 +19,10 @@ public:
     // Adds --NAME for every parameter that has an option of its own, and --set and --params.
     GridOptions(CLI::App& app, const GridParameters& parameters);
 
-    // Fills the experiment's grid (the parameters given first, in their order on the command
-    // line, a --params file's in the file's order where it is named, then the others the
-    // tables always show, with their one value) and its base with the first setting; checks
-    // that the settings times its runs are at most maxRuns; names the parameters given. Returns
-    // the refusal, or an empty string.
+    // Fills the experiment's grid as assembleGrid (GridAssembly.h) makes it from the
+    // parameters given, in their order on the command line (a --params file's in the file's
+    // order where it is named, --set in place of the file's value); names the parameters
+    // given. Returns the refusal, or an empty string.
     std::string read(const CLI::App& app, long long maxRuns, ExperimentConfig& experiment,
                      std::set<std::string>& given) const;
 

@@ -27,7 +27,7 @@ int runUntilNarrow(Options& options, std::FILE* summaryOut, ResumePoint resume) 
         const int status = runReportedBatch(options, summaryOut, resume);
         if (status != 0 || stopSignal() != 0)
             return status;
-        const DesignConfig& design = experiment.design;
+        const DesignConfig& design = experiment.design();
         const double widest = widestInterval(sensitivityIn(options.outDir, runPlanOf(experiment)));
         char width[64];
         std::snprintf(width, sizeof width, "the widest interval is %.6g", widest);
@@ -51,7 +51,7 @@ int runUntilNarrow(Options& options, std::FILE* summaryOut, ResumePoint resume) 
                                     : "not narrower than --until-ci " + design.untilCiText;
         std::fprintf(stderr, "dreadmoor-sim: %s at %s, %s: going on with %s\n", width,
                      sizeText(design).c_str(), why.c_str(), sizeText(larger).c_str());
-        experiment.design = larger;
+        experiment.setDesign(larger);
         resume = finishedRunsIn(options.outDir, runPlanOf(experiment), experiment.base);
         if (!resume.problem.empty()) {
             std::fprintf(stderr, "dreadmoor-sim: %s\n", resume.problem.c_str());
@@ -63,14 +63,18 @@ int runUntilNarrow(Options& options, std::FILE* summaryOut, ResumePoint resume) 
 void takeGrownDesign(Options& options) {
     ExperimentConfig& experiment = options.experiment;
     std::string text;
-    if (experiment.design.untilCi <= 0.0 || !readRecordIn(options.outDir, text).empty())
+    if (experiment.design().untilCi <= 0.0 || !readRecordIn(options.outDir, text).empty())
         return;
     ExperimentConfig recorded;
     if (!readExperimentRecord(text, *experiment.parameters, recorded).empty())
         return;
+    DesignConfig design = experiment.design();
+    design.samples = recorded.design().samples;
+    design.trajectories = recorded.design().trajectories;
+    if (sizeOf(design) <= sizeOf(experiment.design()))
+        return;
     ExperimentConfig grown = experiment;
-    grown.design.samples = recorded.design.samples;
-    grown.design.trajectories = recorded.design.trajectories;
-    if (sizeOf(grown.design) > sizeOf(experiment.design) && experimentRecord(grown) == text)
+    grown.setDesign(design);
+    if (experimentRecord(grown) == text)
         experiment = grown;
 }

@@ -13,9 +13,8 @@
 #include <unordered_map>
 
 #include "experiment/FolderNames.h"
-#include "plan/RunPlan.h"
 #include "platform/Files.h"
-#include "tools/sim/EventOutputs.h"
+#include "tools/sim/OutputRegistry.h"
 #include "tools/sim/SimOptions.h"
 
 namespace {
@@ -102,26 +101,15 @@ bool namesStandardOutput(const std::string& path) {
            named.st_dev == out.st_dev && named.st_ino == out.st_ino;
 }
 
-bool wantsCsv(const Options& options) {
-    // The folder first: a run of a large design asks this, and needs no plan to be told.
-    return (options.outDir.empty() && runPlanOf(options.experiment).runs() == 1) ||
-           !options.csvPattern.empty() || options.csvOnStdout;
-}
-
-std::string csvPathFor(const Options& options, std::uint32_t seed) {
-    return expandSeed(options.csvPattern, seed);
-}
-
-std::string plotPathFor(const Options& options, std::uint32_t seed) {
-    return expandSeed(options.plotPattern, seed);
-}
-
-std::string statePathFor(const Options& options, std::uint32_t seed) {
-    return expandSeed(options.statePattern, seed);
-}
-
 std::string resumePathFor(const Options& options, std::uint32_t seed) {
     return expandSeed(options.resumePattern, seed);
+}
+
+void takeStandardOutput(Options& options) {
+    for (OutputRequest& output : options.outputs) {
+        if (!output.entry->onStandardOutput.empty() && namesStandardOutput(output.pattern))
+            output.pattern.clear();
+    }
 }
 
 namespace {
@@ -190,24 +178,8 @@ std::string firstOutputProblem(const Options& options) {
     const std::string folder = experimentFolderProblem(options.outDir);
     if (!folder.empty())
         return folder;
-    struct Output {
-        const char* option;
-        const std::string* pattern;
-    };
-    // The tree's picture is an output of its own, beside the DOT file.
-    const std::string treePicture =
-        options.treePattern.empty() ? "" : treePictureOf(options.treePattern);
-    const Output outputs[] = {{"--csv", &options.csvPattern},
-                              {"--plot", &options.plotPattern},
-                              {"--save-state", &options.statePattern},
-                              {"--events", &options.eventsPattern},
-                              {"--epi", &options.epiPattern},
-                              {"--epi-plot", &options.epiPlotPattern},
-                              {"--tree", &options.treePattern},
-                              {"--tree", &treePicture},
-                              {"--agents-every", &options.agentsPattern}};
     struct Claim {
-        const char* option;
+        std::string option;
         std::string path;
     };
     std::unordered_map<std::string, Claim> claimed;
@@ -218,29 +190,30 @@ std::string firstOutputProblem(const Options& options) {
     }
     for (long long i = 0; i < options.experiment.runs; ++i) {
         const auto seed = static_cast<std::uint32_t>(options.experiment.base.seed + i);
-        for (const Output& output : outputs) {
-            if (output.pattern->empty())
+        for (const OutputRequest& output : options.outputs) {
+            if (output.pattern.empty())
                 continue;
-            const std::string path = expandSeed(*output.pattern, seed);
-            const std::string own = experimentFileProblem(path, options.outDir);
-            if (!own.empty())
-                return std::string(output.option) + " " + path + " " + own;
-            std::string why = nameTooLong(path);
-            if (why.empty())
-                why = whyNotWritable(path);
-            if (!why.empty())
-                return std::string(output.option) + ": cannot write " + path + ": " + why;
-            const std::string identity = identityOf(path);
-            const auto input = resumed.find(identity);
-            if (input != resumed.end() &&
-                (output.pattern != &options.statePattern || input->second != seed)) {
-                return std::string(output.option) + " " + path + " would replace the state " +
-                       "that --resume reads";
-            }
-            const auto [earlier, fresh] = claimed.emplace(identity, Claim{output.option, path});
-            if (!fresh) {
-                return std::string(earlier->second.option) + " " + earlier->second.path + " and " +
-                       output.option + " " + path + " are the same file";
+            const std::string option = optionOf(*output.entry);
+            for (const std::string& path : filesOf(*output.entry, pathOf(output, seed))) {
+                const std::string own = experimentFileProblem(path, options.outDir);
+                if (!own.empty())
+                    return option + " " + path + " " + own;
+                std::string why = nameTooLong(path);
+                if (why.empty())
+                    why = whyNotWritable(path);
+                if (!why.empty())
+                    return option + ": cannot write " + path + ": " + why;
+                const std::string identity = identityOf(path);
+                const auto input = resumed.find(identity);
+                if (input != resumed.end() &&
+                    (!output.entry->savesState || input->second != seed)) {
+                    return option + " " + path + " would replace the state that --resume reads";
+                }
+                const auto [earlier, fresh] = claimed.emplace(identity, Claim{option, path});
+                if (!fresh) {
+                    return earlier->second.option + " " + earlier->second.path + " and " + option +
+                           " " + path + " are the same file";
+                }
             }
         }
     }

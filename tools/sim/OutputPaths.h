@@ -20,17 +20,12 @@ std::string expandSeed(const std::string& pattern, std::uint32_t seed);
 // replaced under it, a closed pipe taken for a failure, the summary mixed into the rows.
 bool namesStandardOutput(const std::string& path);
 
-// Whether a run writes a CSV at all (several runs without --csv do not), and where: empty
-// for standard output.
-bool wantsCsv(const Options& options);
-std::string csvPathFor(const Options& options, std::uint32_t seed);
-
-// Where one run's plot goes; empty for none.
-std::string plotPathFor(const Options& options, std::uint32_t seed);
-
-// Where one run's state goes, and where the state it resumes comes from; empty for none.
-std::string statePathFor(const Options& options, std::uint32_t seed);
+// Where the state that --resume names for a run of that seed is.
 std::string resumePathFor(const Options& options, std::uint32_t seed);
+
+// The outputs that may be standard output and name it ("-", /dev/stdout, the very file
+// standard output is open on) are written to it: their name is emptied.
+void takeStandardOutput(Options& options);
 
 // Whether a file could be written at path, checked before anything is written so that a
 // bad path stops the program before any output exists. Empty when it could, else a reason.
@@ -42,6 +37,6 @@ std::string experimentFolderProblem(const std::string& dir);
 
 // The first output of any run that could not be written, or two outputs that are one file
 // (however spelled: ./, .., symbolic and hard links, {seed}), as one line; empty when all
-// are fine. The experiment's folder is checked first. Only a run's own state may replace the state
-// it resumes. Checked before the first run starts, so that nothing is written at all.
+// are fine. The experiment's folder is checked first. Only a run's own state may replace the
+// state it resumes. Checked before the first run starts, so that nothing is written at all.
 std::string firstOutputProblem(const Options& options);

@@ -2,27 +2,30 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "output/gnuplot/PlotScale.h"
 #include "plan/ExperimentConfig.h"
+
+struct OutputEntry;
+
+// An output each run writes (OutputRegistry.h), as the command line asked for it.
+struct OutputRequest {
+    const OutputEntry* entry = nullptr;
+    std::string pattern;  // {seed} for each run's seed; empty: standard output
+    double every = 0.0;   // simulated seconds between takes, for an output given them
+};
 
 // What dreadmoor-sim is asked to do, checked: the runs, and where their outputs go.
 struct Options {
     ExperimentConfig experiment;  // experiment.base.seed is the first seed unless seedFromClock
     bool seedFromClock = true;    // no --seed given
-    long long maxRuns = 100000;   // settings times runs at most
-    std::string csvPattern;       // empty: standard output for one run, no CSV for several
-    bool csvOnStdout = false;     // --csv named standard output (csvPattern is then empty)
-    std::string plotPattern;      // empty: no plot
+    long long maxRuns = defaultMaxRuns;  // settings times runs at most
+    // The outputs of each run, in the order they are checked in (OutputTakes): those asked
+    // for, and standard output's CSV for a single run without --out.
+    std::vector<OutputRequest> outputs;
     PlotScale plotScale = PlotScale::automatic;
-    std::string statePattern;       // empty: no state file
-    std::string eventsPattern;      // empty: no event log
-    std::string epiPattern;         // empty: no epidemic measures
-    std::string epiPlotPattern;     // empty: no epidemic picture
-    double agentsEvery = 0;         // simulated seconds between agent snapshots; 0: none
-    std::string agentsPattern;      // where they go: HDF5 for a name ending in .h5, else CSV
-    std::string treePattern;        // empty: no transmission tree; else a name ending in .dot
-    double checkpointEvery = 0;     // simulated seconds between checkpoints; 0: none
+    double checkpointEvery = 0;     // simulated seconds between states saved; 0: none
     std::string resumePattern;      // empty: runs from their start
     std::string outDir;             // the experiment's folder; empty: none
     bool resumeExperiment = false;  // go on with the experiment in outDir

@@ -1,5 +1,6 @@
 #include "tools/view/ViewerCommandLine.h"
 
+#include "agents/ModelParamCheck.h"
 #include "cli/OptionChecks.h"
 #include "cli/ParamSettings.h"
 
@@ -21,12 +22,12 @@ std::string readSettings(const std::string& paramsFile, const std::vector<std::s
             return problem;
         settings.push_back(setting);
     }
+    // Each value alone: how they go together is judged once they are set on the run's own.
     ModelParams checked;
     for (std::size_t i = 0; i < settings.size(); ++i) {
         const std::string problem =
             applySetting(i < fromFile ? "--params" : "--set", settings[i], checked);
-        // The bands' order is judged once all are set, against the run's own.
-        if (!problem.empty() && problem.rfind("the ladder", 0) != 0)
+        if (!problem.empty())
             return problem;
     }
     return "";
@@ -35,10 +36,12 @@ std::string readSettings(const std::string& paramsFile, const std::vector<std::s
 }  // namespace
 
 std::string applySettings(const std::vector<ParamSetting>& settings, ModelParams& params) {
-    std::string problem;
-    for (const ParamSetting& setting : settings)
-        problem = applySetting("--set", setting, params);
-    return problem;
+    for (const ParamSetting& setting : settings) {
+        const std::string problem = applySetting("--set", setting, params);
+        if (!problem.empty())
+            return problem;
+    }
+    return settings.empty() ? "" : modelParamProblem(params);
 }
 
 ParsedViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& args) {
@@ -67,9 +70,9 @@ ParsedViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& a
     addVersionFlag(app);
     app.add_option("FILE", options.stateFile, "A state file to open (instead of --seed)")
         ->transform(checks.fileName("FILE"));
-    app.add_option("--seed", options.run.seed, "Seed of the run, 0 to 4294967295")
+    app.add_option("--seed", options.run.seed, "Seed of the run, " + seedRangeText())
         ->type_name("N")
-        ->transform(checks.wholeNumber("--seed", 0, 4294967295LL, "from 0 to 4294967295"));
+        ->transform(checks.with(checkSeedText));
     app.add_option("--dt", options.run.dt, "Fixed time step in seconds, more than 0")
         ->type_name("S")
         ->default_str("1/60")

@@ -1,0 +1,137 @@
+#include "tools/sim/EventWriters.h"
+
+#include <vector>
+
+#include "epidemic/TransmissionTree.h"
+#include "output/csv/EpidemicCsv.h"
+#include "output/csv/EventsCsv.h"
+#include "output/gnuplot/EpidemicPlot.h"
+#include "output/graphviz/Dot.h"
+#include "platform/LineFile.h"
+#include "platform/StopSignals.h"
+
+namespace {
+
+// A file of one go, written whole once the run is over; the reason it could not be, or an
+// empty string.
+std::string writeWhole(const std::string& path, const std::string& text,
+                       const std::atomic<bool>* stop) {
+    LineFile file(path, stop);
+    if (file.writeFirstLine(text) && file.finish())
+        return "";
+    return file.error();
+}
+
+class EventLog : public OutputWriter {
+public:
+    explicit EventLog(const OutputOpening& opening)
+        : file_(opening.path, opening.context.stop()), reporting_(opening.context.reporting()) {}
+
+    bool start() override { return file_.writeFirstLine(eventsSchema().header()) || failed(); }
+    bool takeEvent(const RunEvent& event) override {
+        return file_.writeLine(eventRow(event)) || failed();
+    }
+    bool finish(const RunEnd&) override {
+        if (file_.finish())
+            return true;
+        reporting_.fail(file_.error());
+        return false;
+    }
+
+private:
+    bool failed() {
+        error_ = file_.error();
+        return false;
+    }
+
+    LineFile file_;
+    RunReporting& reporting_;
+};
+
+// An output made from the run's epidemic tally once the run is over.
+class FromTally : public OutputWriter {
+public:
+    explicit FromTally(const OutputOpening& opening)
+        : path_(opening.path), context_(opening.context), tally_(opening.context.tally()) {}
+
+protected:
+    bool failed(const std::string& failure) {
+        if (failure.empty())
+            return true;
+        context_.reporting().fail(failure);
+        return false;
+    }
+
+    std::string path_;
+    RunOutputContext& context_;
+    const EpidemicTally& tally_;
+};
+
+class EpidemicMeasuresCsv : public FromTally {
+public:
+    using FromTally::FromTally;
+
+    bool finish(const RunEnd&) override {
+        return failed(
+            writeWhole(path_, epidemicSchema().header() + epidemicFields(tally_.measures()) + "\n",
+                       context_.stop()));
+    }
+};
+
+class EpidemicPicture : public FromTally {
+public:
+    using FromTally::FromTally;
+
+    // The living, drawn beside the epidemic curve.
+    bool takeRow(const Sample& sample) override {
+        const PopulationCounts& c = sample.counts;
+        living_.push_back({sample.time, c.livingHumansTotal(), c.livingZombies});
+        return true;
+    }
+    bool finish(const RunEnd& end) override {
+        return failed(drawEpidemicPlot(path_, tally_.measures(), EpidemicSettings().binSeconds,
+                                       living_, end.title, &insistedStopFlag()));
+    }
+
+private:
+    std::vector<LivingPoint> living_;
+};
+
+class TransmissionTree : public FromTally {
+public:
+    using FromTally::FromTally;
+
+    bool finish(const RunEnd& end) override {
+        if (!failed(writeWhole(path_, transmissionTreeDot(tally_, end.title), context_.stop())))
+            return false;
+        if (!dotOnPath()) {
+            context_.reporting().note("the tree " + path_ +
+                                      " is not drawn: dot (Debian package graphviz) is not on "
+                                      "the PATH");
+            return true;
+        }
+        return failed(drawDotAsSvg(path_, treePictureOf(path_)));
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<OutputWriter> openEventLog(const OutputOpening& opening) {
+    return std::make_unique<EventLog>(opening);
+}
+
+std::unique_ptr<OutputWriter> openEpidemicMeasures(const OutputOpening& opening) {
+    return std::make_unique<EpidemicMeasuresCsv>(opening);
+}
+
+std::unique_ptr<OutputWriter> openEpidemicPicture(const OutputOpening& opening) {
+    return std::make_unique<EpidemicPicture>(opening);
+}
+
+std::unique_ptr<OutputWriter> openTransmissionTree(const OutputOpening& opening) {
+    return std::make_unique<TransmissionTree>(opening);
+}
+
+std::string treePictureOf(const std::string& dotPath) {
+    return dotPath.substr(0, dotPath.size() - 4) + ".svg";
+}
