@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,9 +26,16 @@ std::vector<fs::path> documentationPages() {
     return pages;
 }
 
+// Not "https:", "mailto:" or any other scheme, nor "//host".
 bool isRelative(const std::string& target) {
-    static const std::regex scheme("^[A-Za-z][A-Za-z0-9+.-]*:");
-    return !std::regex_search(target, scheme) && target.rfind("//", 0) != 0;
+    std::string::size_type letters = 0;
+    while (letters < target.size() &&
+           (std::isalnum(static_cast<unsigned char>(target[letters])) ||
+            std::string("+.-").find(target[letters]) != std::string::npos))
+        ++letters;
+    const bool scheme = letters > 0 && letters < target.size() && target[letters] == ':' &&
+                        std::isalpha(static_cast<unsigned char>(target[0]));
+    return !scheme && target.rfind("//", 0) != 0;
 }
 
 // Where a relative link of `page` leads, the anchor taken off.

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -137,9 +136,13 @@ TableRows tablesUnder(const std::string& page, const std::string& heading) {
 
 std::vector<std::string> codeSpans(const std::string& text) {
     std::vector<std::string> spans;
-    static const std::regex span("`([^`]*)`");
-    for (std::sregex_iterator it(text.begin(), text.end(), span), end; it != end; ++it)
-        spans.push_back((*it)[1]);
+    for (std::string::size_type open = text.find('`'); open != std::string::npos;) {
+        const std::string::size_type close = text.find('`', open + 1);
+        if (close == std::string::npos)
+            break;
+        spans.push_back(text.substr(open + 1, close - open - 1));
+        open = text.find('`', close + 1);
+    }
     return spans;
 }
 
@@ -156,11 +159,21 @@ std::vector<std::string> linkTargets(const std::string& page) {
     for (const std::string& line : proseLines(page))
         prose += line + "\n";
     // A code span may run over a line's end; what it holds is not a link.
-    static const std::regex span("`[^`]*`");
-    prose = std::regex_replace(prose, span, "``");
+    std::string outsideCode;
+    bool inCode = false;
+    for (const char c : prose) {
+        if (c == '`')
+            inCode = !inCode;
+        else if (!inCode)
+            outsideCode += c;
+    }
+    // "](target)", the target without spaces.
     std::vector<std::string> targets;
-    static const std::regex link(R"(\]\(([^)\s]+)\))");
-    for (std::sregex_iterator it(prose.begin(), prose.end(), link), end; it != end; ++it)
-        targets.push_back((*it)[1]);
+    for (std::string::size_type at = outsideCode.find("]("); at != std::string::npos;
+         at = outsideCode.find("](", at + 2)) {
+        const std::string::size_type end = outsideCode.find_first_of(") \t\n", at + 2);
+        if (end != std::string::npos && end > at + 2 && outsideCode[end] == ')')
+            targets.push_back(outsideCode.substr(at + 2, end - at - 2));
+    }
     return targets;
 }

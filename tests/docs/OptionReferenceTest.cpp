@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,8 +40,6 @@ Entries helpEntries(const std::string& help) {
     Entries entries;
     if (column == 0 || column == std::string::npos)
         return entries;
-    static const std::regex count(" x [0-9]+$");
-    static const std::regex given(R"(\(default: ([^)]*)\))");
     bool inSection = false;
     for (const std::string& line : lines) {
         if (line == "Positionals:" || line == "Options:") {
@@ -59,13 +56,17 @@ Entries helpEntries(const std::string& help) {
         const std::string names = first.substr(0, space);
         Entry entry;
         std::string rest = space == std::string::npos ? "" : first.substr(space + 1);
-        rest = std::regex_replace(rest, count, "");
+        const std::string::size_type count = rest.rfind(" x ");
+        if (count != std::string::npos && count + 3 < rest.size() &&
+            rest.find_first_not_of("0123456789", count + 3) == std::string::npos)
+            rest.resize(count);
         const bool positional = names[0] != '-';
         if (!positional) {
             entry.form = rest;
-            std::smatch match;
-            if (std::regex_search(description, match, given))
-                entry.defaultValue = match[1];
+            const std::string::size_type given = description.find("(default: ");
+            const std::string::size_type end = description.find(')', given);
+            if (given != std::string::npos && end != std::string::npos)
+                entry.defaultValue = description.substr(given + 10, end - given - 10);
         }
         std::istringstream split(names);
         for (std::string name; std::getline(split, name, ',');)
