@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# An experiment's shards run by GNU Parallel with the README's command line (this machine as
-# its one host) and merged end in the folder that one command on one machine writes. Without
-# one shard the merge is refused, naming that shard's runs; with --partial it merges the rest;
-# and running just that shard again completes the experiment byte for byte.
+# An experiment's shards run by GNU Parallel with the command line of docs/guide/clusters.md
+# (this machine as its one host) and merged end in the folder that one command on one machine
+# writes. Without one shard the merge is refused, naming that shard's runs; with --partial it
+# merges the rest; and running just that shard again completes the experiment byte for byte.
 #   parallel-experiment-test.sh DREADMOOR_SIM PROJECT_ROOT
 here=$(dirname "$0")
 # shellcheck source-path=SCRIPTDIR
@@ -12,7 +12,7 @@ need_commands parallel
 run_on_one_machine
 cd "$work" || exit
 
-# The README's line across hosts, with this machine, ':', as the only host (where --return has
+# The guide's line across hosts, with this machine, ':', as the only host (where --return has
 # nothing to copy). HOME keeps parallel's own files in the test's folder.
 run_shards() {
   HOME=$work parallel --will-cite --sshlogin 1/: --workdir . --return 'shard-{}' --cleanup \

@@ -13,7 +13,7 @@ DTYPES = {
     "courage": np.float32, "hunger": np.float32, "hornyness": np.float32, "target": np.int64,
 }
 
-# One agent's record in the state file, as the README lays it out.
+# One agent's record in the state file, as docs/reference/file-formats.md lays it out.
 RECORD = np.dtype([
     ("class", "u1"), ("alive", "u1"), ("fleeing", "u1"), ("zero", "u1"), ("kind", "<i4"),
     ("gender", "<i4"), ("target", "<u4"), ("x", "<f4"), ("y", "<f4"), ("z", "<f4"),

@@ -10,13 +10,14 @@
 
 namespace {
 
-// The README's table of parameters is the one `dreadmoor-sim params --markdown` prints from
-// the declarations: a parameter added, renamed or given another default or range shows here.
-TEST(ParamsCommand, TheReadmesTableIsTheDeclarations) {
-    std::string readme;
-    ASSERT_TRUE(readWholeFile(DREADMOOR_README, readme));
-    EXPECT_NE(readme.find(paramsMarkdown()), std::string::npos)
-        << "README.md's table of parameters should read:\n"
+// The reference's table of parameters is the one `dreadmoor-sim params --markdown` prints
+// from the declarations: a parameter added, renamed or given another default or range shows
+// here.
+TEST(ParamsCommand, TheReferenceTableIsTheDeclarations) {
+    std::string page;
+    ASSERT_TRUE(readWholeFile(DREADMOOR_PARAMETERS_PAGE, page));
+    EXPECT_NE(page.find(paramsMarkdown()), std::string::npos)
+        << "docs/reference/parameters.md's table of parameters should read:\n"
         << paramsMarkdown();
 }
 

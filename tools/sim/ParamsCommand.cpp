@@ -72,7 +72,7 @@ int runParamsCommand(const std::vector<std::string>& args) {
     bool toml = false;
     bool markdown = false;
     app.add_flag("--toml", toml, "A complete --params file of the defaults, to start one from");
-    app.add_flag("--markdown", markdown, "The table as the README shows it");
+    app.add_flag("--markdown", markdown, "The table as docs/reference/parameters.md shows it");
     Checks checks;
     bool answered = false;
     std::string text;
