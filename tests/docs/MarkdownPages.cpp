@@ -93,7 +93,7 @@ std::vector<std::string> headingAnchors(const std::string& page) {
         const int level = headingLevel(line);
         if (level == 0)
             continue;
-        const std::string anchor = anchorOf(trimmed(line.substr(level + 1)));
+        const std::string anchor = anchorOf(trimmed(line.substr(static_cast<std::size_t>(level) + 1)));
         int repeats = 0;
         for (const std::string& earlier : plain)
             repeats += earlier == anchor ? 1 : 0;
