@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "tests/window/DreadmoorWindow.h"
@@ -52,6 +53,28 @@ TEST_F(ViewerRecordTest, EveryFrameDrawnIsAPngOfTheWindow) {
         ASSERT_TRUE(frame) << name;
         EXPECT_TRUE(*frame == shown) << name << " is not what the window showed";
     }
+}
+
+// The record folder may be anyone's: a link planted under a frame's name is replaced by the
+// frame, and the file it led to is left as it was.
+TEST_F(ViewerRecordTest, AFrameReplacesALinkPlantedUnderItsName) {
+    ScratchDirectory elsewhere;
+    const std::string victim = elsewhere.path() + "/victim";
+    std::ofstream(victim) << "kept\n";
+    const std::string planted = dir_.path() + "/frame-000003.png";
+    fs::create_symlink(victim, planted);
+    start({"--seed", "7", "--dt", "0.05", "--paused", "--record", dir_.path()});
+    const Image shown = app().capture();
+    ASSERT_TRUE(app().waitForPicture(
+        [&](const Image&) { return fs::exists(dir_.path() + "/frame-000004.png"); }, 20s));
+    endSession(app_);
+    EXPECT_FALSE(fs::is_symlink(planted));
+    const auto frame = loadPng(planted);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(*frame == shown);
+    std::ifstream in(victim);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == "kept\n")
+        << "the frame was written through the link";
 }
 
 TEST_F(ViewerRecordTest, AnMp4IsAVideoOnceTheViewerQuits) {

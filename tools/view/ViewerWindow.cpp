@@ -63,7 +63,9 @@ void save() {
     const std::string path = viewer->saveDirectory + "/dreadmoor-view-seed" +
                              std::to_string(run.config().seed) + "-step" +
                              std::to_string(run.steps()) + ".state";
-    const std::string problem = saveStateFile(path, stateOf(run));
+    // The name is the viewer's own, in a folder others may write to: a link planted under it
+    // is replaced, never written through.
+    const std::string problem = saveStateFile(path, stateOf(run), AtLink::replace);
     if (problem.empty()) {
         std::fprintf(stderr, "dreadmoor-view: saved step %lld to %s\n", run.steps(), path.c_str());
     } else {
