@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/StopSignals.h"
 #include "state/RunState.h"
 #include "state/StateFile.h"
 #include "tools/view/ViewerCommandLine.h"
@@ -67,7 +68,8 @@ int runViewerTool(int argc, char** argv) {
     std::unique_ptr<FrameRecorder> recorder;
     if (!options.record.empty()) {
         std::string problem;
-        recorder = openFrameRecorder(options.record, problem);
+        // A stop finishes the video; only a second one gives it up (a hung encoder).
+        recorder = openFrameRecorder(options.record, &insistedStopFlag(), problem);
         if (recorder == nullptr)
             return badInput(problem);
     }
