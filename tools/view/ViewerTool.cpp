@@ -1,9 +1,6 @@
 #include "tools/view/ViewerTool.h"
 
-#include <X11/Xlib.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -83,15 +80,6 @@ int runViewerTool(int argc, char** argv) {
     std::unique_ptr<SimulationRun> run = startingRun(options, bytes, problem);
     if (run == nullptr)
         return badInput(problem);
-    // freeglut would end the program with a message of its own and status 1.
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        const char* name = std::getenv("DISPLAY");
-        return badInput("cannot open the display " + std::string(name != nullptr && *name != '\0'
-                                                                     ? name
-                                                                     : "(DISPLAY is not set)"));
-    }
-    XCloseDisplay(display);
     auto playback = std::make_unique<Playback>(std::move(run));
     if (options.paused)
         playback->togglePause();

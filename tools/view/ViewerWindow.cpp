@@ -2,8 +2,10 @@
 
 #include <GL/freeglut.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "agents/Canvas.h"
 #include "agents/Passes.h"
@@ -313,6 +315,25 @@ void viewerSpecialKey(int key, int x, int y) {
         viewer->playback->stepWhilePaused();
 }
 
+// freeglut's fatal errors come while it opens the window: no display, one gone since it was
+// named, one without OpenGL. Left to itself, freeglut says so in its own words and ends the
+// program with status 1; they are the viewer's bad input, one line and status 2. freeglut
+// carries on when this returns, so it does not.
+void windowCannotOpen(const char* format, va_list arguments) {
+    char reason[512];
+    std::vsnprintf(reason, sizeof reason, format, arguments);
+    const char* name = std::getenv("DISPLAY");
+    const std::string display =
+        name != nullptr && *name != '\0' ? name : std::string("(DISPLAY is not set)");
+    const char* noDisplay = "failed to open display";
+    if (std::strncmp(reason, noDisplay, std::strlen(noDisplay)) == 0)
+        std::fprintf(stderr, "dreadmoor-view: cannot open the display %s\n", display.c_str());
+    else
+        std::fprintf(stderr, "dreadmoor-view: cannot open a window on the display %s: %s\n",
+                     display.c_str(), reason);
+    std::exit(2);
+}
+
 }  // namespace
 
 void runViewerWindow(int argc, char** argv, ViewerSetup setup) {
@@ -323,6 +344,7 @@ void runViewerWindow(int argc, char** argv, ViewerSetup setup) {
     if (viewer->recorder)
         installStopHandlers();
     viewer->origin = std::move(setup.origin);
+    glutInitErrorFunc(windowCannotOpen);
     openWindow(argc, argv, "Dreadmoor viewer");
     startPanels();
     glutDisplayFunc(viewerFrame);
