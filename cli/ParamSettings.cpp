@@ -10,6 +10,7 @@
 #include "cli/NearestName.h"
 #include "cli/Numbers.h"
 #include "platform/Files.h"
+#include "platform/MessageText.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ std::string readTable(const std::string& path, const toml::table& table, const s
 std::string readSetting(const std::string& text, ParamSetting& setting) {
     const std::string::size_type equals = text.find('=');
     if (equals == std::string::npos || equals == 0)
-        return "--set needs NAME=VALUE (dreadmoor-sim params lists the names); not '" + text + "'";
+        return "--set needs NAME=VALUE (dreadmoor-sim params lists the names); not " +
+               quotedValue(text);
     setting.name = text.substr(0, equals);
     setting.values = text.substr(equals + 1);
     return "";
@@ -98,7 +100,7 @@ std::string unknownParameter(const std::string& option, const std::string& name)
     for (const ModelParamInfo& info : modelParamTable())
         names.push_back(info.name);
     const std::string nearest = nearestName(name, names, name.size());
-    return option + ": no model parameter is called '" + name + "'" +
+    return option + ": no model parameter is called " + quotedValue(name) +
            (nearest.empty() ? "" : "; did you mean " + nearest + "?") +
            " (dreadmoor-sim params lists them)";
 }
@@ -111,7 +113,7 @@ std::string applySetting(const std::string& option, const ParamSetting& setting,
     double value = 0.0;
     if (!readSeconds(setting.values, value) || !info->admits(static_cast<float>(value))) {
         return option + " " + setting.name + " must be a number in " + info->rangeText() + " (" +
-               info->unit + "); not '" + setting.values + "'";
+               info->unit + "); not " + quotedValue(setting.values);
     }
     info->set(params, static_cast<float>(value));
     return modelParamProblem(params);

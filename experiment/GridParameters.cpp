@@ -6,6 +6,7 @@
 
 #include "agents/ModelParamTable.h"
 #include "cli/Numbers.h"
+#include "platform/MessageText.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ GridParameter modelParameter(const ModelParamInfo& info) {
         double value = 0.0;
         if (!readSeconds(text, value) || !info.admits(static_cast<float>(value))) {
             return option + " must be a number in " + info.rangeText() + " (" + info.unit +
-                   "); not '" + text + "'";
+                   "); not " + quotedValue(text);
         }
         text = exactNumber(value);
         return "";

@@ -8,13 +8,14 @@
 #include "experiment/ExperimentRecord.h"
 #include "experiment/GridValues.h"
 #include "experiment/RunPlan.h"
+#include "platform/MessageText.h"
 
 namespace {
 
 constexpr long long countMax = std::numeric_limits<long long>::max();
 
 std::string unknown(const std::string& what, const std::string& name) {
-    return "unknown " + what + " '" + name + "' (dreadmoor.parameters() lists the model's)";
+    return "unknown " + what + " " + quotedValue(name) + " (dreadmoor.parameters() lists the model's)";
 }
 
 // A value given to one of the grid's parameters, as --NAME VALUE or --set NAME=VALUE.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "experiment/GridParameters.h"
+#include "platform/MessageText.h"
 
 namespace py = pybind11;
 
@@ -18,7 +19,7 @@ bool isBytes(py::handle value) {
 std::string valueText(py::handle value, const std::string& name) {
     // Text in bytes would be read as the numbers of its characters, or its repr.
     if (isBytes(value)) {
-        throw py::type_error(name + " must be a number or text, not " +
+        throw py::type_error(printable(name) + " must be a number or text, not " +
                              std::string(py::str(py::type::handle_of(value).attr("__name__"))));
     }
     // bool is an int to Python, but True is no count: its text is refused.
@@ -31,6 +32,11 @@ std::string valueText(py::handle value, const std::string& name) {
     if (py::hasattr(value, "__float__"))
         return exactNumber(py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>());
     return py::str(py::repr(value));
+}
+
+void raiseError(PyObject* type, const std::string& message) {
+    PyErr_SetString(type, printable(message).c_str());
+    throw py::error_already_set();
 }
 
 std::string gridText(py::handle value, const std::string& name) {

@@ -15,6 +15,10 @@
 // as `name`. Anything else is left to the checks to refuse.
 std::string valueText(pybind11::handle value, const std::string& name);
 
+// Raises the Python exception of that type with the message, its user's text printable
+// (platform/MessageText.h): an exception's text reaches a terminal or a notebook as it is.
+[[noreturn]] void raiseError(PyObject* type, const std::string& message);
+
 // One value, or a list, tuple or array of them as a comma list.
 std::string gridText(pybind11::handle value, const std::string& name);
 

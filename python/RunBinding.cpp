@@ -108,7 +108,7 @@ std::unique_ptr<PyRun> newRun(const py::object& seed, const py::object& dt, cons
     RunConfig config;
     const std::string problem = readRunConfig(options, paramArguments, config);
     if (!problem.empty())
-        throw py::value_error(problem);
+        raiseError(PyExc_ValueError, problem);
     std::unique_ptr<SimulationRun> run;
     {
         // A large starting population takes a while to place.
@@ -141,8 +141,7 @@ std::unique_ptr<PyRun> loadRun(const py::object& source) {
     }
     if (!problem.empty()) {
         // Missing or unreadable: the file's fault, not its contents'.
-        PyErr_SetString(PyExc_OSError, problem.c_str());
-        throw py::error_already_set();
+        raiseError(PyExc_OSError, problem);
     }
     std::unique_ptr<SimulationRun> run;
     {
@@ -150,7 +149,7 @@ std::unique_ptr<PyRun> loadRun(const py::object& source) {
         run = runFromState(bytes, RunConfig(), problem);
     }
     if (run == nullptr)
-        throw py::value_error(from + ": " + problem);
+        raiseError(PyExc_ValueError, from + ": " + problem);
     return std::make_unique<PyRun>(std::move(run));
 }
 
@@ -238,7 +237,8 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
             "step",
             [](PyRun& self, long long n) {
                 if (n < 0)
-                    throw py::value_error("step: n must be 0 or more; not " + std::to_string(n));
+                    raiseError(PyExc_ValueError,
+                               "step: n must be 0 or more; not " + std::to_string(n));
                 Use use(self);
                 SimulationRun& run = use.run();
                 const long long room = std::numeric_limits<long long>::max() - run.steps();
@@ -253,20 +253,20 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
                 std::string text = valueText(seconds, "run_until");
                 const std::string problem = checkSecondsText("run_until", true, nullptr, text);
                 if (!problem.empty())
-                    throw py::value_error(problem);
+                    raiseError(PyExc_ValueError, problem);
                 Use use(self);
                 SimulationRun& run = use.run();
                 const double until = std::strtod(text.c_str(), nullptr);
                 // As dreadmoor-sim refuses the same --seconds at the same --dt.
                 if (until / run.config().dt > maxSteps) {
-                    throw py::value_error("run_until " + text +
-                                          " at the run's dt takes too many steps (more than "
-                                          "1e15)");
+                    raiseError(PyExc_ValueError,
+                               "run_until " + text +
+                                   " at the run's dt takes too many steps (more than 1e15)");
                 }
                 const StepPlan plan = planSteps(until, run.config().dt, 1.0);
                 if (plan.steps < run.steps()) {
-                    throw py::value_error("run_until " + text + ": the run is at step " +
-                                          std::to_string(run.steps()) + ", beyond it");
+                    raiseError(PyExc_ValueError, "run_until " + text + ": the run is at step " +
+                                                     std::to_string(run.steps()) + ", beyond it");
                 }
                 return stepUntil(run, plan.steps);
             },
@@ -313,7 +313,7 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
                 ModelParams params = run.config().params;
                 const std::string problem = readModelParam(name, valueText(value, name), params);
                 if (!problem.empty())
-                    throw py::value_error(problem);
+                    raiseError(PyExc_ValueError, problem);
                 run.setParams(params);
             },
             py::arg("name"), py::arg("value"),
@@ -342,8 +342,7 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
                     failure = saveStateFile(name, stateOf(use.run()));
                 }
                 if (!failure.empty()) {
-                    PyErr_SetString(PyExc_OSError, failure.c_str());
-                    throw py::error_already_set();
+                    raiseError(PyExc_OSError, failure);
                 }
             },
             py::arg("path"),

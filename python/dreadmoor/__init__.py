@@ -34,10 +34,10 @@ def read_experiment(folder):
 
     folder = os.fspath(folder)
     if not os.path.isdir(folder):
-        raise ValueError(f"{folder} is not a folder")
+        raise ValueError(f"{_printable(folder)} is not a folder")
     record = os.path.join(folder, "experiment.txt")
     if not os.path.lexists(record):
-        raise ValueError(f"{folder} holds no experiment (no experiment.txt)")
+        raise ValueError(f"{_printable(folder)} holds no experiment (no experiment.txt)")
     _open_own_file(record).close()
     tables = {}
     for name in _TABLES:
@@ -48,6 +48,23 @@ def read_experiment(folder):
     return tables
 
 
+def _printable(text):
+    """The text as the module's messages show a user's text: control characters escaped (\\x01,
+    \\u009b), and the bytes of a name that are not UTF-8 as \\xNN."""
+    shown = []
+    for c in text:
+        code = ord(c)
+        if code < 0x20 or code == 0x7F:
+            shown.append(f"\\x{code:02x}")
+        elif 0x80 <= code < 0xA0:
+            shown.append(f"\\u{code:04x}")
+        elif 0xDC80 <= code <= 0xDCFF:  # a byte os.fsdecode could not decode
+            shown.append(f"\\x{code - 0xDC00:02x}")
+        else:
+            shown.append(c)
+    return "".join(shown)
+
+
 def _open_own_file(path):
     """The file for reading, refused before anything is read or waited on when it is not a
     regular file of its own (anyone who can write to the folder could have put a link, a FIFO
@@ -56,11 +73,12 @@ def _open_own_file(path):
         fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK | os.O_NOFOLLOW | os.O_CLOEXEC)
     except OSError as error:
         if error.errno == errno.ELOOP:
-            raise ValueError(f"{path} is a symbolic link, not a file of its own") from None
+            raise ValueError(
+                f"{_printable(path)} is a symbolic link, not a file of its own") from None
         raise
     if not stat.S_ISREG(os.fstat(fd).st_mode):
         os.close(fd)
-        raise ValueError(f"{path} is not a regular file")
+        raise ValueError(f"{_printable(path)} is not a regular file")
     return os.fdopen(fd, "rb")
 
 
@@ -75,7 +93,7 @@ def _read_table(pandas, path):
             left -= len(line)
             if not line.endswith(b"\n"):
                 if len(line) > _LONGEST_LINE:
-                    raise ValueError(f"{path} line {len(lines) + 1} is longer than "
+                    raise ValueError(f"{_printable(path)} line {len(lines) + 1} is longer than "
                                      f"{_LONGEST_LINE} bytes, which no row of a table is")
                 break
             lines.append(line)

@@ -134,3 +134,21 @@ def test_a_large_file_that_is_not_a_state_is_refused_by_its_header(tmp_path):
     with pytest.raises(ValueError, match="not a dreadmoor state file"):
         dreadmoor.Run.load(path)
     assert bytes_read_so_far() - before < 1 << 20
+
+
+def test_control_characters_in_what_a_refusal_quotes_are_escaped(tmp_path):
+    with pytest.raises(ValueError) as refused:
+        dreadmoor.Run(seed="1\x1b[2J")
+    assert str(refused.value).endswith("not '1\\x1b[2J'")
+    with pytest.raises(ValueError) as refused:
+        dreadmoor.Run(seed=1, params={"re\x01ach": 1})
+    assert "'re\\x01ach'" in str(refused.value)
+    with pytest.raises(ValueError) as refused:
+        dreadmoor.read_experiment(tmp_path / "no\x07where")
+    assert "no\\x07where is not a folder" in str(refused.value)
+    with pytest.raises(ValueError) as refused:
+        dreadmoor.experiment(tmp_path / "never", seed=1,
+                             humans=",".join(map(str, range(1, 9999))) + ",")
+    cut = "'1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,\u2026'"
+    assert cut in str(refused.value)
+    assert len(str(refused.value)) < 200

@@ -113,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  "unknown option --pasued, did you mean --paused?"},
         BadInput{"SeedNotANumber", {"--seed", "seven"}, {}, "--seed"},
+        // Shown escaped: the terminal gets no control character of the user's text.
+        BadInput{"ControlCharacters", {"--seed", "\x07\x1b[2J"}, {}, "not '\\x07\\x1b[2J'"},
         BadInput{"UnknownParameter",
                  {"--seed", "1", "--set", "reech=30"},
                  {},

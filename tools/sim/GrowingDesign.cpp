@@ -5,6 +5,7 @@
 #include "experiment/ExperimentRecord.h"
 #include "experiment/RunPlan.h"
 #include "experiment/Sensitivity.h"
+#include "platform/MessageText.h"
 #include "platform/StopSignals.h"
 #include "tools/sim/BatchReports.h"
 
@@ -54,7 +55,7 @@ int runUntilNarrow(Options& options, std::FILE* summaryOut, ResumePoint resume) 
         experiment.design = larger;
         resume = finishedRunsIn(options.outDir, runPlanOf(experiment), experiment.base);
         if (!resume.problem.empty()) {
-            std::fprintf(stderr, "dreadmoor-sim: %s\n", resume.problem.c_str());
+            std::fprintf(stderr, "dreadmoor-sim: %s\n", printable(resume.problem).c_str());
             return 1;
         }
     }

@@ -5,13 +5,14 @@
 
 #include "cli/OptionChecks.h"
 #include "experiment/ShardMerge.h"
+#include "platform/MessageText.h"
 #include "platform/StopSignals.h"
 #include "tools/sim/PlotScaleOption.h"
 
 namespace {
 
 void say(const std::string& line) {
-    std::fprintf(stderr, "dreadmoor-sim merge: %s\n", line.c_str());
+    std::fprintf(stderr, "dreadmoor-sim merge: %s\n", printable(line).c_str());
 }
 
 }  // namespace

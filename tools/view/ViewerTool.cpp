@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/MessageText.h"
 #include "platform/StopSignals.h"
 #include "state/RunState.h"
 #include "state/StateFile.h"
@@ -15,7 +16,7 @@
 namespace {
 
 int badInput(const std::string& line) {
-    std::fprintf(stderr, "dreadmoor-view: %s\n", line.c_str());
+    std::fprintf(stderr, "dreadmoor-view: %s\n", printable(line).c_str());
     return 2;
 }
 

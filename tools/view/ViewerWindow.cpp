@@ -16,6 +16,7 @@
 #include "app/StatusOverlay.h"
 #include "app/Window.h"
 #include "platform/Clock.h"
+#include "platform/MessageText.h"
 #include "platform/StopSignals.h"
 #include "state/RunState.h"
 #include "state/StateFile.h"
@@ -69,9 +70,10 @@ void save() {
     // is replaced, never written through.
     const std::string problem = saveStateFile(path, stateOf(run), AtLink::replace);
     if (problem.empty()) {
-        std::fprintf(stderr, "dreadmoor-view: saved step %lld to %s\n", run.steps(), path.c_str());
+        std::fprintf(stderr, "dreadmoor-view: saved step %lld to %s\n", run.steps(),
+                     printable(path).c_str());
     } else {
-        std::fprintf(stderr, "dreadmoor-view: %s\n", problem.c_str());
+        std::fprintf(stderr, "dreadmoor-view: %s\n", printable(problem).c_str());
     }
 }
 
@@ -82,7 +84,7 @@ void record() {
     readDrawnFrame(windowWidth, windowHeight, viewer->recorded);
     const std::string problem = viewer->recorder->add(viewer->recorded);
     if (!problem.empty()) {
-        std::fprintf(stderr, "dreadmoor-view: %s; recording stopped\n", problem.c_str());
+        std::fprintf(stderr, "dreadmoor-view: %s; recording stopped\n", printable(problem).c_str());
         viewer->recorder.reset();
     }
 }
@@ -94,7 +96,7 @@ bool finishRecording() {
     const std::string problem = viewer->recorder->finish();
     viewer->recorder.reset();
     if (!problem.empty())
-        std::fprintf(stderr, "dreadmoor-view: %s\n", problem.c_str());
+        std::fprintf(stderr, "dreadmoor-view: %s\n", printable(problem).c_str());
     return problem.empty();
 }
 
@@ -324,13 +326,13 @@ void windowCannotOpen(const char* format, va_list arguments) {
     std::vsnprintf(reason, sizeof reason, format, arguments);
     const char* name = std::getenv("DISPLAY");
     const std::string display =
-        name != nullptr && *name != '\0' ? name : std::string("(DISPLAY is not set)");
+        name != nullptr && *name != '\0' ? printable(name) : std::string("(DISPLAY is not set)");
     const char* noDisplay = "failed to open display";
     if (std::strncmp(reason, noDisplay, std::strlen(noDisplay)) == 0)
         std::fprintf(stderr, "dreadmoor-view: cannot open the display %s\n", display.c_str());
     else
         std::fprintf(stderr, "dreadmoor-view: cannot open a window on the display %s: %s\n",
-                     display.c_str(), reason);
+                     display.c_str(), printable(reason).c_str());
     std::exit(2);
 }
 
