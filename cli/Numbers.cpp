@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/MessageText.h"
 #include "run/StepPlan.h"
 
 namespace {
@@ -55,7 +56,7 @@ std::string checkSecondsText(const std::string& option, bool zeroAllowed,
     double value = 0.0;
     if (!readSeconds(text, value) || (value <= 0.0 && !zeroAllowed)) {
         return option + " must be a number of seconds " + (zeroAllowed ? "from 0" : "above 0") +
-               ", as a decimal (0.5, 2e-3) or a fraction (1/60); not '" + text + "'";
+               ", as a decimal (0.5, 2e-3) or a fraction (1/60); not " + quotedValue(text);
     }
     const std::string beyond = limit ? limit(value) : "";
     if (!beyond.empty())
@@ -69,7 +70,7 @@ std::string checkSecondsText(const std::string& option, bool zeroAllowed,
 std::string checkWholeNumberText(const std::string& option, long long min, long long max,
                                  const std::string& range, std::string& text) {
     const std::string refusal =
-        option + " must be a whole number " + range + " in plain digits; not '" + text + "'";
+        option + " must be a whole number " + range + " in plain digits; not " + quotedValue(text);
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
         return refusal;
     errno = 0;

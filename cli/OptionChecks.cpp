@@ -22,7 +22,7 @@ std::string describeParseError(const CLI::ParseError& error, const CLI::App& app
                    (nearest.empty() ? "" : ", did you mean " + nearest + "?") + " (" +
                    app.get_name() + " --help lists them)";
         }
-        return "unexpected argument '" + first + "' (" + app.get_name() +
+        return "unexpected argument " + quotedValue(first) + " (" + app.get_name() +
                " --help lists the options)";
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Numbers.h"
+#include "platform/MessageText.h"
 
 // Builds the checks: each one refuses with the tool's own line, which it also keeps in
 // problem, since CLI11 puts the option's name in front of a validator's message.
@@ -49,7 +50,7 @@ public:
             std::string list;
             for (const std::string& word : words)
                 list += (list.empty() ? "" : ", ") + word;
-            return option + " must be one of " + list + "; not '" + text + "'";
+            return option + " must be one of " + list + "; not " + quotedValue(text);
         });
     }
 

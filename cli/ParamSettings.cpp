@@ -9,6 +9,7 @@
 #include "cli/NearestName.h"
 #include "cli/Numbers.h"
 #include "platform/Files.h"
+#include "platform/MessageText.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ std::string readTable(const std::string& path, const toml::table& table, const s
 std::string readSetting(const std::string& text, ParamSetting& setting) {
     const std::string::size_type equals = text.find('=');
     if (equals == std::string::npos || equals == 0)
-        return "--set needs NAME=VALUE (dreadmoor-sim params lists the names); not '" + text + "'";
+        return "--set needs NAME=VALUE (dreadmoor-sim params lists the names); not " +
+               quotedValue(text);
     setting.name = text.substr(0, equals);
     setting.values = text.substr(equals + 1);
     return "";
@@ -97,7 +99,7 @@ std::string unknownParameter(const std::string& option, const std::string& name)
     for (const ModelParamInfo& info : modelParamTable())
         names.push_back(info.name);
     const std::string nearest = nearestName(name, names, name.size());
-    return option + ": no model parameter is called '" + name + "'" +
+    return option + ": no model parameter is called " + quotedValue(name) +
            (nearest.empty() ? "" : "; did you mean " + nearest + "?") +
            " (dreadmoor-sim params lists them)";
 }
@@ -106,8 +108,8 @@ std::string readParamValue(const std::string& option, const ModelParamInfo& info
                            const std::string& text, double& value) {
     if (readSeconds(text, value) && info.admits(static_cast<float>(value)))
         return "";
-    return option + " must be a number in " + info.rangeText() + " (" + info.unit + "); not '" +
-           text + "'";
+    return option + " must be a number in " + info.rangeText() + " (" + info.unit + "); not " +
+           quotedValue(text);
 }
 
 std::string applySetting(const std::string& option, const ParamSetting& setting,

@@ -7,6 +7,7 @@
 
 #include "experiment/TableSchemas.h"
 #include "plan/ExperimentRecord.h"
+#include "platform/MessageText.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ private:
         const std::vector<std::string> fields = splitFields(line);
         const long long run = runNumberOf(fields.front(), runs);
         if (run < 0) {
-            return "'" + fields.front() + "' is not a run of this experiment (0 to " +
+            return quotedValue(fields.front()) + " is not a run of this experiment (0 to " +
                    std::to_string(runs - 1) + ", digits only)";
         }
         const std::size_t columns = in_.schema().columns().size();
@@ -191,23 +192,23 @@ private:
                       const std::string& won = fields[winner];
                       if (won != "humans" && won != "zombies" && won != "nobody" &&
                           won != "undecided")
-                          return "'" + won + "' is not a winner";
+                          return quotedValue(won) + " is not a winner";
                       const std::string& reason = fields[endReason];
                       if (reason != "seconds" && reason != "agent-limit" &&
                           reason != interruptedReason)
-                          return "'" + reason + "' is not an end_reason";
+                          return quotedValue(reason) + " is not an end_reason";
                       const std::string& decided = fields[decidedAt];
                       if (decided.empty() != (won == "undecided") ||
                           (!decided.empty() && !isNumberText(decided)))
-                          return "decided_at_s '" + decided + "' does not go with the winner " +
-                                 won;
+                          return "decided_at_s " + quotedValue(decided) +
+                                 " does not go with the winner " + won;
                       for (std::size_t i = countsFrom; i <= largestList; ++i) {
                           if (!isNumberText(fields[i]))
-                              return "'" + fields[i] + "' is not a count";
+                              return quotedValue(fields[i]) + " is not a count";
                       }
                       for (std::size_t i = largestList + 1; i < fields.size(); ++i) {
                           if (!isEpidemicText(fields[i]))
-                              return "'" + fields[i] + "' is not an epidemic measure";
+                              return quotedValue(fields[i]) + " is not an epidemic measure";
                       }
                       if (reason != interruptedReason) {
                           point_.done[static_cast<std::size_t>(run)] = true;
@@ -231,7 +232,7 @@ private:
                       std::string problem = keyProblem(run, line);
                       for (std::size_t i = keyColumns; problem.empty() && i < fields.size(); ++i) {
                           if (!isNumberText(fields[i]))
-                              problem = "'" + fields[i] + "' is not a count";
+                              problem = quotedValue(fields[i]) + " is not a count";
                       }
                       if (problem.empty() && point_.done[static_cast<std::size_t>(run)]) {
                           std::string counts;
@@ -257,7 +258,7 @@ private:
                   [&](long long run, const std::vector<std::string>& fields,
                       const std::string&) -> std::string {
                       if (!isNumberText(fields.back()))
-                          return "'" + fields.back() + "' is not a number of seconds";
+                          return quotedValue(fields.back()) + " is not a number of seconds";
                       timed_[static_cast<std::size_t>(run)] = true;
                       return "";
                   });

@@ -5,6 +5,7 @@
 
 #include "cli/Numbers.h"
 #include "plan/ExperimentLimits.h"
+#include "platform/MessageText.h"
 
 const char* designName(DesignKind kind) {
     switch (kind) {
@@ -27,7 +28,7 @@ std::string readDesignKind(const std::string& text, DesignKind& kind) {
             return "";
         }
     }
-    return "--design must be morris, sobol or lhs; not '" + text + "'";
+    return "--design must be morris, sobol or lhs; not " + quotedValue(text);
 }
 
 std::string readVary(const std::string& text, const GridParameters& parameters,
@@ -35,7 +36,7 @@ std::string readVary(const std::string& text, const GridParameters& parameters,
     const std::string::size_type equals = text.find('=');
     const std::string::size_type colon = text.find(':', equals == std::string::npos ? 0 : equals);
     if (equals == std::string::npos || colon == std::string::npos || equals == 0)
-        return "--vary must be NAME=LOW:HIGH; not '" + text + "'";
+        return "--vary must be NAME=LOW:HIGH; not " + quotedValue(text);
     const std::string name = text.substr(0, equals);
     range.parameter = parameters.find(name);
     if (range.parameter == nullptr)
@@ -59,8 +60,8 @@ std::string readVary(const std::string& text, const GridParameters& parameters,
 std::string readUntilCi(const std::string& text, DesignConfig& design) {
     double width = 0.0;
     if (!readSeconds(text, width) || !(width > 0.0))
-        return "--until-ci must be a number above 0, the widest interval wanted; not '" + text +
-               "'";
+        return "--until-ci must be a number above 0, the widest interval wanted; not " +
+               quotedValue(text);
     design.untilCi = width;
     design.untilCiText = text;
     return "";

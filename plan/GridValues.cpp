@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/MessageText.h"
+
 namespace {
 
 // Far enough inside a long long that start + count * step cannot overflow.
@@ -71,11 +73,11 @@ std::string expandRange(const std::string& option, const std::string& range, lon
     ScaledDecimal ends[3];
     for (std::size_t i = 0; i < pieces.size() && pieces.size() == 3; ++i) {
         if (!readPlainDecimal(pieces[i], ends[i]))
-            return option + " range '" + range + "': '" + pieces[i] +
-                   "' is not a plain decimal (digits with at most one point)";
+            return option + " range " + quotedValue(range) + ": " + quotedValue(pieces[i]) +
+                   " is not a plain decimal (digits with at most one point)";
     }
     if (pieces.size() != 3)
-        return option + " range '" + range + "' must be start:stop:step";
+        return option + " range " + quotedValue(range) + " must be start:stop:step";
     int decimals = 0;
     for (const ScaledDecimal& end : ends)
         decimals = std::max(decimals, end.decimals);
@@ -83,16 +85,17 @@ std::string expandRange(const std::string& option, const std::string& range, lon
     for (int i = 0; i < 3; ++i) {
         const int shift = decimals - ends[i].decimals;
         if (shift > 17 || ends[i].units > maxRangeUnits / powerOfTen(shift))
-            return option + " range '" + range + "' has too many digits";
+            return option + " range " + quotedValue(range) + " has too many digits";
         units[i] = ends[i].units * powerOfTen(shift);
     }
     if (units[2] == 0)
-        return option + " range '" + range + "' has a zero step";
+        return option + " range " + quotedValue(range) + " has a zero step";
     if (units[1] < units[0])
-        return option + " range '" + range + "' runs backwards: its stop is below its start";
+        return option + " range " + quotedValue(range) +
+               " runs backwards: its stop is below its start";
     const long long count = (units[1] - units[0]) / units[2] + 1;
     if (count > maxValues)
-        return option + " range '" + range + "' gives " + std::to_string(count) +
+        return option + " range " + quotedValue(range) + " gives " + std::to_string(count) +
                " values, more runs than --max-runs " + std::to_string(maxValues) + " allows";
     for (long long i = 0; i < count; ++i)
         texts.push_back(decimalText(units[0] + i * units[2], decimals));
@@ -111,7 +114,7 @@ std::string parseGridValues(const std::string& option, const std::string& text,
     for (const std::string& item : split(text, ',')) {
         // A lone empty value is refused by checkOne, in the single-value words.
         if (item.empty() && text.find(',') != std::string::npos)
-            return option + " '" + text + "' has an empty item in its list";
+            return option + " " + quotedValue(text) + " has an empty item in its list";
         std::vector<std::string> texts;
         if (item.find(':') == std::string::npos) {
             texts.push_back(item);
@@ -135,7 +138,7 @@ std::string parseGridValues(const std::string& option, const std::string& text,
             }
             seen.emplace(value == 0.0 ? 0.0 : value, values.size());
             if (static_cast<long long>(values.size()) >= maxValues)
-                return option + " '" + text + "' gives more runs than --max-runs " +
+                return option + " " + quotedValue(text) + " gives more runs than --max-runs " +
                        std::to_string(maxValues) + " allows";
             values.push_back({valueText, value});
         }

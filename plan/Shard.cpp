@@ -4,12 +4,14 @@
 
 #include "cli/Numbers.h"
 #include "plan/ExperimentLimits.h"
+#include "platform/MessageText.h"
 
 std::string readShard(const std::string& text, Shard& shard) {
     const std::string::size_type slash = text.find('/');
     std::string index = text.substr(0, slash);
     std::string count = slash == std::string::npos ? "" : text.substr(slash + 1);
-    const std::string wrong = "--shard must be K/N, the shard K (from 0) of N; not '" + text + "'";
+    const std::string wrong =
+        "--shard must be K/N, the shard K (from 0) of N; not " + quotedValue(text);
     if (slash == std::string::npos || index.empty() || count.empty())
         return wrong;
     const std::string countProblem =

@@ -6,11 +6,12 @@
 #include "plan/ExperimentRecord.h"
 #include "plan/ExperimentValues.h"
 #include "plan/GridAssembly.h"
+#include "platform/MessageText.h"
 
 namespace {
 
 std::string unknown(const std::string& what, const std::string& name) {
-    return "unknown " + what + " '" + name + "' (dreadmoor.parameters() lists the model's)";
+    return "unknown " + what + " " + quotedValue(name) + " (dreadmoor.parameters() lists the model's)";
 }
 
 // A value given to one of the grid's parameters, as --NAME VALUE or --set NAME=VALUE.

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "agents/ModelParamTable.h"
+#include "platform/MessageText.h"
 #include "python/Arguments.h"
 #include "python/ExperimentRun.h"
 #include "python/PythonValues.h"
@@ -44,7 +45,7 @@ py::list experiment(const std::string& out, const py::dict& options, const py::d
     const std::string problem =
         readExperimentConfig(argumentsOf(options, false, true), gridArguments, config);
     if (!problem.empty())
-        throw py::value_error(problem);
+        raiseError(PyExc_ValueError, problem);
 
     ExperimentEnd end;
     {
@@ -60,11 +61,11 @@ py::list experiment(const std::string& out, const py::dict& options, const py::d
     if (PyErr_CheckSignals() != 0)
         throw py::error_already_set();
     if (!end.refusal.empty())
-        throw py::value_error(end.refusal);
+        raiseError(PyExc_ValueError, end.refusal);
     if (!end.failures.empty()) {
         std::string lines;
         for (const std::string& line : end.failures)
-            lines += (lines.empty() ? "" : "\n") + line;
+            lines += (lines.empty() ? "" : "\n") + printable(line);
         PyErr_SetString(PyExc_OSError, lines.c_str());
         throw py::error_already_set();
     }

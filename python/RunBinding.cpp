@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -61,13 +62,31 @@ bool pastAgentLimit(const SimulationRun& run) {
     return run.world().size() > run.config().maxAgents;
 }
 
+// How often stepping takes the GIL back to let Python handle a signal.
+constexpr std::chrono::milliseconds signalCheck(20);
+
 // Steps until the run has taken `last` steps or its list has grown past its agent limit, as
-// dreadmoor-sim stops it there. Returns the steps taken.
+// dreadmoor-sim stops it there. Returns the steps taken. A signal that Python's handler
+// turns into an exception (Ctrl-C: KeyboardInterrupt) ends it between two steps, so the run
+// stays at a whole step and can go on.
 long long stepUntil(SimulationRun& run, long long last) {
     const long long first = run.steps();
-    py::gil_scoped_release free;
-    while (run.steps() < last && !pastAgentLimit(run))
-        run.step();
+    bool interrupted = false;
+    {
+        py::gil_scoped_release free;
+        auto checked = std::chrono::steady_clock::now();
+        while (run.steps() < last && !pastAgentLimit(run) && !interrupted) {
+            run.step();
+            const auto now = std::chrono::steady_clock::now();
+            if (now - checked >= signalCheck) {
+                checked = now;
+                py::gil_scoped_acquire held;
+                interrupted = PyErr_CheckSignals() != 0;
+            }
+        }
+    }
+    if (interrupted)
+        throw py::error_already_set();
     return run.steps() - first;
 }
 
@@ -75,13 +94,13 @@ std::unique_ptr<PyRun> newRun(const py::object& seed, const py::object& dt, cons
                               const py::object& zombies, const py::object& width,
                               const py::object& height, const py::object& maxAgents,
                               const py::object& params) {
-    std::vector<Argument> options = {{"seed", valueText(seed)}};
+    std::vector<Argument> options = {{"seed", valueText(seed, "seed")}};
     const std::pair<const char*, const py::object*> given[] = {
         {"dt", &dt},       {"humans", &humans}, {"zombies", &zombies},
         {"width", &width}, {"height", &height}, {"max-agents", &maxAgents}};
     for (const auto& [name, value] : given) {
         if (!value->is_none())
-            options.push_back({name, valueText(*value)});
+            options.push_back({name, valueText(*value, name)});
     }
     std::vector<Argument> paramArguments;
     if (!params.is_none())
@@ -89,7 +108,7 @@ std::unique_ptr<PyRun> newRun(const py::object& seed, const py::object& dt, cons
     RunConfig config;
     const std::string problem = readRunConfig(options, paramArguments, config);
     if (!problem.empty())
-        throw py::value_error(problem);
+        raiseError(PyExc_ValueError, problem);
     std::unique_ptr<SimulationRun> run;
     {
         // A large starting population takes a while to place.
@@ -99,8 +118,12 @@ std::unique_ptr<PyRun> newRun(const py::object& seed, const py::object& dt, cons
     return std::make_unique<PyRun>(std::move(run));
 }
 
-std::vector<unsigned char> bytesOf(const py::bytes& data) {
-    const std::string text = data;
+// The bytes of anything that holds them: bytes, bytearray, memoryview.
+std::vector<unsigned char> bytesOf(const py::handle& data) {
+    const auto bytes = py::reinterpret_steal<py::bytes>(PyBytes_FromObject(data.ptr()));
+    if (!bytes)
+        throw py::error_already_set();
+    const std::string text = bytes;
     return std::vector<unsigned char>(text.begin(), text.end());
 }
 
@@ -110,7 +133,7 @@ std::unique_ptr<PyRun> loadRun(const py::object& source) {
     std::string from = "the state";
     if (py::isinstance<py::bytes>(source) || py::isinstance<py::bytearray>(source) ||
         py::isinstance<py::memoryview>(source)) {
-        bytes = bytesOf(py::bytes(source));
+        bytes = bytesOf(source);
     } else {
         from = py::str(py::module_::import("os").attr("fspath")(source));
         py::gil_scoped_release free;
@@ -118,8 +141,7 @@ std::unique_ptr<PyRun> loadRun(const py::object& source) {
     }
     if (!problem.empty()) {
         // Missing or unreadable: the file's fault, not its contents'.
-        PyErr_SetString(PyExc_OSError, problem.c_str());
-        throw py::error_already_set();
+        raiseError(PyExc_OSError, problem);
     }
     std::unique_ptr<SimulationRun> run;
     {
@@ -127,7 +149,7 @@ std::unique_ptr<PyRun> loadRun(const py::object& source) {
         run = runFromState(bytes, RunConfig(), problem);
     }
     if (run == nullptr)
-        throw py::value_error(from + ": " + problem);
+        raiseError(PyExc_ValueError, from + ": " + problem);
     return std::make_unique<PyRun>(std::move(run));
 }
 
@@ -215,7 +237,8 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
             "step",
             [](PyRun& self, long long n) {
                 if (n < 0)
-                    throw py::value_error("step: n must be 0 or more; not " + std::to_string(n));
+                    raiseError(PyExc_ValueError,
+                               "step: n must be 0 or more; not " + std::to_string(n));
                 Use use(self);
                 SimulationRun& run = use.run();
                 const long long room = std::numeric_limits<long long>::max() - run.steps();
@@ -227,17 +250,23 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
         .def(
             "run_until",
             [](PyRun& self, const py::object& seconds) {
-                std::string text = valueText(seconds);
+                std::string text = valueText(seconds, "run_until");
                 const std::string problem = checkSecondsText("run_until", true, nullptr, text);
                 if (!problem.empty())
-                    throw py::value_error(problem);
+                    raiseError(PyExc_ValueError, problem);
                 Use use(self);
                 SimulationRun& run = use.run();
-                const StepPlan plan =
-                    planSteps(std::strtod(text.c_str(), nullptr), run.config().dt, 1.0);
+                const double until = std::strtod(text.c_str(), nullptr);
+                // As dreadmoor-sim refuses the same --seconds at the same --dt.
+                if (until / run.config().dt > maxSteps) {
+                    raiseError(PyExc_ValueError,
+                               "run_until " + text +
+                                   " at the run's dt takes too many steps (more than 1e15)");
+                }
+                const StepPlan plan = planSteps(until, run.config().dt, 1.0);
                 if (plan.steps < run.steps()) {
-                    throw py::value_error("run_until " + text + ": the run is at step " +
-                                          std::to_string(run.steps()) + ", beyond it");
+                    raiseError(PyExc_ValueError, "run_until " + text + ": the run is at step " +
+                                                     std::to_string(run.steps()) + ", beyond it");
                 }
                 return stepUntil(run, plan.steps);
             },
@@ -282,9 +311,9 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
                 Use use(self);
                 SimulationRun& run = use.run();
                 ModelParams params = run.config().params;
-                const std::string problem = readModelParam(name, valueText(value), params);
+                const std::string problem = readModelParam(name, valueText(value, name), params);
                 if (!problem.empty())
-                    throw py::value_error(problem);
+                    raiseError(PyExc_ValueError, problem);
                 run.setParams(params);
             },
             py::arg("name"), py::arg("value"),
@@ -313,8 +342,7 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
                     failure = saveStateFile(name, stateOf(use.run()));
                 }
                 if (!failure.empty()) {
-                    PyErr_SetString(PyExc_OSError, failure.c_str());
-                    throw py::error_already_set();
+                    raiseError(PyExc_OSError, failure);
                 }
             },
             py::arg("path"),

@@ -23,8 +23,9 @@ std::string failure(const std::string& what, const std::string& path) {
 
 }  // namespace
 
-std::string saveStateFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-    Replacement state = Replacement::beside(path, ".state");
+std::string saveStateFile(const std::string& path, const std::vector<unsigned char>& bytes,
+                          AtLink atLink) {
+    Replacement state = Replacement::beside(path, ".state", atLink);
     if (state.fd() < 0)
         return state.error();
     if (!writeAll(state.fd(), reinterpret_cast<const char*>(bytes.data()), bytes.size()))
@@ -42,29 +43,45 @@ std::string loadStateFile(const std::string& path, std::vector<unsigned char>& b
         ::close(fd);
         return path + " is not a file";
     }
-    bytes.clear();
-    // No more is read than the header says the file holds, and one byte to tell that there
-    // is more: a file that lies about its size costs no memory. What is read gets room made
-    // for it once, not grown by doubling.
-    std::uint64_t limit = static_cast<std::uint64_t>(info.st_size);
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    // The header first: a file that is not a state of its own size (a large file of another
+    // kind, or a header that lies about the body) is read no further, and decoding refuses
+    // those bytes for the reason it would refuse the whole.
     unsigned char header[stateHeaderBytes];
-    if (::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
-        std::memcmp(header, "DREADMOR", 8) == 0) {
-        std::uint64_t body = 0;
-        for (int i = 7; i >= 0; --i)
-            body = body << 8 | header[16 + i];
-        if (body < limit)
-            limit = std::min(limit, stateHeaderBytes + body + stateTrailerBytes + 1);
+    ssize_t got;
+    do {
+        got = ::pread(fd, header, sizeof header, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        const std::string problem = failure("cannot read", path);
+        ::close(fd);
+        return problem;
+    }
+    bytes.assign(header, header + got);
+    if (!stateHeaderProblem(header, static_cast<std::size_t>(got), size).empty()) {
+        ::close(fd);
+        return "";
+    }
+    // A state the machine's memory could not hold is refused before room is made for it.
+    const std::uint64_t memory = static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) *
+                                 static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    if (size > memory) {
+        ::close(fd);
+        return path + " is too large to load (" + std::to_string(size) + " bytes)";
     }
     try {
-        bytes.reserve(static_cast<std::size_t>(limit));
+        bytes.reserve(static_cast<std::size_t>(size));
     } catch (const std::exception&) {
         ::close(fd);
-        return path + " is too large to load (" + std::to_string(limit) + " bytes)";
+        return path + " is too large to load (" + std::to_string(size) + " bytes)";
     }
+    // No more than the size the header was held to: a file that grows meanwhile costs no
+    // memory, and one that shrinks is found cut short by decoding.
     char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    while (bytes.size() < size) {
+        const std::size_t room = static_cast<std::size_t>(size) - bytes.size();
+        const ssize_t n = ::pread(fd, buffer, std::min(sizeof buffer, room),
+                                  static_cast<off_t>(bytes.size()));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -74,10 +91,7 @@ std::string loadStateFile(const std::string& path, std::vector<unsigned char>& b
         }
         if (n == 0)
             break;
-        const std::size_t room = static_cast<std::size_t>(limit) - bytes.size();
-        bytes.insert(bytes.end(), buffer, buffer + std::min(static_cast<std::size_t>(n), room));
-        if (bytes.size() >= limit)
-            break;
+        bytes.insert(bytes.end(), buffer, buffer + n);
     }
     ::close(fd);
     return "";

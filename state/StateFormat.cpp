@@ -300,10 +300,11 @@ std::vector<unsigned char> encodeState(const SavedRun& run, const World& world) 
     return out;
 }
 
-std::string decodeState(const unsigned char* data, std::size_t size, SavedRun& run, World& world) {
-    if (size < sizeof magic || std::memcmp(data, magic, sizeof magic) != 0)
+std::string stateHeaderProblem(const unsigned char* data, std::size_t available,
+                               std::uint64_t fileSize) {
+    if (available < sizeof magic || std::memcmp(data, magic, sizeof magic) != 0)
         return "not a dreadmoor state file";
-    if (size < stateHeaderBytes + stateRunBytes + stateTrailerBytes)
+    if (available < stateHeaderBytes)
         return "the state file is cut short";
     Reader header(data + sizeof magic);
     const std::uint32_t version = header.u32();
@@ -311,13 +312,26 @@ std::string decodeState(const unsigned char* data, std::size_t size, SavedRun& r
         return "a state file of version " + std::to_string(version) +
                "; this program reads versions 1 and " + std::to_string(stateVersion);
     }
-    // Version 1 came before the model's parameters could change: its runs have the defaults.
-    const std::size_t runBytes = stateRunBytes + (version == 1 ? 0 : stateParamsBytes);
     if (header.u32() != 0)
         return "the state file's header is damaged";
     const std::uint64_t bodySize = header.u64();
-    if (bodySize != size - stateHeaderBytes - stateTrailerBytes || bodySize < runBytes)
+    if (fileSize < stateHeaderBytes + stateTrailerBytes ||
+        bodySize != fileSize - stateHeaderBytes - stateTrailerBytes)
         return "the state file is cut short or has bytes to spare";
+    // Version 1 came before the model's parameters could change: its runs have the defaults.
+    if (bodySize < stateRunBytes + (version == 1 ? 0 : stateParamsBytes))
+        return "the state file is cut short";
+    return "";
+}
+
+std::string decodeState(const unsigned char* data, std::size_t size, SavedRun& run, World& world) {
+    if (const std::string problem = stateHeaderProblem(data, size, size); !problem.empty())
+        return problem;
+    Reader header(data + sizeof magic);
+    const std::uint32_t version = header.u32();
+    const std::size_t runBytes = stateRunBytes + (version == 1 ? 0 : stateParamsBytes);
+    header.u32();  // reserved, 0 as checked
+    const std::uint64_t bodySize = header.u64();
     const unsigned char* body = data + stateHeaderBytes;
     if (Reader(body + bodySize).u64() != XXH64(body, bodySize, 0))
         return "the state file is damaged (its checksum does not match)";

@@ -15,19 +15,49 @@ namespace {
 // of a few agents does not make a file of mostly empty chunks.
 constexpr hsize_t chunkRows = 16384;
 
+// HDF5 1.10 cannot close a file once writing its metadata has failed (a full disk): the close
+// fails, the file stays among the library's open ones, and the library's own exit handler,
+// closing it again, crashes. The program closes every file it made itself, so the library is
+// kept from closing anything at exit: a file given up that way is then only memory and a
+// descriptor that the exit frees, its temporary name already gone. Before any other call.
+void keepHdf5FromClosingAtExit() {
+    static const bool kept = H5dont_atexit() >= 0;
+    (void)kept;
+}
+
+// The system's reason for the failure of the last HDF5 call, as its file driver put it in
+// the error stack ("error message = 'No space left on device'"); empty when it gave none.
+std::string systemReason() {
+    std::string reason;
+    const auto look = [](unsigned, const H5E_error2_t* error, void* found) -> herr_t {
+        const std::string description = error->desc != nullptr ? error->desc : "";
+        const std::string lead = "error message = '";
+        const std::size_t at = description.find(lead);
+        const std::size_t end = description.find('\'', at + lead.size());
+        if (at == std::string::npos || end == std::string::npos)
+            return 0;
+        *static_cast<std::string*>(found) = description.substr(at + lead.size(),
+                                                                end - at - lead.size());
+        return 1;
+    };
+    H5Ewalk2(H5E_DEFAULT, H5E_WALK_DOWNWARD, look, &reason);
+    return reason;
+}
+
 class Hdf5File : public AgentSnapshots {
 public:
     explicit Hdf5File(const std::string& path)
-        : path_(path), replacement_(Replacement::beside(path, ".h5")) {
+        : path_(path), replacement_(Replacement::partial(path)) {
         if (replacement_.fd() < 0) {
             error_ = "cannot write " + path + ": " + std::strerror(errno);
             return;
         }
+        keepHdf5FromClosingAtExit();
         H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
         file_ =
             H5Fcreate(replacement_.temporary().c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
         if (file_ < 0) {
-            error_ = "cannot write " + path + ": HDF5 cannot make the file";
+            fail("HDF5 cannot make the file");
             return;
         }
         const hid_t types[snapshotColumnCount] = {
@@ -47,7 +77,7 @@ public:
             sets_[i] = H5Dcreate2(file_, snapshotColumns()[i], types[i], space, H5P_DEFAULT,
                                   properties, H5P_DEFAULT);
             if (sets_[i] < 0)
-                error_ = "cannot write " + path + ": HDF5 cannot make its datasets";
+                fail("HDF5 cannot make its datasets");
         }
         H5Pclose(properties);
         H5Sclose(space);
@@ -92,7 +122,7 @@ public:
             H5Sclose(memory);
             H5Sclose(file);
             if (!written) {
-                error_ = "cannot write " + path_ + ": HDF5 failed to add a snapshot";
+                fail("HDF5 failed to add a snapshot");
                 return false;
             }
         }
@@ -100,13 +130,9 @@ public:
     }
 
     bool finish() override {
-        const bool closed = close();
+        close();
         if (!error_.empty())
             return false;
-        if (!closed) {
-            error_ = "cannot write " + path_ + ": HDF5 could not close it";
-            return false;
-        }
         const std::string committed = replacement_.commit();
         committed_ = committed.empty();
         if (!committed_)
@@ -115,17 +141,24 @@ public:
     }
 
 private:
-    bool close() {
-        bool closed = true;
+    // The first failure is the one said, with the system's reason where HDF5 has one.
+    void fail(const std::string& what) {
+        if (error_.empty()) {
+            const std::string reason = systemReason();
+            error_ = "cannot write " + path_ + ": " + (reason.empty() ? what : reason);
+        }
+    }
+
+    // Every handle is let go, whatever fails; a failure sets error_.
+    void close() {
         for (hid_t& set : sets_) {
-            if (set >= 0)
-                closed = H5Dclose(set) >= 0 && closed;
+            if (set >= 0 && H5Dclose(set) < 0)
+                fail("HDF5 could not close it");
             set = -1;
         }
-        if (file_ >= 0)
-            closed = H5Fclose(file_) >= 0 && closed;
+        if (file_ >= 0 && H5Fclose(file_) < 0)
+            fail("HDF5 could not close it");
         file_ = -1;
-        return closed;
     }
 
     std::string path_;

@@ -9,8 +9,10 @@ Runs go through the same C++ run core as dreadmoor-sim, so a run here is the run
 computes, byte for byte; stepping lets go of the GIL, so runs in threads run in parallel.
 """
 
+import errno
 import io
 import os
+import stat
 import warnings
 
 from dreadmoor._core import Run, parameters, _experiment, _DEFAULT_MAX_RUNS
@@ -19,33 +21,83 @@ __all__ = ["Run", "parameters", "read_experiment", "experiment"]
 
 _TABLES = ("runs", "series", "timings", "events", "summary")
 
+# The longest line a row of any table may have, as dreadmoor-sim reads them back.
+_LONGEST_LINE = 64 * 1024
+
 
 def read_experiment(folder):
     """The tables of an experiment's folder as pandas DataFrames, keyed runs, series, timings,
     events and summary. A table the folder lacks (a shard has no summary) is None; a table a kill
-    left as NAME.partial is read from that, whole rows only."""
+    left as NAME.partial is read from that, whole rows only. Each file must be a regular file of
+    its own: a symbolic link, a FIFO, a device or a folder under its name raises ValueError."""
     import pandas
 
     folder = os.fspath(folder)
     if not os.path.isdir(folder):
-        raise ValueError(f"{folder} is not a folder")
-    if not os.path.exists(os.path.join(folder, "experiment.txt")):
-        raise ValueError(f"{folder} holds no experiment (no experiment.txt)")
+        raise ValueError(f"{_printable(folder)} is not a folder")
+    record = os.path.join(folder, "experiment.txt")
+    if not os.path.lexists(record):
+        raise ValueError(f"{_printable(folder)} holds no experiment (no experiment.txt)")
+    _open_own_file(record).close()
     tables = {}
     for name in _TABLES:
         path = os.path.join(folder, name + ".csv")
-        if not os.path.exists(path) and os.path.exists(path + ".partial"):
+        if not os.path.lexists(path) and os.path.lexists(path + ".partial"):
             path += ".partial"
-        tables[name] = _read_table(pandas, path) if os.path.exists(path) else None
+        tables[name] = _read_table(pandas, path) if os.path.lexists(path) else None
     return tables
 
 
+def _printable(text):
+    """The text as the module's messages show a user's text: control characters escaped (\\x01,
+    \\u009b), and the bytes of a name that are not UTF-8 as \\xNN."""
+    shown = []
+    for c in text:
+        code = ord(c)
+        if code < 0x20 or code == 0x7F:
+            shown.append(f"\\x{code:02x}")
+        elif 0x80 <= code < 0xA0:
+            shown.append(f"\\u{code:04x}")
+        elif 0xDC80 <= code <= 0xDCFF:  # a byte os.fsdecode could not decode
+            shown.append(f"\\x{code - 0xDC00:02x}")
+        else:
+            shown.append(c)
+    return "".join(shown)
+
+
+def _open_own_file(path):
+    """The file for reading, refused before anything is read or waited on when it is not a
+    regular file of its own (anyone who can write to the folder could have put a link, a FIFO
+    or a device there)."""
+    try:
+        fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK | os.O_NOFOLLOW | os.O_CLOEXEC)
+    except OSError as error:
+        if error.errno == errno.ELOOP:
+            raise ValueError(
+                f"{_printable(path)} is a symbolic link, not a file of its own") from None
+        raise
+    if not stat.S_ISREG(os.fstat(fd).st_mode):
+        os.close(fd)
+        raise ValueError(f"{_printable(path)} is not a regular file")
+    return os.fdopen(fd, "rb")
+
+
 def _read_table(pandas, path):
-    with open(path, "rb") as table:
-        text = table.read()
-    # A kill may leave a last line without its newline: it is not a row yet.
-    text = text[: text.rfind(b"\n") + 1]
-    return pandas.read_csv(io.BytesIO(text))
+    # No more than the file held when opened, a line at a time, each no longer than a row can
+    # be. A kill may leave a last line without its newline: it is not a row yet.
+    lines = []
+    with _open_own_file(path) as table:
+        left = os.fstat(table.fileno()).st_size
+        while left > 0:
+            line = table.readline(min(left, _LONGEST_LINE + 1))
+            left -= len(line)
+            if not line.endswith(b"\n"):
+                if len(line) > _LONGEST_LINE:
+                    raise ValueError(f"{_printable(path)} line {len(lines) + 1} is longer than "
+                                     f"{_LONGEST_LINE} bytes, which no row of a table is")
+                break
+            lines.append(line)
+    return pandas.read_csv(io.BytesIO(b"".join(lines)))
 
 
 def experiment(out, *, seed, runs=1, seconds=600, every=1, max_agents=200000,

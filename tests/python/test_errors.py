@@ -1,5 +1,7 @@
 """Bad input raises ValueError with the line dreadmoor-sim refuses it with."""
 
+import os
+
 import pytest
 
 import dreadmoor
@@ -79,3 +81,74 @@ def test_bad_states_are_refused_with_one_line(tmp_path):
         dreadmoor.Run.load(tmp_path / "missing.state")
     with pytest.raises(OSError):
         dreadmoor.Run(seed=1).save(tmp_path / "no-such-folder" / "x.state")
+
+
+def test_run_until_beyond_the_commands_step_limit_is_refused():
+    run = dreadmoor.Run(seed=1)
+    with pytest.raises(ValueError, match=r"takes too many steps \(more than 1e15\)$"):
+        run.run_until(1e300)
+    assert run.steps == 0
+
+
+# Text as bytes is no text: read as numbers (b"0.05" is 48, 46, 48, 53) or as its repr, it
+# was refused for what it is not.
+BYTES = [
+    lambda: dreadmoor.Run(seed=b"1"),
+    lambda: dreadmoor.Run(seed=1, dt=b"0.05"),
+    lambda: dreadmoor.Run(seed=1, params={"reach": bytearray(b"30")}),
+    lambda: dreadmoor.Run(seed=1).set("reach", b"30"),
+    lambda: dreadmoor.Run(seed=1).run_until(memoryview(b"10")),
+    lambda: dreadmoor.experiment("never", seed=1, dt=b"0.05"),
+    lambda: dreadmoor.experiment("never", seed=1, dt=[0.05, b"0.1"]),
+    lambda: dreadmoor.experiment("never", seed=1, params={"reach": [b"30"]}),
+]
+
+
+@pytest.mark.parametrize("call", BYTES)
+def test_bytes_for_a_number_or_text_are_a_type_error(call, tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    with pytest.raises(TypeError, match=r"must be a number or text, not (bytes|bytearray|memo)"):
+        call()
+    assert not os.path.exists(tmp_path / "never")
+
+
+def test_a_state_loads_from_bytes_bytearray_and_memoryview():
+    run = dreadmoor.Run(seed=4)
+    run.step(30)
+    state = run.state()
+    for source in (state, bytearray(state), memoryview(state)):
+        assert dreadmoor.Run.load(source).state() == state, type(source).__name__
+
+
+def bytes_read_so_far():
+    with open("/proc/self/io") as io:
+        return next(int(line.split()[1]) for line in io if line.startswith("rchar:"))
+
+
+# Sparse: no disk, but 3 GiB of reads and memory if it were read whole before its header.
+def test_a_large_file_that_is_not_a_state_is_refused_by_its_header(tmp_path):
+    path = tmp_path / "large.state"
+    with open(path, "wb") as f:
+        f.truncate(3 << 30)
+    before = bytes_read_so_far()
+    with pytest.raises(ValueError, match="not a dreadmoor state file"):
+        dreadmoor.Run.load(path)
+    assert bytes_read_so_far() - before < 1 << 20
+
+
+def test_control_characters_in_what_a_refusal_quotes_are_escaped(tmp_path):
+    with pytest.raises(ValueError) as refused:
+        dreadmoor.Run(seed="1\x1b[2J")
+    assert str(refused.value).endswith("not '1\\x1b[2J'")
+    with pytest.raises(ValueError) as refused:
+        dreadmoor.Run(seed=1, params={"re\x01ach": 1})
+    assert "'re\\x01ach'" in str(refused.value)
+    with pytest.raises(ValueError) as refused:
+        dreadmoor.read_experiment(tmp_path / "no\x07where")
+    assert "no\\x07where is not a folder" in str(refused.value)
+    with pytest.raises(ValueError) as refused:
+        dreadmoor.experiment(tmp_path / "never", seed=1,
+                             humans=",".join(map(str, range(1, 9999))) + ",")
+    cut = "'1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,\u2026'"
+    assert cut in str(refused.value)
+    assert len(str(refused.value)) < 200

@@ -2,6 +2,7 @@
 
 import filecmp
 import os
+import shutil
 
 import pandas
 import pytest
@@ -108,3 +109,29 @@ def test_a_folder_of_another_experiment_is_refused(tmp_path):
         dreadmoor.experiment(tmp_path, seed=2, runs=1, seconds=2, dt=0.05)
     with pytest.raises(ValueError):
         dreadmoor.read_experiment(tmp_path / "missing")
+
+
+# What anyone who can write to the folder could put under its files' names, in place of the
+# file dreadmoor-sim wrote: refused with one line, before anything is read or waited on.
+PLANTED = [
+    ("runs.csv", lambda p: os.symlink("nowhere", p), "is a symbolic link"),
+    ("runs.csv", lambda p: os.symlink("/dev/zero", p), "is a symbolic link"),
+    ("runs.csv", lambda p: os.symlink(os.path.abspath(p + ".kept"), p), "is a symbolic link"),
+    ("series.csv", os.mkfifo, "is not a regular file"),
+    ("events.csv", os.mkdir, "is not a regular file"),
+    ("experiment.txt", os.mkdir, "is not a regular file"),
+    ("runs.csv", lambda p: open(p, "w").write("run\n" + "9" * 70000 + "\n"), "longer than"),
+]
+
+
+@pytest.mark.parametrize("name,plant,says", PLANTED)
+def test_read_experiment_refuses_what_is_not_a_file_of_its_own(tmp_path, name, plant, says):
+    dreadmoor.experiment(tmp_path / "made", seed=1, runs=1, seconds=2, dt=0.05)
+    shutil.copytree(tmp_path / "made", tmp_path / "folder")
+    path = str(tmp_path / "folder" / name)
+    os.rename(path, path + ".kept")
+    plant(path)
+    with pytest.raises(ValueError) as refused:
+        dreadmoor.read_experiment(tmp_path / "folder")
+    assert str(refused.value).startswith(path + " ") and says in str(refused.value)
+    assert "\n" not in str(refused.value)

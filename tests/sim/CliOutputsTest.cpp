@@ -266,6 +266,19 @@ TEST_F(FullDisk, PlotThatDoesNotFitFailsAndLeavesNoFile) {
     }
 }
 
+// HDF5 cannot close a file whose writing failed: the program says so once and ends with
+// status 1, not with the library's crash at exit, and nothing is left of the file.
+TEST_F(FullDisk, Hdf5SnapshotsThatDoNotFitFailWithOneLineAndLeaveNoFile) {
+    const ToolRun run = runTool({"--seed", "1", "--seconds", "200", "--csv", "/dev/null",
+                                 "--agents-every", "1", *this / "agents.h5"},
+                                path());
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitStatus, 1);
+    ASSERT_EQ(linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("agents.h5: No space left on device"), std::string::npos) << run.err;
+    EXPECT_EQ(filesIn(path()), Names{});
+}
+
 // Every output counts, the summary line included.
 TEST(CliOutputs, SummaryThatCannotBeWrittenFailsTheRun) {
     ScratchDir dir;

@@ -1,5 +1,6 @@
 // dreadmoor-sim's agent snapshots: the whole list at the times asked, leaving the run as it is.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -53,6 +54,23 @@ TEST(CliSnapshots, EverySnapshotHoldsTheWholeListAndTheRunIsUnchanged) {
         }
     }
     EXPECT_EQ(next, rows.size()) << "no other snapshot";
+}
+
+// What a kill -9 leaves of an HDF5 file has a name of its own beside it, NAME.partial, which
+// the next run writing that file replaces: no hidden leftover piles up.
+TEST(CliSnapshots, WhatAKillLeavesOfAnHdf5FileIsReplacedByTheNextRun) {
+    ScratchDir dir;
+    const Args args = {"--seed", "1", "--csv", "/dev/null", "--agents-every", "0.05", "agents.h5"};
+    {
+        RunningTool killed = startTool(args + Args{"--seconds", "100000"}, dir.path());
+        ASSERT_TRUE(eventually([&] { return fileExists(dir / "agents.h5.partial"); }));
+        ::kill(killed.pid(), SIGKILL);
+        EXPECT_EQ(killed.wait().signal, SIGKILL);
+    }
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"agents.h5.partial"}));
+    const ToolRun again = runTool(args + Args{"--seconds", "1"}, dir.path());
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"agents.h5"}));
 }
 
 TEST(CliSnapshots, RefusesWhatItCannotRead) {

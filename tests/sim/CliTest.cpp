@@ -162,6 +162,60 @@ INSTANTIATE_TEST_SUITE_P(
                  "the experiment has 50 runs (1 setting times --runs 50)"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
 
+// What a refusal quotes of the user's text reaches a terminal: its control characters are
+// escaped, never sent as they are, and a long value is cut to a readable length.
+struct Echo {
+    std::string name;
+    Args args;          // {dir} stands for the test's scratch directory
+    std::string shows;  // part of the line
+};
+
+void PrintTo(const Echo& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Echoes : public ::testing::TestWithParam<Echo> {};
+
+std::string longList() {
+    std::string list;
+    for (int value = 1; value < 20000; ++value)
+        list += std::to_string(value) + ",";
+    return list;  // ending in an empty item
+}
+
+TEST_P(Echoes, AreEscapedAndCut) {
+    ScratchDir dir;
+    Args args = {"--seed", "1", "--seconds", "1"};
+    for (const std::string& arg : GetParam().args)
+        args.push_back(withDir(arg, dir.path()));
+    const ToolRun run = runTool(args, dir.path());
+    EXPECT_EQ(run.exitStatus, 2);
+    const std::vector<std::string> lines = linesOf(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find(withDir(GetParam().shows, dir.path())), std::string::npos)
+        << lines[0];
+    for (const char c : lines[0]) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte >= 0x20 && byte != 0x7f) << "a control character " << int{byte};
+    }
+    EXPECT_LT(lines[0].size(), 300u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Echoes,
+    ::testing::Values(
+        Echo{"ControlCharactersInAValue", {"--seed", "1\x01\x1b[31m"}, "not '1\\x01\\x1b[31m'"},
+        Echo{"ControlCharacterInAFileName",
+             {"--csv", "{dir}/a\x07/run.csv"},
+             "cannot write {dir}/a\\x07/run.csv"},
+        Echo{"C1ControlInUtf8", {"--humans", "3\xc2\x9b" "5"}, "not '3\\u009b5'"},
+        Echo{"BrokenUtf8", {"--humans", "3\xff"}, "not '3\\xff'"},
+        Echo{"LongList",
+             {"--humans", longList()},
+             "--humans '1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,\u2026' has "
+             "an empty item in its list"}),
+    [](const ::testing::TestParamInfo<Echo>& info) { return info.param.name; });
+
 TEST(Cli, PlotWithoutGnuplotIsRefusedBeforeAnythingIsWritten) {
     ScratchDir dir;
     ScratchDir emptyPath;

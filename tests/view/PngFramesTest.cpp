@@ -23,7 +23,7 @@ Picture gradient(int width, int height, int shift) {
 TEST(PngFrames, EachFrameIsAPngOfThePictureNumberedFromOne) {
     ScratchDirectory dir;
     std::string problem;
-    auto recorder = openFrameRecorder(dir.path(), problem);
+    auto recorder = openFrameRecorder(dir.path(), nullptr, problem);
     ASSERT_TRUE(recorder) << problem;
     const Picture frames[] = {gradient(31, 17, 0), gradient(31, 17, 9), gradient(12, 40, 1)};
     for (const Picture& frame : frames)
@@ -62,7 +62,7 @@ TEST(PngFrames, AFolderThatIsGoneIsSaidInOneLine) {
 TEST(FrameRecorder, ATargetNeitherAFolderNorAVideoIsRefused) {
     ScratchDirectory dir;
     std::string problem;
-    EXPECT_FALSE(openFrameRecorder(dir.path() + "/nowhere", problem));
+    EXPECT_FALSE(openFrameRecorder(dir.path() + "/nowhere", nullptr, problem));
     EXPECT_EQ(problem, "--record " + dir.path() +
                            "/nowhere is neither a folder nor a file name "
                            "ending in .mp4");

@@ -2,6 +2,8 @@
 // window: these runs have no X display at all.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <functional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "state/RunState.h"
 #include "tests/window/harness/ChildProcess.h"
 #include "tests/window/harness/ScratchDirectory.h"
+#include "tests/window/harness/VirtualDisplay.h"
 
 namespace {
 
@@ -110,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  "unknown option --pasued, did you mean --paused?"},
         BadInput{"SeedNotANumber", {"--seed", "seven"}, {}, "--seed"},
+        // Shown escaped: the terminal gets no control character of the user's text.
+        BadInput{"ControlCharacters", {"--seed", "\x07\x1b[2J"}, {}, "not '\\x07\\x1b[2J'"},
         BadInput{"UnknownParameter",
                  {"--seed", "1", "--set", "reech=30"},
                  {},
@@ -147,6 +152,62 @@ INSTANTIATE_TEST_SUITE_P(
         // All else right, but nowhere to show it.
         BadInput{"NoDisplay", {"--seed", "1"}, {}, "cannot open the display"},
         BadInput{"NoDisplayForAFile", {"{state}"}, unchanged, "cannot open the display"}),
+    [](const auto& info) { return info.param.name; });
+
+// A display the viewer cannot open a window on, however it fails: one line and status 2, as
+// for no display at all, not freeglut's own message and status 1.
+struct UnusableDisplay {
+    std::string name;
+    bool server;       // a server without OpenGL; else no server at all
+    std::string says;  // {display} stands for the display's name
+};
+
+void PrintTo(const UnusableDisplay& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnusableDisplays : public ::testing::TestWithParam<UnusableDisplay> {};
+
+// A display number that no server has taken.
+std::string displayWithoutServer() {
+    for (int number = 4000;; ++number) {
+        struct stat info;
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+        if (::stat(socket.c_str(), &info) != 0 && ::stat(lock.c_str(), &info) != 0)
+            return ":" + std::to_string(number);
+    }
+}
+
+TEST_P(UnusableDisplays, GetOneLineAndStatus2) {
+    const UnusableDisplay& c = GetParam();
+    ScratchDirectory dir;
+    std::unique_ptr<VirtualDisplay> server;
+    std::string display;
+    if (c.server) {
+        server = std::make_unique<VirtualDisplay>(dir.path(), VirtualDisplay::OpenGl::without);
+        display = server->name();
+    } else {
+        display = displayWithoutServer();
+    }
+    ChildProcess view(
+        {{DREADMOOR_VIEW, "--seed", "1"}, {"DISPLAY=" + display}, dir.path() + "/view.log"});
+    const auto status = view.waitForExit(30s);
+    ASSERT_TRUE(status) << "still running";
+    const std::string output = view.output();
+    EXPECT_EQ(status->describe(), "exit status 2") << output;
+    EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
+    std::string says = c.says;
+    says.replace(says.find("{display}"), 9, display);
+    EXPECT_EQ(output.rfind("dreadmoor-view: " + says, 0), 0u) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, UnusableDisplays,
+    ::testing::Values(UnusableDisplay{"NoServer", false, "cannot open the display {display}\n"},
+                      UnusableDisplay{"NoOpenGl", true,
+                                      "cannot open a window on the display {display}: OpenGL GLX "
+                                      "extension not supported"}),
     [](const auto& info) { return info.param.name; });
 
 // --version answers without a display, as --help does.

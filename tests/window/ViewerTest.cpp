@@ -106,6 +106,27 @@ TEST_F(ViewerTest, SavedStateIsTheOneDreadmoorSimComputesForTheSameStep) {
         << "the viewer's step " << saved->step << " differs from dreadmoor-sim's";
 }
 
+// The save folder may be anyone's: a link planted under the name s saves to is replaced by
+// the state, and the file it led to is left as it was.
+TEST_F(ViewerTest, SavingReplacesALinkPlantedUnderItsName) {
+    ScratchDirectory elsewhere;
+    const std::string victim = elsewhere.path() + "/victim";
+    std::ofstream(victim) << "kept\n";
+    const std::string name = saveDir_.path() + "/dreadmoor-view-seed1-step0.state";
+    std::filesystem::create_symlink(victim, name);
+    start({"--seed", "1", "--paused"});
+    const auto saved = save();
+    ASSERT_TRUE(saved) << app().programOutput();
+    ASSERT_EQ(saved->path, name);
+    EXPECT_FALSE(std::filesystem::is_symlink(name));
+    const std::vector<char> bytes = bytesOf(name);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(8, bytes.size())),
+              "DREADMOR");
+    const std::vector<char> kept = bytesOf(victim);
+    EXPECT_TRUE(std::string(kept.begin(), kept.end()) == "kept\n")
+        << "the state was written through the link";
+}
+
 TEST_F(ViewerTest, SpacePausesTheAgentsAndTheRightArrowTakesOneStep) {
     start({"--seed", "3", "--dt", "0.05"});
     const Image first = app().capture();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "experiment/BatchRunner.h"
+#include "platform/MessageText.h"
 #include "platform/StopSignals.h"
 #include "report/FolderReport.h"
 #include "tools/sim/ProgressBar.h"
@@ -17,7 +18,7 @@
 namespace {
 
 void say(const std::string& line) {
-    std::fprintf(stderr, "dreadmoor-sim: %s\n", line.c_str());
+    std::fprintf(stderr, "dreadmoor-sim: %s\n", printable(line).c_str());
 }
 
 // Prints a finished run's messages and summary. A summary that cannot be written fails the

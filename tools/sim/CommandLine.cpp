@@ -23,6 +23,7 @@
 #include "plan/RunPlan.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/MessageText.h"
 #include "platform/StopSignals.h"
 #include "run/StepPlan.h"
 #include "tools/sim/BatchReports.h"
@@ -155,7 +156,7 @@ std::string crossCheck(const Options& options, bool seedGiven) {
 }
 
 int badInput(const std::string& line) {
-    std::fprintf(stderr, "dreadmoor-sim: %s\n", line.c_str());
+    std::fprintf(stderr, "dreadmoor-sim: %s\n", printable(line).c_str());
     return 2;
 }
 
@@ -326,7 +327,7 @@ std::string prepareFolder(Options& options, ResumePoint& resumePoint) {
         return folder;
     if (options.resumeExperiment && !leftToRun(options.experiment, resumePoint)) {
         std::fprintf(stderr, "dreadmoor-sim: all runs in %s were done already: %s\n",
-                     options.outDir.c_str(),
+                     printable(options.outDir).c_str(),
                      options.experiment.shard.whole()
                          ? "its tables are written again, its summary and pictures drawn again"
                          : "its tables are written again");
@@ -389,7 +390,7 @@ void hintHowToGoOn(const Options& options, int argc, char** argv) {
     else if (!options.resumeExperiment)
         command.push_back("--resume");
     std::fprintf(stderr, "dreadmoor-sim: stopped; to go on with it: %s\n",
-                 shellCommand(command).c_str());
+                 printable(shellCommand(command)).c_str());
 }
 
 int runCommandLineTool(int argc, char** argv) {
@@ -418,8 +419,8 @@ int runCommandLineTool(int argc, char** argv) {
     installStopHandlers();
 
     if (!options.outDir.empty() && ::mkdir(options.outDir.c_str(), 0777) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "dreadmoor-sim: --out: cannot make %s: %s\n", options.outDir.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "dreadmoor-sim: --out: cannot make %s: %s\n",
+                     printable(options.outDir).c_str(), std::strerror(errno));
         return 1;
     }
 

@@ -4,6 +4,7 @@
 
 #include "plan/ExperimentRecord.h"
 #include "plan/RunPlan.h"
+#include "platform/MessageText.h"
 #include "platform/StopSignals.h"
 #include "report/Sensitivity.h"
 #include "tools/sim/BatchReports.h"
@@ -54,7 +55,7 @@ int runUntilNarrow(Options& options, std::FILE* summaryOut, ResumePoint resume) 
         experiment.setDesign(larger);
         resume = finishedRunsIn(options.outDir, runPlanOf(experiment), experiment.base);
         if (!resume.problem.empty()) {
-            std::fprintf(stderr, "dreadmoor-sim: %s\n", resume.problem.c_str());
+            std::fprintf(stderr, "dreadmoor-sim: %s\n", printable(resume.problem).c_str());
             return 1;
         }
     }

@@ -5,6 +5,7 @@
 
 #include "cli/OptionChecks.h"
 #include "experiment/ShardMerge.h"
+#include "platform/MessageText.h"
 #include "platform/StopSignals.h"
 #include "report/FolderReport.h"
 #include "tools/sim/PlotScaleOption.h"
@@ -12,7 +13,7 @@
 namespace {
 
 void say(const std::string& line) {
-    std::fprintf(stderr, "dreadmoor-sim merge: %s\n", line.c_str());
+    std::fprintf(stderr, "dreadmoor-sim merge: %s\n", printable(line).c_str());
 }
 
 }  // namespace

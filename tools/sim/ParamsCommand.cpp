@@ -5,6 +5,7 @@
 
 #include "agents/ModelParamTable.h"
 #include "cli/OptionChecks.h"
+#include "platform/MessageText.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ int runParamsCommand(const std::vector<std::string>& args) {
     bool answered = false;
     std::string text;
     if (!parseArguments(app, args, checks, answered, text)) {
-        std::fputs((answered ? text : "dreadmoor-sim params: " + text + "\n").c_str(),
+        std::fputs((answered ? text : "dreadmoor-sim params: " + printable(text) + "\n").c_str(),
                    answered ? stdout : stderr);
         return answered ? 0 : 2;
     }

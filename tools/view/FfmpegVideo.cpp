@@ -7,20 +7,31 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/Files.h"
 
-FfmpegVideo::FfmpegVideo(std::string ffmpeg, std::string path)
-    : ffmpeg_(std::move(ffmpeg)), path_(std::move(path)) {}
+namespace {
 
+const char* const givenUp = "the video was given up at a second stop signal";
+
+}  // namespace
+
+FfmpegVideo::FfmpegVideo(std::string ffmpeg, std::string path, const std::atomic<bool>* giveUp)
+    : ffmpeg_(std::move(ffmpeg)), path_(std::move(path)), giveUp_(giveUp) {}
+
+// A video not finished is given up: its encoder, which may be stuck, is ended with it.
 FfmpegVideo::~FfmpegVideo() {
     if (pipe_ >= 0)
         ::close(pipe_);
-    if (pid_ > 0)
+    if (pid_ > 0) {
+        ::kill(-pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
+    }
     if (file_)
         file_->abandon();
 }
@@ -71,6 +82,9 @@ std::string FfmpegVideo::start(int width, int height) {
         ::_exit(127);
     }
     const int forkError = errno;
+    // Here too, so that the group is there to be ended whichever of the two runs first.
+    if (pid_ > 0)
+        ::setpgid(pid_, pid_);
     ::close(ends[0]);
     if (pid_ < 0) {
         ::close(ends[1]);
@@ -98,9 +112,14 @@ std::string FfmpegVideo::add(const Picture& frame) {
         if (y < frame.height)
             std::memcpy(row, frame.rgb.data() + frameStride * static_cast<std::size_t>(y), copied);
     }
-    if (!writeAll(pipe_, frame_.data(), frame_.size()))
+    // An encoder that stops taking frames holds the viewer here until it takes them again
+    // or the stop is insisted on.
+    if (!writeAll(pipe_, frame_.data(), frame_.size(), giveUp_)) {
+        if (giveUp_ != nullptr && giveUp_->load())
+            return "cannot record " + path_ + ": " + givenUp;
         return "cannot record " + path_ + ": ffmpeg stopped taking frames (" +
                std::strerror(errno) + ")";
+    }
     return "";
 }
 
@@ -110,7 +129,14 @@ std::string FfmpegVideo::finish() {
     ::close(pipe_);
     pipe_ = -1;
     int status = 0;
-    const pid_t waited = ::waitpid(pid_, &status, 0);
+    pid_t waited;
+    while ((waited = ::waitpid(pid_, &status, WNOHANG)) == 0) {
+        if (giveUp_ != nullptr && giveUp_->load()) {
+            file_.reset();  // abandoned
+            return "cannot record " + path_ + ": " + givenUp;  // the destructor ends ffmpeg
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     pid_ = -1;
     if (waited < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         file_->abandon();

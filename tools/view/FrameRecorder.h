@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -17,5 +18,8 @@ public:
 
 // A folder of PNG pictures frame-000001.png, frame-000002.png and so on, each written whole
 // under a temporary name and renamed; a video when the target ends in ".mp4", made by ffmpeg.
-// Null with `problem` set when the folder is not one or ffmpeg cannot be found.
-std::unique_ptr<FrameRecorder> openFrameRecorder(const std::string& target, std::string& problem);
+// Null with `problem` set when the folder is not one or ffmpeg cannot be found. A video waits
+// for its encoder until giveUp is raised.
+std::unique_ptr<FrameRecorder> openFrameRecorder(const std::string& target,
+                                                 const std::atomic<bool>* giveUp,
+                                                 std::string& problem);

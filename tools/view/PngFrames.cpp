@@ -54,7 +54,8 @@ std::string PngFrames::add(const Picture& frame) {
     const std::string bytes = encodePng(frame);
     if (bytes.empty())
         return "cannot encode " + path + " as PNG";
-    Replacement file = Replacement::beside(path, ".png");
+    // The frames' names are the viewer's own: a link planted under one is replaced.
+    Replacement file = Replacement::beside(path, ".png", AtLink::replace);
     if (file.fd() < 0)
         return file.error();
     if (!writeAll(file.fd(), bytes.data(), bytes.size())) {

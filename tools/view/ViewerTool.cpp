@@ -1,14 +1,13 @@
 #include "tools/view/ViewerTool.h"
 
-#include <X11/Xlib.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/MessageText.h"
+#include "platform/StopSignals.h"
 #include "state/RunState.h"
 #include "state/StateFile.h"
 #include "tools/view/ViewerCommandLine.h"
@@ -17,7 +16,7 @@
 namespace {
 
 int badInput(const std::string& line) {
-    std::fprintf(stderr, "dreadmoor-view: %s\n", line.c_str());
+    std::fprintf(stderr, "dreadmoor-view: %s\n", printable(line).c_str());
     return 2;
 }
 
@@ -67,7 +66,8 @@ int runViewerTool(int argc, char** argv) {
     std::unique_ptr<FrameRecorder> recorder;
     if (!options.record.empty()) {
         std::string problem;
-        recorder = openFrameRecorder(options.record, problem);
+        // A stop finishes the video; only a second one gives it up (a hung encoder).
+        recorder = openFrameRecorder(options.record, &insistedStopFlag(), problem);
         if (recorder == nullptr)
             return badInput(problem);
     }
@@ -81,15 +81,6 @@ int runViewerTool(int argc, char** argv) {
     std::unique_ptr<SimulationRun> run = startingRun(options, bytes, problem);
     if (run == nullptr)
         return badInput(problem);
-    // freeglut would end the program with a message of its own and status 1.
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        const char* name = std::getenv("DISPLAY");
-        return badInput("cannot open the display " + std::string(name != nullptr && *name != '\0'
-                                                                     ? name
-                                                                     : "(DISPLAY is not set)"));
-    }
-    XCloseDisplay(display);
     auto playback = std::make_unique<Playback>(std::move(run));
     if (options.paused)
         playback->togglePause();

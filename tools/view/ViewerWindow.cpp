@@ -2,8 +2,10 @@
 
 #include <GL/freeglut.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "agents/Canvas.h"
 #include "agents/Passes.h"
@@ -14,6 +16,7 @@
 #include "app/StatusOverlay.h"
 #include "app/Window.h"
 #include "platform/Clock.h"
+#include "platform/MessageText.h"
 #include "platform/StopSignals.h"
 #include "state/RunState.h"
 #include "state/StateFile.h"
@@ -63,11 +66,14 @@ void save() {
     const std::string path = viewer->saveDirectory + "/dreadmoor-view-seed" +
                              std::to_string(run.config().seed) + "-step" +
                              std::to_string(run.steps()) + ".state";
-    const std::string problem = saveStateFile(path, stateOf(run));
+    // The name is the viewer's own, in a folder others may write to: a link planted under it
+    // is replaced, never written through.
+    const std::string problem = saveStateFile(path, stateOf(run), AtLink::replace);
     if (problem.empty()) {
-        std::fprintf(stderr, "dreadmoor-view: saved step %lld to %s\n", run.steps(), path.c_str());
+        std::fprintf(stderr, "dreadmoor-view: saved step %lld to %s\n", run.steps(),
+                     printable(path).c_str());
     } else {
-        std::fprintf(stderr, "dreadmoor-view: %s\n", problem.c_str());
+        std::fprintf(stderr, "dreadmoor-view: %s\n", printable(problem).c_str());
     }
 }
 
@@ -78,7 +84,7 @@ void record() {
     readDrawnFrame(windowWidth, windowHeight, viewer->recorded);
     const std::string problem = viewer->recorder->add(viewer->recorded);
     if (!problem.empty()) {
-        std::fprintf(stderr, "dreadmoor-view: %s; recording stopped\n", problem.c_str());
+        std::fprintf(stderr, "dreadmoor-view: %s; recording stopped\n", printable(problem).c_str());
         viewer->recorder.reset();
     }
 }
@@ -90,7 +96,7 @@ bool finishRecording() {
     const std::string problem = viewer->recorder->finish();
     viewer->recorder.reset();
     if (!problem.empty())
-        std::fprintf(stderr, "dreadmoor-view: %s\n", problem.c_str());
+        std::fprintf(stderr, "dreadmoor-view: %s\n", printable(problem).c_str());
     return problem.empty();
 }
 
@@ -311,6 +317,25 @@ void viewerSpecialKey(int key, int x, int y) {
         viewer->playback->stepWhilePaused();
 }
 
+// freeglut's fatal errors come while it opens the window: no display, one gone since it was
+// named, one without OpenGL. Left to itself, freeglut says so in its own words and ends the
+// program with status 1; they are the viewer's bad input, one line and status 2. freeglut
+// carries on when this returns, so it does not.
+void windowCannotOpen(const char* format, va_list arguments) {
+    char reason[512];
+    std::vsnprintf(reason, sizeof reason, format, arguments);
+    const char* name = std::getenv("DISPLAY");
+    const std::string display =
+        name != nullptr && *name != '\0' ? printable(name) : std::string("(DISPLAY is not set)");
+    const char* noDisplay = "failed to open display";
+    if (std::strncmp(reason, noDisplay, std::strlen(noDisplay)) == 0)
+        std::fprintf(stderr, "dreadmoor-view: cannot open the display %s\n", display.c_str());
+    else
+        std::fprintf(stderr, "dreadmoor-view: cannot open a window on the display %s: %s\n",
+                     display.c_str(), printable(reason).c_str());
+    std::exit(2);
+}
+
 }  // namespace
 
 void runViewerWindow(int argc, char** argv, ViewerSetup setup) {
@@ -321,6 +346,7 @@ void runViewerWindow(int argc, char** argv, ViewerSetup setup) {
     if (viewer->recorder)
         installStopHandlers();
     viewer->origin = std::move(setup.origin);
+    glutInitErrorFunc(windowCannotOpen);
     openWindow(argc, argv, "Dreadmoor viewer");
     startPanels();
     glutDisplayFunc(viewerFrame);

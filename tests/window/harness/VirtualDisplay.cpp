@@ -25,7 +25,7 @@ std::string readDisplayNumber(int fd, int timeoutMs) {
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay(const std::string& scratchDirectory) {
+VirtualDisplay::VirtualDisplay(const std::string& scratchDirectory, OpenGl openGl) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
@@ -34,7 +34,8 @@ VirtualDisplay::VirtualDisplay(const std::string& scratchDirectory) {
     // and requested anyway, since the program under test needs it.
     options.argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]),
                     "-screen",       "0",          "1280x1024x24",
-                    "+extension",    "GLX",        "-nolisten",
+                    openGl == OpenGl::with ? "+extension" : "-extension",
+                    "GLX",           "-nolisten",
                     "tcp",           "-noreset"};
     options.outputFile = scratchDirectory + "/xvfb.log";
     options.inheritedFd = fds[1];

@@ -11,7 +11,9 @@
 class VirtualDisplay {
 public:
     // Starts the server in the given scratch directory and waits until it accepts clients.
-    explicit VirtualDisplay(const std::string& scratchDirectory);
+    // Without OpenGL, it is a display that no GLUT program can open a window on.
+    enum class OpenGl { with, without };
+    explicit VirtualDisplay(const std::string& scratchDirectory, OpenGl openGl = OpenGl::with);
 
     const std::string& name() const { return name_; }  // e.g. ":3", for DISPLAY
     std::string log() const { return server_->output(); }
