@@ -29,11 +29,11 @@ std::string dataOf(const EpidemicMeasures& m, double binSeconds,
         data += number(point.time) + " " + std::to_string(point.humans) + " " +
                 std::to_string(point.zombies) + "\n";
     }
-    data += "\n\n# generation r zombies active\n";
+    data += "\n\n# generation r zombies open\n";
     for (std::size_t g = 0; g < m.generations.size(); ++g) {
         const Generation& generation = m.generations[g];
         data += std::to_string(g) + " " + number(generation.r()) + " " +
-                std::to_string(generation.zombies) + " " + std::to_string(generation.active) + "\n";
+                std::to_string(generation.zombies) + " " + std::to_string(generation.open) + "\n";
     }
     return data;
 }
