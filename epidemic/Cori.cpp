@@ -5,8 +5,8 @@
 
 #include "epidemic/Quantiles.h"
 
-std::vector<double> infectivity(const std::vector<double>& local, const std::vector<double>& imported,
-                                const std::vector<double>& w) {
+std::vector<double> infectivity(const std::vector<double>& local,
+                                const std::vector<double>& imported, const std::vector<double>& w) {
     const std::size_t bins = std::max(local.size(), imported.size());
     const auto cases = [&](std::size_t t) {
         return (t < local.size() ? local[t] : 0.0) + (t < imported.size() ? imported[t] : 0.0);
@@ -19,8 +19,8 @@ std::vector<double> infectivity(const std::vector<double>& local, const std::vec
     return lambda;
 }
 
-CoriWindow coriWindow(const std::vector<double>& local, const std::vector<double>& lambda, int first,
-                      int last, const CoriPrior& prior) {
+CoriWindow coriWindow(const std::vector<double>& local, const std::vector<double>& lambda,
+                      int first, int last, const CoriPrior& prior) {
     CoriWindow window;
     window.first = first;
     window.last = last;

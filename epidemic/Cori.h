@@ -31,12 +31,12 @@ struct CoriWindow {
 };
 
 // Lambda_t for every bin; w[0] is not used (a case does not infect in its own bin).
-std::vector<double> infectivity(const std::vector<double>& local, const std::vector<double>& imported,
-                                const std::vector<double>& w);
+std::vector<double> infectivity(const std::vector<double>& local,
+                                const std::vector<double>& imported, const std::vector<double>& w);
 
 // The posterior over bins first..last.
-CoriWindow coriWindow(const std::vector<double>& local, const std::vector<double>& lambda, int first,
-                      int last, const CoriPrior& prior = CoriPrior());
+CoriWindow coriWindow(const std::vector<double>& local, const std::vector<double>& lambda,
+                      int first, int last, const CoriPrior& prior = CoriPrior());
 
 // EpiEstim's default sliding windows of `width` bins, the first starting at bin 1 (EpiEstim's
 // t_start = 2, the first bin being time 1) and the last ending at the last bin.

@@ -260,7 +260,8 @@ EpidemicMeasures EpidemicTally::measures() const {
     m.infections = infections_;
     m.startingHumans = startingHumans_;
     for (const std::uint32_t infected : cases_) {
-        if (!isIndex(infected) && infected < static_cast<std::uint32_t>(startingZombies_ + startingHumans_))
+        if (!isIndex(infected) &&
+            infected < static_cast<std::uint32_t>(startingZombies_ + startingHumans_))
             ++m.startingHumansInfected;
     }
     m.attackRate = meanOf(static_cast<double>(m.startingHumansInfected), startingHumans_);
@@ -310,7 +311,8 @@ GrowthFit EpidemicTally::growthOfRisen(const std::vector<double>& byRisen) const
         if (curve_[i].risings > 0)
             firstRising = i;
     }
-    const SmoothedPeak peak = smoothedPeak(byRisen, settings_.binSeconds, settings_.peakSmoothingBins);
+    const SmoothedPeak peak =
+        smoothedPeak(byRisen, settings_.binSeconds, settings_.peakSmoothingBins);
     GrowthFit fit;
     fit.rate = fit.doublingTime = fit.start = fit.end = none;
     if (firstRising == curve_.size()) {
@@ -329,8 +331,7 @@ GrowthFit EpidemicTally::growthOfRisen(const std::vector<double>& byRisen) const
         fit.bins < settings_.fitBinsAtLeast) {
         fit.rate = fit.doublingTime = none;
         fit.reason = "too few infections by risen zombies before their peak (" +
-                     std::to_string(fit.infections) + " in " + std::to_string(fit.bins) +
-                     " bins)";
+                     std::to_string(fit.infections) + " in " + std::to_string(fit.bins) + " bins)";
     }
     return fit;
 }

@@ -58,11 +58,11 @@ struct EpidemicMeasures {
     long long rIndexActive = 0;  // index zombies whose count is still open
     BasicReproduction basicReproduction;
     GrowthBasedReproduction growthBasedReproduction;
-    // Every transmission pair, complete or not, and their distributions.
+    // Over the complete transmission pairs, with those left out counted (Intervals.h).
     IntervalDistribution generationIntervals;
     IntervalDistribution serialIntervals;
-    // The mean over every pair whose infector was once a human, open or not, as the event
-    // tables have printed it.
+    // The mean over every pair whose infector was once a human, open or not, as the measures'
+    // table prints it today.
     double generationInterval = 0.0;
     long long generationPairs = 0;
     double serialInterval = 0.0;  // mean, infector's rising to its victim's zombie's rising
@@ -109,12 +109,16 @@ public:
 
     // The infection chains, in the order the zombies rose.
     const std::vector<TransmissionLink>& links() const { return links_; }
+    // The epidemic curve so far.
+    const std::vector<CurveBin>& curve() const { return curve_; }
     // The infected humans, in the order they were infected.
     const std::vector<std::uint32_t>& cases() const { return cases_; }
     const EpidemicSettings& settings() const { return settings_; }
     int startingZombies() const { return startingZombies_; }
     int startingHumans() const { return startingHumans_; }
-    bool isIndex(std::uint32_t agent) const { return agent < static_cast<std::uint32_t>(startingZombies_); }
+    bool isIndex(std::uint32_t agent) const {
+        return agent < static_cast<std::uint32_t>(startingZombies_);
+    }
     // The zombie's generation; -1 for an agent that is not a known zombie.
     int generationOf(std::uint32_t agent) const;
     bool destroyed(std::uint32_t agent) const;

@@ -85,7 +85,8 @@ GrowthFit poissonGrowthFit(const std::vector<double>& counts, std::size_t first,
         likelihood = next;
     }
     if (!converged || !std::isfinite(r)) {
-        fit.reason = "the growth fit does not converge: the infections sit at one end of the window";
+        fit.reason =
+            "the growth fit does not converge: the infections sit at one end of the window";
         return fit;
     }
     fit.rate = r;

@@ -107,7 +107,8 @@ DiscreteInterval discreteGenerationInterval(const EpidemicTally& tally,
         const auto binOf = [width](double time) {
             return static_cast<long long>(std::floor(time / width));
         };
-        const long long k = binOf(tally.infectedAt(pair.infected)) - binOf(tally.infectedAt(pair.infector));
+        const long long k =
+            binOf(tally.infectedAt(pair.infected)) - binOf(tally.infectedAt(pair.infector));
         if (k <= 0) {
             ++interval.leftOutSameBin;
             continue;

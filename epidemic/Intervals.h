@@ -12,8 +12,8 @@ class EpidemicTally;
 // interval takes as its rising (time 0).
 struct IntervalPair {
     std::uint32_t infector = 0;
-    std::uint32_t infected = 0;  // the case, a human's place
-    int infectorGeneration = 0;  // -1 when the log did not show its lineage
+    std::uint32_t infected = 0;       // the case, a human's place
+    int infectorGeneration = 0;       // -1 when the log did not show its lineage
     double generationInterval = 0.0;  // NaN for a starting infector
     double serialInterval = 0.0;      // NaN while the case has not risen
     // The infector's infectious period has ended: it was destroyed, or no human is left for
@@ -29,8 +29,8 @@ std::vector<IntervalPair> intervalPairsOf(const EpidemicTally& tally);
 // with the pairs left out by reason. Quantiles as R's type 7 and numpy's default; NaN
 // without pairs.
 struct IntervalDistribution {
-    long long pairs = 0;           // used
-    long long leftOutOpen = 0;     // the infector may still infect: right-truncated
+    long long pairs = 0;             // used
+    long long leftOutOpen = 0;       // the infector may still infect: right-truncated
     long long leftOutUndefined = 0;  // no interval: a starting infector (generation), a case
                                      // not yet risen (serial)
     double mean = 0.0;

@@ -46,20 +46,18 @@ ReproductionOverTime reproductionOverTime(const EpidemicTally& tally, double end
     ReproductionOverTime result;
     result.windowBins = settings.windowBins;
     result.binSeconds = tally.settings().binSeconds;
-    const EpidemicMeasures measures = tally.measures();
-    const std::size_t bins = std::max(
-        measures.curve.size(), static_cast<std::size_t>(std::ceil(endSeconds / result.binSeconds)));
+    const std::vector<CurveBin>& curve = tally.curve();
+    const std::size_t bins =
+        std::max(curve.size(), static_cast<std::size_t>(std::ceil(endSeconds / result.binSeconds)));
     std::vector<double> local(bins, 0.0), imported(bins, 0.0);
-    for (std::size_t t = 0; t < measures.curve.size(); ++t) {
-        local[t] = static_cast<double>(measures.curve[t].infectionsByRisen);
-        imported[t] = static_cast<double>(measures.curve[t].infections -
-                                          measures.curve[t].infectionsByRisen);
+    for (std::size_t t = 0; t < curve.size(); ++t) {
+        local[t] = static_cast<double>(curve[t].infectionsByRisen);
+        imported[t] = static_cast<double>(curve[t].infections - curve[t].infectionsByRisen);
     }
     result.generationInterval = discreteGenerationInterval(tally, intervalPairsOf(tally));
     if (result.generationInterval.pairs == 0)
         result.reason = "no complete generation interval: Cori's R(t) needs its distribution";
-    const std::vector<double> lambda =
-        infectivity(local, imported, result.generationInterval.w);
+    const std::vector<double> lambda = infectivity(local, imported, result.generationInterval.w);
     for (int first = 1; first + settings.windowBins - 1 < static_cast<int>(bins); ++first) {
         ReproductionWindow window;
         window.cori =
@@ -73,7 +71,8 @@ ReproductionOverTime reproductionOverTime(const EpidemicTally& tally, double end
     // Each case counts in the windows that hold its infection.
     std::vector<long long> caseInfections(result.windows.size(), 0);
     for (const std::uint32_t infected : tally.cases()) {
-        const auto bin = static_cast<int>(std::floor(tally.infectedAt(infected) / result.binSeconds));
+        const auto bin =
+            static_cast<int>(std::floor(tally.infectedAt(infected) / result.binSeconds));
         const std::int64_t zombie = tally.zombieOf(infected);
         const long long infections =
             zombie < 0 ? 0 : tally.infectionsBy(static_cast<std::uint32_t>(zombie));

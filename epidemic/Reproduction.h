@@ -63,5 +63,6 @@ struct ReproductionOverTime {
 
 // R over time from the run's start to endSeconds (the end of the run, at or after the last
 // event).
-ReproductionOverTime reproductionOverTime(const EpidemicTally& tally, double endSeconds,
-                                          const ReproductionSettings& settings = ReproductionSettings());
+ReproductionOverTime reproductionOverTime(
+    const EpidemicTally& tally, double endSeconds,
+    const ReproductionSettings& settings = ReproductionSettings());

@@ -93,10 +93,9 @@ std::string reproductionTable(const ReproductionOverTime& r) {
         table += row({time(w.start), time(w.end), printed(c.localCases, "%.0f"),
                       printed(c.infectivity, "%.6f"), printedOrEmpty(c.mean, "%.6f"),
                       printedOrEmpty(c.sd, "%.6f"), printedOrEmpty(c.sd / c.mean, "%.6f"),
-                      printedOrEmpty(c.lower, "%.6f"),
-                      printedOrEmpty(c.median, "%.6f"), printedOrEmpty(c.upper, "%.6f"),
-                      std::to_string(w.cases), printedOrEmpty(w.caseR, "%.6f"),
-                      std::to_string(w.casesOpen)});
+                      printedOrEmpty(c.lower, "%.6f"), printedOrEmpty(c.median, "%.6f"),
+                      printedOrEmpty(c.upper, "%.6f"), std::to_string(w.cases),
+                      printedOrEmpty(w.caseR, "%.6f"), std::to_string(w.casesOpen)});
     }
     return table;
 }

@@ -51,12 +51,14 @@ TEST(CasesCsv, PairsOfACutChain) {
 TEST(CasesCsv, ReproductionOverTime) {
     ReproductionSettings settings;
     settings.windowBins = 10;
-    const std::string table = reproductionTable(reproductionOverTime(chainTally(60), 60.0, settings));
+    const std::string table =
+        reproductionTable(reproductionOverTime(chainTally(60), 60.0, settings));
     EXPECT_EQ(table.substr(0, table.find('\n') + 1),
               "window_start_s,window_end_s,infections_by_risen,infectivity,r_mean,r_sd,r_cv,"
               "r_lower,r_median,r_upper,cases,rc,rc_open\n");
     // Before any infectivity, no estimate; window [29, 39) as the measures' test has it.
-    EXPECT_NE(table.find("\n1.000000,11.000000,0,0.000000,,,,,,,1,2.000000,0\n"), std::string::npos);
+    EXPECT_NE(table.find("\n1.000000,11.000000,0,0.000000,,,,,,,1,2.000000,0\n"),
+              std::string::npos);
     EXPECT_NE(table.find("\n29.000000,39.000000,2,1.500000,1.764706,1.018853,0.577350,"),
               std::string::npos);
 }

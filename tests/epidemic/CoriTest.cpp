@@ -11,10 +11,10 @@ namespace {
 
 // cori_reference.R: R = 1.8 up to time 25 and 0.8 after, 5 imported cases at time 1.
 const std::vector<double> w = {0, 0.1, 0.25, 0.3, 0.2, 0.1, 0.05};
-const std::vector<double> local = {
-    0,   1,   3,   3,   4,   6,   7,   10,  13,  15,  16,  22, 28, 35, 33, 40, 43,
-    53,  79,  78,  111, 143, 157, 229, 230, 143, 143, 138, 121, 113, 129, 91, 78, 92,
-    65,  86,  76,  65,  63,  64,  50,  56,  45,  46,  32,  38,  38,  37,  26, 33};
+const std::vector<double> local = {0,   1,   3,   3,   4,   6,  7,  10,  13,  15,  16,  22,  28,
+                                   35,  33,  40,  43,  53,  79, 78, 111, 143, 157, 229, 230, 143,
+                                   143, 138, 121, 113, 129, 91, 78, 92,  65,  86,  76,  65,  63,
+                                   64,  50,  56,  45,  46,  32, 38, 38,  37,  26,  33};
 const std::vector<double> imported = {5};
 
 double trueR(int time) {
@@ -137,8 +137,8 @@ TEST(Cori, InfectivityByHandAndThePriorAlone) {
     EXPECT_DOUBLE_EQ(nothing.mean, 6.0);
     EXPECT_DOUBLE_EQ(nothing.sd, std::sqrt(2.0) * 3.0);
     const CoriWindow seen = coriWindow({0, 2, 0, 1}, lambda, 1, 3);
-    EXPECT_DOUBLE_EQ(seen.shape, 4.0);                 // 1 + 2 + 0 + 1
-    EXPECT_DOUBLE_EQ(seen.scale, 1.0 / (0.2 + 6.0));   // 2 + 3 + 1
+    EXPECT_DOUBLE_EQ(seen.shape, 4.0);                // 1 + 2 + 0 + 1
+    EXPECT_DOUBLE_EQ(seen.scale, 1.0 / (0.2 + 6.0));  // 2 + 3 + 1
 }
 
 }  // namespace

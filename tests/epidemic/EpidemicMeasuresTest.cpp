@@ -185,12 +185,9 @@ TEST(EpidemicMeasures, TheLineListOfTheChain) {
         long long victims;
         float x, y;
     } expected[] = {
-        {0, -1, -1, 0, NAN, 0, NAN, 25, 2, NAN, NAN},
-        {1, -1, -1, 0, NAN, 1, NAN, 40, 0, NAN, NAN},
-        {2, 0, 0, 1, 10, 7, 19, 45, 2, 1.5f, 2.5f},
-        {3, 0, 0, 1, 12, 8, 21, 50, 0, 3.0f, 4.0f},
-        {4, 7, 2, 2, 30, 9, 39, 60, 0, 5.0f, 6.0f},
-        {5, 7, 2, 2, 38, 10, 47, 55, 0, 7.0f, 8.0f},
+        {0, -1, -1, 0, NAN, 0, NAN, 25, 2, NAN, NAN}, {1, -1, -1, 0, NAN, 1, NAN, 40, 0, NAN, NAN},
+        {2, 0, 0, 1, 10, 7, 19, 45, 2, 1.5f, 2.5f},   {3, 0, 0, 1, 12, 8, 21, 50, 0, 3.0f, 4.0f},
+        {4, 7, 2, 2, 30, 9, 39, 60, 0, 5.0f, 6.0f},   {5, 7, 2, 2, 38, 10, 47, 55, 0, 7.0f, 8.0f},
     };
     ASSERT_EQ(list.size(), 6u);
     const auto same = [](double got, double want) {
@@ -239,7 +236,8 @@ TEST(EpidemicMeasures, TheLineListOfACutChain) {
 TEST(EpidemicMeasures, ReproductionOverTimeOnTheChain) {
     ReproductionSettings settings;
     settings.windowBins = 10;
-    const ReproductionOverTime r = reproductionOverTime(tallyOf(chainOutbreak(), 2, 4), 60.0, settings);
+    const ReproductionOverTime r =
+        reproductionOverTime(tallyOf(chainOutbreak(), 2, 4), 60.0, settings);
     ASSERT_EQ(r.generationInterval.pairs, 2);
     ASSERT_EQ(r.generationInterval.w.size(), 29u);
     EXPECT_EQ(r.generationInterval.w[20], 0.5);

@@ -42,7 +42,8 @@ TEST(Growth, NoFitSaysWhy) {
         bool rate;  // a rate is fitted, only not a growing one
     } cases[] = {
         {{0, 0, 0, 0}, "fewer than two bins or no infection to fit", false},
-        {{0, 0, 0, 5}, "the growth fit does not converge: the infections sit at one end of the window",
+        {{0, 0, 0, 5},
+         "the growth fit does not converge: the infections sit at one end of the window",
          false},
         {{8, 4, 2, 1}, "the infections do not grow over the window", true},
     };
@@ -90,8 +91,8 @@ TEST(Growth, TheSmoothedPeakAndItsTies) {
 // e^-rb); with no growth, 1.
 TEST(Growth, WallingaLipsitchOnKnownIntervals) {
     EXPECT_NEAR(wallingaLipsitchR(0.1, {20.0, 20.0, 20.0}), std::exp(2.0), 1e-12);
-    EXPECT_NEAR(wallingaLipsitchR(0.05, {10.0, 30.0}),
-                2.0 / (std::exp(-0.5) + std::exp(-1.5)), 1e-12);
+    EXPECT_NEAR(wallingaLipsitchR(0.05, {10.0, 30.0}), 2.0 / (std::exp(-0.5) + std::exp(-1.5)),
+                1e-12);
     EXPECT_DOUBLE_EQ(wallingaLipsitchR(0.0, {5.0, 40.0}), 1.0);
     EXPECT_TRUE(std::isnan(wallingaLipsitchR(0.1, {})));
     EXPECT_TRUE(std::isnan(wallingaLipsitchR(NAN, {5.0})));
