@@ -52,7 +52,11 @@ double Generation::rFinished() const {
 
 EpidemicTally::EpidemicTally(int startingZombies, int startingHumans,
                              const EpidemicSettings& settings)
-    : settings_(settings), startingZombies_(startingZombies), startingHumans_(startingHumans) {
+    : settings_(settings),
+      startingZombies_(startingZombies),
+      startingHumans_(startingHumans),
+      livingHumans_(startingHumans),
+      humansGoneAt_(startingHumans > 0 ? none : 0.0) {
     for (int i = 0; i < startingZombies; ++i)
         at(static_cast<std::uint32_t>(i)).generation = 0;
 }
@@ -61,6 +65,10 @@ EpidemicTally::Record& EpidemicTally::at(std::uint32_t agent) {
     if (agent >= records_.size())
         records_.resize(static_cast<std::size_t>(agent) + 1);
     return records_[agent];
+}
+
+const EpidemicTally::Record* EpidemicTally::find(std::uint32_t agent) const {
+    return agent < records_.size() ? &records_[agent] : nullptr;
 }
 
 CurveBin& EpidemicTally::binAt(double time) {
@@ -74,13 +82,22 @@ CurveBin& EpidemicTally::binAt(double time) {
 }
 
 void EpidemicTally::add(const RunEvent& event) {
+    lastEventTime_ = event.time;
     switch (event.kind) {
         case AgentEventKind::infection: {
             ++infections_;
-            ++binAt(event.time).infections;
+            CurveBin& bin = binAt(event.time);
+            ++bin.infections;
+            if (!isIndex(event.other))
+                ++bin.infectionsByRisen;
+            cases_.push_back(event.agent);
+            if (--livingHumans_ == 0)
+                humansGoneAt_ = event.time;
             Record& human = at(event.agent);
             human.infector = event.other;
             human.infectedAt = event.time;
+            human.x = event.x;
+            human.y = event.y;
             Record& infector = at(event.other);
             ++infector.infections;
             // A starting zombie was never infected: its victims give no interval.
@@ -92,8 +109,10 @@ void EpidemicTally::add(const RunEvent& event) {
         }
         case AgentEventKind::rising: {
             ++binAt(event.time).risings;
+            at(event.agent).zombie = event.other;
             const Record human = at(event.agent);
             Record& zombie = at(event.other);
+            zombie.human = event.agent;
             zombie.infectedAt = human.infectedAt;
             zombie.roseAt = event.time;
             zombie.infector = human.infector;
@@ -113,10 +132,12 @@ void EpidemicTally::add(const RunEvent& event) {
         }
         case AgentEventKind::birth:
             ++births_;
+            ++livingHumans_;
             break;
         case AgentEventKind::zombieDeath:
             ++binAt(event.time).zombieDeaths;
             at(event.agent).destroyed = true;
+            at(event.agent).destroyedAt = event.time;
             break;
     }
 }
@@ -137,6 +158,53 @@ std::int64_t EpidemicTally::infectorOf(std::uint32_t agent) const {
     return agent < records_.size() ? records_[agent].infector : -1;
 }
 
+double EpidemicTally::infectedAt(std::uint32_t agent) const {
+    const Record* record = find(agent);
+    return record != nullptr && record->infectedAt >= 0.0 ? record->infectedAt : none;
+}
+
+std::int64_t EpidemicTally::zombieOf(std::uint32_t human) const {
+    const Record* record = find(human);
+    return record != nullptr ? record->zombie : -1;
+}
+
+std::int64_t EpidemicTally::humanOf(std::uint32_t zombie) const {
+    const Record* record = find(zombie);
+    return record != nullptr ? record->human : -1;
+}
+
+// A dead human's times of rising and destruction are its zombie's.
+double EpidemicTally::roseAt(std::uint32_t agent) const {
+    const std::int64_t zombie = zombieOf(agent);
+    const Record* record = find(zombie >= 0 ? static_cast<std::uint32_t>(zombie) : agent);
+    return record != nullptr && record->roseAt >= 0.0 ? record->roseAt : none;
+}
+
+double EpidemicTally::destroyedAt(std::uint32_t agent) const {
+    const std::int64_t zombie = zombieOf(agent);
+    const Record* record = find(zombie >= 0 ? static_cast<std::uint32_t>(zombie) : agent);
+    return record != nullptr && record->destroyed ? record->destroyedAt : none;
+}
+
+float EpidemicTally::infectedX(std::uint32_t agent) const {
+    const Record* record = find(agent);
+    return record != nullptr && record->infectedAt >= 0.0 && record->human < 0
+               ? record->x
+               : std::numeric_limits<float>::quiet_NaN();
+}
+
+float EpidemicTally::infectedY(std::uint32_t agent) const {
+    const Record* record = find(agent);
+    return record != nullptr && record->infectedAt >= 0.0 && record->human < 0
+               ? record->y
+               : std::numeric_limits<float>::quiet_NaN();
+}
+
+bool EpidemicTally::open(std::uint32_t agent) const {
+    const std::int64_t zombie = zombieOf(agent);
+    return humansRemain() && !destroyed(zombie >= 0 ? static_cast<std::uint32_t>(zombie) : agent);
+}
+
 std::vector<std::uint32_t> EpidemicTally::victimsOf(std::uint32_t zombie) const {
     // A human's record has its infector and its time of death; a risen zombie's has them too,
     // copied from its human: only the humans count.
@@ -155,7 +223,8 @@ std::vector<std::uint32_t> EpidemicTally::victimsOf(std::uint32_t zombie) const 
 
 EpidemicMeasures EpidemicTally::measures() const {
     EpidemicMeasures m;
-    for (const Record& record : records_) {
+    for (std::uint32_t agent = 0; agent < records_.size(); ++agent) {
+        const Record& record = records_[agent];
         if (record.generation < 0)
             continue;
         const auto g = static_cast<std::size_t>(record.generation);
@@ -167,21 +236,38 @@ EpidemicMeasures EpidemicTally::measures() const {
         if (record.destroyed) {
             ++generation.finished;
             generation.finishedInfections += record.infections;
-        } else {
-            ++generation.active;
+        } else if (open(agent)) {
+            ++generation.open;
         }
     }
     if (m.generations.empty())
         m.generations.resize(1);
-    m.r0 = m.generations[0].r();
-    m.r0Active = m.generations[0].active;
+    m.rIndex = m.generations[0].r();
+    m.rIndexActive = m.generations[0].open;
+    long long destructions = 0;
+    for (const CurveBin& bin : curve_)
+        destructions += bin.zombieDeaths;
+    m.basicReproduction = infectionsPerDestruction(infections_, destructions);
+
+    const std::vector<IntervalPair> pairs = intervalPairsOf(*this);
+    m.generationIntervals = generationIntervalDistribution(pairs);
+    m.serialIntervals = serialIntervalDistribution(pairs);
     m.generationInterval = meanOf(generationSum_, generationPairs_);
     m.generationPairs = generationPairs_;
     m.serialInterval = meanOf(serialSum_, serialPairs_);
     m.serialPairs = serialPairs_;
+
     m.infections = infections_;
+    m.startingHumans = startingHumans_;
+    for (const std::uint32_t infected : cases_) {
+        if (!isIndex(infected) &&
+            infected < static_cast<std::uint32_t>(startingZombies_ + startingHumans_))
+            ++m.startingHumansInfected;
+    }
+    m.attackRate = meanOf(static_cast<double>(m.startingHumansInfected), startingHumans_);
     m.humansEverAlive = startingHumans_ + births_;
-    m.attackRate = meanOf(static_cast<double>(infections_), m.humansEverAlive);
+    m.attackRateAll = meanOf(static_cast<double>(infections_), m.humansEverAlive);
+
     m.curve = curve_;
     std::size_t peak = 0;
     for (std::size_t i = 0; i < curve_.size(); ++i) {
@@ -198,5 +284,54 @@ EpidemicMeasures EpidemicTally::measures() const {
     const double rate =
         growthRate(curve_, peak, settings_.binSeconds, settings_.fitBinsAtLeast, m.doublingBins);
     m.doublingTime = rate > 0.0 ? std::log(2.0) / rate : none;
+
+    std::vector<double> all, byRisen;
+    for (const CurveBin& bin : curve_) {
+        all.push_back(static_cast<double>(bin.infections));
+        byRisen.push_back(static_cast<double>(bin.infectionsByRisen));
+    }
+    m.peak = smoothedPeak(all, settings_.binSeconds, settings_.peakSmoothingBins);
+    m.growth = growthOfRisen(byRisen);
+    m.growthBasedReproduction.value = none;
+    if (!m.growth.reason.empty())
+        m.growthBasedReproduction.reason = "no growth rate: " + m.growth.reason;
+    else if (m.generationIntervals.pairs == 0)
+        m.growthBasedReproduction.reason = "no complete generation interval";
+    else
+        m.growthBasedReproduction.value =
+            wallingaLipsitchR(m.growth.rate, completeGenerationIntervals(pairs));
     return m;
+}
+
+// The window starts at the first rising, when transmission through the chains can begin, and
+// ends with the peak of the smoothed infections by risen zombies.
+GrowthFit EpidemicTally::growthOfRisen(const std::vector<double>& byRisen) const {
+    std::size_t firstRising = curve_.size();
+    for (std::size_t i = 0; i < curve_.size() && firstRising == curve_.size(); ++i) {
+        if (curve_[i].risings > 0)
+            firstRising = i;
+    }
+    const SmoothedPeak peak =
+        smoothedPeak(byRisen, settings_.binSeconds, settings_.peakSmoothingBins);
+    GrowthFit fit;
+    fit.rate = fit.doublingTime = fit.start = fit.end = none;
+    if (firstRising == curve_.size()) {
+        fit.reason = "no zombie rose";
+        return fit;
+    }
+    if (std::isnan(peak.time)) {
+        fit.reason = "no infection by a risen zombie";
+        return fit;
+    }
+    const auto last = static_cast<std::size_t>(std::floor(peak.time / settings_.binSeconds));
+    fit = poissonGrowthFit(byRisen, firstRising, std::max(last, firstRising), settings_.binSeconds);
+    if (!fit.reason.empty())
+        return fit;
+    if (fit.infections < settings_.growthFitInfectionsAtLeast ||
+        fit.bins < settings_.fitBinsAtLeast) {
+        fit.rate = fit.doublingTime = none;
+        fit.reason = "too few infections by risen zombies before their peak (" +
+                     std::to_string(fit.infections) + " in " + std::to_string(fit.bins) + " bins)";
+    }
+    return fit;
 }

@@ -36,18 +36,18 @@ std::string noEpidemicFields() {
 std::string epidemicFields(const EpidemicMeasures& m) {
     const std::vector<Generation>& g = m.generations;
     const std::string fields[] = {
-        printedOrEmpty(m.r0, "%.6f"),
-        std::to_string(m.r0Active),
+        printedOrEmpty(m.rIndex, "%.6f"),
+        std::to_string(m.rIndexActive),
         joined(g, [](const Generation& x) { return printedOrEmpty(x.r(), "%.6f"); }),
         joined(g, [](const Generation& x) { return std::to_string(x.zombies); }),
-        joined(g, [](const Generation& x) { return std::to_string(x.active); }),
+        joined(g, [](const Generation& x) { return std::to_string(x.open); }),
         printedOrEmpty(m.generationInterval, "%.6f"),
         std::to_string(m.generationPairs),
         printedOrEmpty(m.serialInterval, "%.6f"),
         std::to_string(m.serialPairs),
         std::to_string(m.infections),
         std::to_string(m.humansEverAlive),
-        printedOrEmpty(m.attackRate, "%.6f"),
+        printedOrEmpty(m.attackRateAll, "%.6f"),
         printedOrEmpty(m.peakTime, "%.6f"),
         printedOrEmpty(m.peakIncidence, "%.6f"),
         printedOrEmpty(m.doublingTime, "%.6f"),

@@ -25,11 +25,11 @@ void writeData(DataFile& data, const EpidemicMeasures& m, double binSeconds,
                   std::to_string(point.zombies));
     }
     data.block();
-    data.line("# generation r zombies active");
+    data.line("# generation r zombies open");
     for (std::size_t g = 0; g < m.generations.size(); ++g) {
         const Generation& generation = m.generations[g];
         data.line(std::to_string(g) + " " + number(generation.r()) + " " +
-                  std::to_string(generation.zombies) + " " + std::to_string(generation.active));
+                  std::to_string(generation.zombies) + " " + std::to_string(generation.open));
     }
 }
 

@@ -6,23 +6,9 @@
 
 #include "epidemic/Epidemic.h"
 #include "output/csv/EpidemicCsv.h"
+#include "tests/epidemic/HandBuiltEvents.h"
 
 namespace {
-
-RunEvent event(double time, AgentEventKind kind, std::uint32_t agent, std::uint32_t other) {
-    RunEvent e;
-    e.time = time;
-    e.step = static_cast<long long>(time);
-    e.kind = kind;
-    e.agent = agent;
-    e.other = other;
-    return e;
-}
-
-constexpr AgentEventKind infection = AgentEventKind::infection;
-constexpr AgentEventKind rising = AgentEventKind::rising;
-constexpr AgentEventKind birth = AgentEventKind::birth;
-constexpr AgentEventKind zombieDeath = AgentEventKind::zombieDeath;
 
 // Two starting zombies (0, 1) and four humans (2 to 5). Zombie 0 infects humans 2 and 3,
 // whose zombies 6 and 7 rise; zombie 6 infects human 4, whose zombie 9 rises; zombies 1 and 6
@@ -41,7 +27,7 @@ EpidemicMeasures measuresOf(const std::vector<RunEvent>& events, int zombies, in
 }
 
 struct GenerationCase {
-    long long zombies, active, infections, finished;
+    long long zombies, open, infections, finished;
     double r, rFinished;  // NaN: none destroyed
 };
 
@@ -57,7 +43,7 @@ TEST(Epidemic, GenerationsCountTheActiveAsCensoredNotAsDone) {
         SCOPED_TRACE(g);
         const Generation& got = m.generations[g];
         EXPECT_EQ(got.zombies, expected[g].zombies);
-        EXPECT_EQ(got.active, expected[g].active);
+        EXPECT_EQ(got.open, expected[g].open);
         EXPECT_EQ(got.infections, expected[g].infections);
         EXPECT_EQ(got.finished, expected[g].finished);
         EXPECT_DOUBLE_EQ(got.r(), expected[g].r);
@@ -66,8 +52,8 @@ TEST(Epidemic, GenerationsCountTheActiveAsCensoredNotAsDone) {
         else
             EXPECT_DOUBLE_EQ(got.rFinished(), expected[g].rFinished);
     }
-    EXPECT_EQ(m.r0, 1.0);
-    EXPECT_EQ(m.r0Active, 1);
+    EXPECT_EQ(m.rIndex, 1.0);
+    EXPECT_EQ(m.rIndexActive, 1);
 }
 
 TEST(Epidemic, IntervalsAttackRateAndPeakOfTheSmallOutbreak) {
@@ -80,7 +66,7 @@ TEST(Epidemic, IntervalsAttackRateAndPeakOfTheSmallOutbreak) {
     EXPECT_EQ(m.serialPairs, 1);
     EXPECT_EQ(m.infections, 3);
     EXPECT_EQ(m.humansEverAlive, 5);
-    EXPECT_DOUBLE_EQ(m.attackRate, 0.6);
+    EXPECT_DOUBLE_EQ(m.attackRateAll, 0.6);
     // Bins 1, 2 and 13 each hold one infection: the first of them is the peak.
     EXPECT_EQ(m.peakTime, 1.0);
     EXPECT_EQ(m.peakIncidence, 1.0);
@@ -132,7 +118,7 @@ TEST(Epidemic, TheDoublingTimeIsFittedUpToThePeak) {
     EXPECT_NEAR(m.doublingTime, 1.0, 1e-12);
     EXPECT_EQ(m.peakTime, 4.0);
     EXPECT_EQ(m.peakIncidence, 8.0);
-    EXPECT_EQ(m.r0, 19.0);
+    EXPECT_EQ(m.rIndex, 19.0);
 }
 
 // A log that starts mid-run (a resumed run's) knows neither the infector of a human that
@@ -157,9 +143,9 @@ TEST(Epidemic, NoEventsNoEpidemic) {
     const EpidemicMeasures m = measuresOf({}, 3, 10);
     ASSERT_EQ(m.generations.size(), 1u);
     EXPECT_EQ(m.generations[0].zombies, 3);
-    EXPECT_EQ(m.r0, 0.0);
-    EXPECT_EQ(m.r0Active, 3);
-    EXPECT_EQ(m.attackRate, 0.0);
+    EXPECT_EQ(m.rIndex, 0.0);
+    EXPECT_EQ(m.rIndexActive, 3);
+    EXPECT_EQ(m.attackRateAll, 0.0);
     EXPECT_TRUE(std::isnan(m.peakTime));
     EXPECT_TRUE(std::isnan(m.generationInterval));
     EXPECT_EQ(epidemicFields(m), "0.000000,3,0.000000,3,3,,0,,0,0,10,0.000000,,0.000000,,0");

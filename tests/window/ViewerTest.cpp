@@ -120,8 +120,7 @@ TEST_F(ViewerTest, SavingReplacesALinkPlantedUnderItsName) {
     ASSERT_EQ(saved->path, name);
     EXPECT_FALSE(std::filesystem::is_symlink(name));
     const std::vector<char> bytes = bytesOf(name);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(8, bytes.size())),
-              "DREADMOR");
+    EXPECT_EQ(std::string(bytes.data(), std::min<std::size_t>(8, bytes.size())), "DREADMOR");
     const std::vector<char> kept = bytesOf(victim);
     EXPECT_TRUE(std::string(kept.begin(), kept.end()) == "kept\n")
         << "the state was written through the link";
