@@ -56,6 +56,20 @@ TEST(ScrambledSobol, NeverGivesABaseSampleWithAEqualToB) {
     }
 }
 
+// Scrambled, every point is uniform over the cube: the sequence's first two, the corner and
+// the centre unscrambled, fall in every quarter of [0, 1) in every dimension as the seed
+// changes.
+TEST(ScrambledSobol, MovesTheFirstPointsAnywhere) {
+    for (std::size_t j = 0; j < 2; ++j) {
+        for (std::size_t d = 0; d < 3; ++d) {
+            std::set<long> quarters;
+            for (std::uint64_t seed = 1; seed <= 64; ++seed)
+                quarters.insert(stratumOf(scrambledSobol(3, 2, seed)[j][d], 4));
+            EXPECT_EQ(quarters.size(), 4u) << "point " << j << ", dimension " << d;
+        }
+    }
+}
+
 // A grown design begins with the smaller one's points; the seed draws the scrambling.
 TEST(ScrambledSobol, GrowsByKeepingItsFirstPointsAndFollowsItsSeed) {
     const std::vector<std::vector<double>> longer = scrambledSobol(5, 64, 1);

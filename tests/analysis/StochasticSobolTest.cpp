@@ -165,6 +165,12 @@ TEST(ExpectedOutcome, WithCommonSeedsRestsTheNoiseOnTheRunsAPoint) {
         expectHolds(indices.parameters[i].total, known.meanTotal[i], named("ST", i));
     }
     EXPECT_EQ(indices.seedDraws, 4);
+    // The noise share's interval is as wide as four seeds make it; with seeds of each base
+    // sample's own, the same runs a point pin it down.
+    EXPECT_GT(indices.noiseShare.high - indices.noiseShare.low, 0.3);
+    MeanIndices ownSeeds;
+    ASSERT_EQ(meanIndices(runsOf(known, SeedScheme::perSample, 4), ownSeeds, settings()), "");
+    EXPECT_LT(ownSeeds.noiseShare.high - ownSeeds.noiseShare.low, 0.1);
     const Support support{static_cast<long long>(samples), indices.seedDraws};
     const std::vector<Doubt> doubts = sobolDoubts(
         indices.parameters[0].first, indices.parameters[0].total, indices.dummy.total, support);
