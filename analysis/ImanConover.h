@@ -14,7 +14,7 @@
 // ranks, centred, the same way (their T is Spearman's matrix of the design), while a pass
 // lowers the largest rank correlation between two columns, at most eight passes in all.
 // For 64 points in 7 columns the largest |rho| falls from 0.26 with columns paired at
-// random to 0.064 after the first pass and 0.016 after the rest (means of 20 designs). The
+// random to 0.073 after the first pass and 0.016 after the rest (means of 20 designs). The
 // columns unchanged when there are fewer than two, or fewer points than columns plus two.
 std::vector<std::vector<double>> reducedRankCorrelation(
     const std::vector<std::vector<double>>& columns, SeededStream& stream);
