@@ -2,35 +2,16 @@
 
 #include <limits>
 
+#include "analysis/SaltelliSums.h"
+
 namespace {
 
-// S1 and ST of every parameter, in that order, from the samples that indices pick.
-std::vector<double> indicesOf(const SaltelliOutputs& f, const std::vector<std::size_t>& indices) {
-    const std::size_t k = f.ab.size();
-    const auto n = static_cast<double>(indices.size());
-    double sum = 0.0;
-    for (std::size_t j : indices)
-        sum += f.a[j] + f.b[j];
-    const double mean = sum / (2.0 * n);
-    double squares = 0.0;
-    for (std::size_t j : indices)
-        squares += (f.a[j] - mean) * (f.a[j] - mean) + (f.b[j] - mean) * (f.b[j] - mean);
-    const double variance = squares / (2.0 * n);
-    std::vector<double> values(2 * k, std::numeric_limits<double>::quiet_NaN());
-    if (!(variance > 0.0))
-        return values;
-    for (std::size_t i = 0; i < k; ++i) {
-        double first = 0.0;
-        double total = 0.0;
-        for (std::size_t j : indices) {
-            const double change = f.ab[i][j] - f.a[j];
-            first += f.b[j] * change;
-            total += change * change;
-        }
-        values[i] = first / n / variance;
-        values[k + i] = total / (2.0 * n) / variance;
-    }
-    return values;
+// A deterministic design's outputs as runs: one replicate a point.
+SaltelliColumn columnOf(const std::vector<double>& outputs) {
+    SaltelliColumn column;
+    for (double output : outputs)
+        column.push_back({output});
+    return column;
 }
 
 }  // namespace
@@ -38,9 +19,24 @@ std::vector<double> indicesOf(const SaltelliOutputs& f, const std::vector<std::s
 std::vector<SobolIndex> sobolIndices(const SaltelliOutputs& outputs,
                                      const BootstrapSettings& settings) {
     const std::size_t k = outputs.ab.size();
+    const SaltelliColumn a = columnOf(outputs.a);
+    const SaltelliColumn b = columnOf(outputs.b);
+    std::vector<SaltelliColumn> ab;
+    for (const std::vector<double>& column : outputs.ab)
+        ab.push_back(columnOf(column));
     const std::vector<Estimate> estimates = bootstrap(
         outputs.a.size(), 2 * k,
-        [&](const std::vector<std::size_t>& indices) { return indicesOf(outputs, indices); },
+        [&](const std::vector<std::size_t>& indices) {
+            const SaltelliSums sums(a, b, indices, 0.0);
+            std::vector<double> values(2 * k, std::numeric_limits<double>::quiet_NaN());
+            if (!(sums.variance() > 0.0))
+                return values;
+            for (std::size_t i = 0; i < k; ++i) {
+                values[i] = sums.first(ab[i]);
+                values[k + i] = sums.total(a, ab[i]);
+            }
+            return values;
+        },
         settings);
     std::vector<SobolIndex> indices(k);
     for (std::size_t i = 0; i < k; ++i)
