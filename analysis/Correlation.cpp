@@ -102,7 +102,7 @@ CorrelationTable correlationTable(const std::vector<std::vector<double>>& x,
             for (std::size_t i = 0; i < k; ++i)
                 values[k + i] = pearsonOf(ranks[i], ranks[k]);
             const std::vector<double> partial = partialCorrelations(ranks);
-            std::copy(partial.begin(), partial.end(), values.begin() + 2 * k);
+            std::copy(partial.begin(), partial.end(), values.begin() + static_cast<std::ptrdiff_t>(2 * k));
             return values;
         },
         settings);

@@ -49,18 +49,6 @@ std::vector<std::size_t> shuffled(std::size_t count, SeededStream& stream) {
 
 }  // namespace
 
-std::vector<std::vector<double>> latinHypercube(std::size_t count, std::size_t dimensions,
-                                                SeededStream& stream) {
-    std::vector<std::vector<double>> points(count);
-    for (std::size_t i = 0; i < dimensions; ++i) {
-        const std::vector<std::size_t> strata = shuffled(count, stream);
-        for (std::size_t j = 0; j < count; ++j)
-            points[j].push_back((static_cast<double>(strata[j]) + stream.uniform()) /
-                                static_cast<double>(count));
-    }
-    return points;
-}
-
 std::vector<MorrisPoint> morrisTrajectory(std::size_t dimensions, long long levels,
                                           SeededStream& stream) {
     const long long p = levels;

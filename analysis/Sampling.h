@@ -18,12 +18,6 @@ std::vector<std::vector<double>> sobolSequence(int dimensions, long long count);
 // other k) and AB_i,j for i = 1 … k (A_j with its i-th coordinate from B_j), in that order.
 std::vector<std::vector<double>> saltelliPoints(std::size_t dimensions, long long samples);
 
-// A Latin hypercube of count points: each dimension cut into count equal strata, each stratum
-// taken by one point at a random place in it; the strata are matched up between dimensions
-// at random.
-std::vector<std::vector<double>> latinHypercube(std::size_t count, std::size_t dimensions,
-                                                SeededStream& stream);
-
 // A point of a Morris trajectory: where it stands, and the dimension its step moved.
 struct MorrisPoint {
     static constexpr std::size_t start = static_cast<std::size_t>(-1);  // the first point

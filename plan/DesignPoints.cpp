@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
+#include "analysis/LatinHypercube.h"
 #include "analysis/Sampling.h"
 
 namespace {
@@ -24,11 +26,16 @@ std::vector<DesignPoint> sobolPoints(const DesignConfig& design) {
 }
 
 std::vector<DesignPoint> latinPoints(const DesignConfig& design, SeededStream& stream) {
-    const std::vector<std::vector<double>> units =
-        latinHypercube(static_cast<std::size_t>(design.samples), design.vary.size(), stream);
+    const auto count = static_cast<std::size_t>(design.samples);
+    const std::vector<std::vector<double>> columns =
+        latinHypercube(count, design.vary.size(), stream);
     std::vector<DesignPoint> points;
-    for (std::size_t j = 0; j < units.size(); ++j)
-        points.push_back({"lhs", static_cast<long long>(j), units[j]});
+    for (std::size_t j = 0; j < count; ++j) {
+        std::vector<double> unit;
+        for (const std::vector<double>& column : columns)
+            unit.push_back(column[j]);
+        points.push_back({"lhs", static_cast<long long>(j), std::move(unit)});
+    }
     return points;
 }
 
