@@ -132,10 +132,6 @@ double valueOf(const Prior& prior, double coordinate) {
     }
 }
 
-double coordinateOf(const Prior& prior, double value) {
-    return prior.kind == PriorKind::logUniform ? std::log(value) : value;
-}
-
 ParameterVector valuesOf(const std::vector<Prior>& priors, const std::vector<double>& coordinates) {
     ParameterVector values(priors.size());
     for (std::size_t i = 0; i < priors.size(); ++i)

@@ -50,8 +50,6 @@ double drawCoordinate(const Prior& prior, SeededStream& stream);
 // The value that a simulation takes for a coordinate: the coordinate, its exponential, or
 // the count it rounds to (halves upwards), always within the range.
 double valueOf(const Prior& prior, double coordinate);
-// The coordinate of a value: where a particle with that value would sit.
-double coordinateOf(const Prior& prior, double value);
 
 ParameterVector valuesOf(const std::vector<Prior>& priors, const std::vector<double>& coordinates);
 
