@@ -220,7 +220,10 @@ bool readExactText(const std::string& text, double& value) {
     char* end = nullptr;
     errno = 0;
     value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && errno != ERANGE;
+    // Out of range: beyond the largest double, or below the smallest that is not zero (the
+    // numbers between, subnormal, are read exactly).
+    const bool outOfRange = errno == ERANGE && std::fpclassify(value) != FP_SUBNORMAL;
+    return end == text.c_str() + text.size() && !outOfRange;
 }
 
 std::string stateText(const CalibrationProblem& problem, const CalibrationState& state) {
