@@ -1,11 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <numeric>
 #include <vector>
 
 #include "analysis/SeededStream.h"
 #include "calibration/AbcSmc.h"
+#include "calibration/Distance.h"
 #include "calibration/Prior.h"
 #include "calibration/WeightedSample.h"
 
@@ -101,6 +105,44 @@ inline double particleCorrelation(const std::vector<Particle>& particles) {
     }
     const std::vector<double> c = weightedCovariance(points, weights);
     return c[1] / std::sqrt(c[0] * c[3]);
+}
+
+}  // namespace toy
+
+namespace toy {
+
+// Plain rejection ABC (Pritchard et al. 1999) for comparison: of `budget` prior draws, the
+// `keep` whose simulations fall nearest the observation (plain Euclidean distance), equally
+// weighted; tolerance gets the distance of the last one kept.
+inline std::vector<Particle> rejectionAbc(
+    const CalibrationProblem& problem,
+    const std::function<std::vector<double>(const Candidate&)>& simulator, long long budget,
+    long long keep, double& tolerance) {
+    SeededStream stream(problem.settings.seed);
+    std::vector<Particle> drawn;
+    std::vector<double> distances;
+    const std::vector<double> unitScales(problem.observed.size(), 1.0);
+    for (long long i = 0; i < budget; ++i) {
+        Candidate c;
+        for (const Prior& prior : problem.priors)
+            c.values.push_back(valueOf(prior, drawCoordinate(prior, stream)));
+        c.seed = static_cast<std::uint32_t>(problem.settings.seed + 1000000 + i);
+        Particle particle;
+        particle.values = c.values;
+        drawn.push_back(particle);
+        distances.push_back(scaledDistance(simulator(c), problem.observed, unitScales));
+    }
+    std::vector<std::size_t> order(drawn.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::partial_sort(order.begin(), order.begin() + keep, order.end(),
+                      [&](std::size_t a, std::size_t b) { return distances[a] < distances[b]; });
+    std::vector<Particle> kept;
+    for (long long i = 0; i < keep; ++i) {
+        kept.push_back(drawn[order[static_cast<std::size_t>(i)]]);
+        kept.back().weight = 1.0 / static_cast<double>(keep);
+    }
+    tolerance = distances[order[static_cast<std::size_t>(keep - 1)]];
+    return kept;
 }
 
 }  // namespace toy
