@@ -99,7 +99,7 @@ void AbcSmc::startGeneration() {
         limit_ = std::min(limit_, mostSimulationsAtRate(n, rules_.minAcceptanceRate));
     if (limit_ < n) {
         stopReason_ = "stopped after generation " + count(g - 1) + ": of the budget of " +
-                      count(rules_.budget) + " simulations, " + count(limit_) +
+                      count(rules_.budget) + " simulations, " + count(std::max(limit_, 0LL)) +
                       " are left, fewer than a generation's " + count(n) + " particles";
         return;
     }
