@@ -38,7 +38,10 @@ long long mostSimulationsAtRate(long long n, double rate) {
     auto reaches = [&](long long simulations) {
         return particles / static_cast<double>(simulations) >= rate;
     };
-    long long most = static_cast<long long>(std::floor(particles / rate));
+    const double bound = std::floor(particles / rate);
+    if (bound >= 1e18)  // beyond any budget: no limit
+        return std::numeric_limits<long long>::max();
+    long long most = static_cast<long long>(bound);
     while (reaches(most + 1))
         ++most;
     while (most > n && !reaches(most))
