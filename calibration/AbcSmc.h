@@ -22,7 +22,8 @@
 // come. The generation is the first N proposals accepted in proposal order: it ends once
 // every proposal up to its N-th acceptance has been reported, whatever became of later ones,
 // and so parallel or resumed evaluation gives the bytes of serial evaluation. (Taking the
-// first N to finish instead would favour parameters whose simulations end sooner.)
+// first N to finish instead would favour parameters whose simulations end sooner.) One thread
+// drives it: the simulations may run anywhere, their answers are reported from one place.
 
 // A proposal to simulate.
 struct Candidate {
@@ -30,7 +31,7 @@ struct Candidate {
     long long proposal = 0;
     ParameterVector values;    // what the simulation runs with, one per prior
     std::uint32_t seed = 0;    // the simulator's seed
-    std::vector<double> coordinates;
+    std::vector<double> coordinates;  // where the kernel put it (Prior.h)
     long long outsidePrior = 0;  // kernel steps drawn again before this one fell inside the prior
 };
 
