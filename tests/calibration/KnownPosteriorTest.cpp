@@ -11,7 +11,7 @@
 
 #include "calibration/AbcSmc.h"
 #include "calibration/PosteriorSummary.h"
-#include "tests/calibration/ToyModels.h"
+#include "tests/support/CalibrationToys.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "calibration/PosteriorSummary.h"
-#include "tests/calibration/ToyModels.h"
+#include "tests/support/CalibrationToys.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "tests/calibration/ToyModels.h"
+#include "tests/support/CalibrationToys.h"
 
 namespace {
 

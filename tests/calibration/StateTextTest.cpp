@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "calibration/StateText.h"
-#include "tests/calibration/ToyModels.h"
+#include "tests/support/CalibrationToys.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/calibration/Farm.h"
-#include "tests/calibration/ToyModels.h"
+#include "tests/support/CalibrationToys.h"
 
 namespace {
 
