@@ -1,7 +1,6 @@
 #include "agents/search/SearchIndex.h"
 
 #include <cmath>
-#include <iterator>
 #include <typeinfo>
 
 #include "agents/Human.h"
@@ -50,13 +49,14 @@ void prefetchLines(const Agent* agent) {
 }  // namespace
 
 void SearchIndex::prefetchAgent(std::uint32_t slot) const {
-    if (slot < slots_.size())
-        prefetchLines(slots_[slot].agent);
+    if (slot < records_.size())
+        prefetchLines(world_[slot]);
 }
 
 // Human fields are read only from Human objects: any other agent with the human kind is left
 // to the whole-list walks.
-inline SearchIndex::Record SearchIndex::describe(const Agent& agent) {
+inline SearchIndex::Record SearchIndex::describe(const Agent& agent,
+                                                AgentTally::Class agentClass) {
     Record r;
     r.x = agent.position.x;
     r.y = agent.position.y;
@@ -84,7 +84,8 @@ inline SearchIndex::Record SearchIndex::describe(const Agent& agent) {
     }
     if (category != none && !ordinary(agent.position))
         irregular = true;
-    r.flags = Record::pack(category, irregular, brave, partnerTree);
+    r.flags = Record::pack(category, irregular, brave, partnerTree,
+                           AgentTally::keyOf(agent, agentClass));
     return r;
 }
 
@@ -94,25 +95,25 @@ SearchIndex::SearchIndex(World& world) : world_(world) {
 
 void SearchIndex::prepare() {
     counts_ = Counts();
-    if (world_.size() < slots_.size())
+    if (world_.size() < records_.size())
         startOver();
-    const std::size_t known = slots_.size();
-    std::uint32_t slot = 0;
-    for (Agent* agent : world_) {
-        if (slot == slots_.size()) {
-            append(agent);
-        } else {
-            slots_[slot].agent = agent;
+    const std::size_t known = records_.size();
+    // Edits made while the world allowed them are caught up with, even when it has stopped
+    // allowing them since.
+    const bool catchUp = world_.editedBetweenPasses || editableSinceLastPass_;
+    editableSinceLastPass_ = world_.editedBetweenPasses;
+    if (catchUp) {
+        for (std::uint32_t slot = 0; slot < known; ++slot) {
+            prefetchAgent(slot + prefetchDistance);
+            refresh(slot);
         }
-        prefetchAgent(slot + prefetchDistance);
-        refresh(slot);
-        ++slot;
     }
-    last_ = world_.empty() ? world_.end() : std::prev(world_.end());
+    appendNewcomers();
+    prepared_ = true;
     // Agents read in from nothing arrive one by one, up to an eighth of them into overflow
     // chains, each member of which is a read of memory of its own in every search: a world
     // read in mostly anew is laid out at once.
-    if (slots_.size() > 2 * known) {
+    if (records_.size() > 2 * known) {
         zombies_.layOutAgain();
         humans_.layOutAgain();
     } else {
@@ -123,7 +124,9 @@ void SearchIndex::prepare() {
 
 // A new index, or a world that lost agents (moved to another list): nothing known is kept.
 void SearchIndex::startOver() {
-    slots_.clear();
+    records_.clear();
+    tally_ = AgentTally();
+    prepared_ = false;
     irregular_ = 0;
     courage_.reset(0);
     for (MaxTree& tree : hornyness_)
@@ -146,25 +149,25 @@ const AgentGrid* SearchIndex::gridSearchedBy(const Agent& agent) const {
 // wait.
 void SearchIndex::prefetchAhead(std::uint32_t slot) const {
     prefetchAgent(slot + prefetchDistance);
-    if (slot + cellsPrefetchDistance >= slots_.size())
+    if (slot + cellsPrefetchDistance >= records_.size())
         return;
     // The agent a little ahead was fetched a while ago; its target of the last frame is
     // likely to be its target again.
     const std::uint32_t ahead = slot + cellsPrefetchDistance;
-    const Agent& agent = *slots_[ahead].agent;
+    const Agent& agent = *world_[ahead];
     if (agent.target != nullptr)
         prefetchLines(agent.target);
-    if (slots_.size() < largeWorld)
+    if (records_.size() < largeWorld)
         return;
-    const Category category = slots_[ahead].record.category();
+    const Category category = records_[ahead].category();
     if (category != none)
         gridOf(category).prefetchMember(ahead);
     if (const AgentGrid* grid = gridSearchedBy(agent))
         grid->prefetchCellsAround(agent.position.x, agent.position.y);
 
     const std::uint32_t nearer = slot + membersPrefetchDistance;
-    const Agent& next = *slots_[nearer].agent;
-    const Category nextCategory = slots_[nearer].record.category();
+    const Agent& next = *world_[nearer];
+    const Category nextCategory = records_[nearer].category();
     if (nextCategory != none)
         gridOf(nextCategory).prefetchMemberCell(nearer);
     if (const AgentGrid* grid = gridSearchedBy(next))
@@ -184,40 +187,46 @@ void SearchIndex::beginUpdate(std::uint32_t slot) {
 // zombie, is only walked towards.
 void SearchIndex::endUpdate() {
     refresh(current_);
-    Agent* target = slots_[current_].agent->target;
+    Agent* target = world_[current_]->target;
     if (foundMayChange_ && target != nullptr && target == found_) {
         std::uint32_t slot = foundSlot_;
         // The walk found it: look for its slot.
         if (slot == AgentGrid::none) {
             slot = 0;
-            while (slot < slots_.size() && slots_[slot].agent != target)
+            while (slot < records_.size() && world_[slot] != target)
                 ++slot;
         }
-        if (slot < slots_.size())
+        if (slot < records_.size())
             refresh(slot);
     }
     appendNewcomers();
 }
 
 void SearchIndex::appendNewcomers() {
-    while (slots_.size() < world_.size()) {
-        last_ = slots_.empty() ? world_.begin() : std::next(last_);
-        append(*last_);
-        refresh(static_cast<std::uint32_t>(slots_.size() - 1));
+    while (records_.size() < world_.size()) {
+        append(*world_[records_.size()]);
+        refresh(static_cast<std::uint32_t>(records_.size() - 1));
     }
 }
 
-// A new slot, known to the index as an agent in no category until it is read.
-void SearchIndex::append(Agent* agent) {
-    slots_.push_back({agent, Record()});
+// A new slot, known to the index as an agent in no category, counted in its census sort,
+// until it is read.
+void SearchIndex::append(const Agent& agent) {
+    const AgentTally::Key census = AgentTally::keyOf(agent, AgentTally::classOf(agent));
+    Record record;
+    record.flags = Record::pack(none, false, false, -1, census);
+    records_.push_back(record);
+    tally_.add(census);
 }
 
-// Brings the agent's record, the trees and the grids up to date with the agent.
+// Brings the agent's record, the census, the trees and the grids up to date with the agent.
 void SearchIndex::refresh(std::uint32_t slot) {
-    const Record next = describe(*slots_[slot].agent);
-    Record& previous = slots_[slot].record;
+    Record& previous = records_[slot];
+    const Record next = describe(*world_[slot], AgentTally::classOf(previous.census()));
     if (next == previous)
         return;
+    if (next.census() != previous.census())
+        tally_.move(previous.census(), next.census());
     irregular_ = irregular_ + next.irregular() - previous.irregular();
 
     const Category was = previous.irregular() ? none : previous.category();
@@ -249,7 +258,7 @@ Agent* SearchIndex::found(std::uint32_t slot, bool mayChange) {
     ++counts_.searches;
     foundMayChange_ = mayChange;
     foundSlot_ = slot;
-    found_ = slot == AgentGrid::none ? nullptr : slots_[slot].agent;
+    found_ = slot == AgentGrid::none ? nullptr : world_[slot];
     return found_;
 }
 
@@ -287,9 +296,9 @@ Agent* SearchIndex::nearestHumanDeadOrAlive(const Vector3& from) {
 // Only the asker can have changed since it was last read: it is the agent being updated.
 // (Nothing else that an update changes before its search matters to the other searches.)
 Agent* SearchIndex::bravestLivingHuman(const Human& asker) {
-    if (slots_.empty() || &asker != slots_[current_].agent)
+    if (records_.empty() || &asker != world_[current_])
         return walked(wholeList::bravestLivingHuman(world_));
-    const Record& record = slots_[current_].record;
+    const Record& record = records_[current_];
     if (!record.brave() || asker.courage != record.courage)
         refresh(current_);
     if (!ready())

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "agents/Agent.h"
+#include "agents/AgentTally.h"
 #include "agents/World.h"
 #include "agents/search/AgentGrid.h"
 #include "agents/search/DistanceBands.h"
@@ -24,10 +25,11 @@ class Human;
 //   grids and trees break equal distances and values by the lowest slot (and, for the
 //   nearest-human search, by a rank that puts the dead before the living), as the walk's
 //   "replace only when strictly better" does.
-// - Fresh records: the world is read whole at the start of each pass; during it, an update
-//   can only change the updated agent, the target its search found (a hit or a mating) and
-//   the agents it appends, and exactly these are read again after each update. The asker of
-//   a courage search is read again before it, since its own update may have just changed it.
+// - Fresh records: during a pass an update can only change the updated agent, the target its
+//   search found (a hit or a mating) and the agents it appends, and exactly these are read
+//   again after each update. The asker of a courage search is read again before it, since its
+//   own update may have just changed it. Agents appended between passes are read at the start
+//   of the next; so is every agent when the world may be edited between passes.
 // - The world's numbers: the mood ladder is read from the world's params() at every search,
 //   so a change between two passes needs nothing rebuilt.
 // Where it cannot decide (a position or value out of the ordinary range, an average too close
@@ -45,13 +47,14 @@ public:
     SearchIndex(const SearchIndex&) = delete;
     SearchIndex& operator=(const SearchIndex&) = delete;
 
-    // Catches up with whatever changed in the world since the last pass (agents dragged or
-    // appended, fields set) and starts the pass's counts.
+    // Catches up with what changed in the world since the last pass (agents appended; when
+    // the world says it may be edited between passes, any field of any agent) and starts the
+    // pass's counts.
     void prepare();
     // The agents in world order, those appended during the pass included once their update
     // has been ended.
-    std::uint32_t agentCount() const { return static_cast<std::uint32_t>(slots_.size()); }
-    Agent* agent(std::uint32_t slot) const { return slots_[slot].agent; }
+    std::uint32_t agentCount() const { return static_cast<std::uint32_t>(records_.size()); }
+    Agent* agent(std::uint32_t slot) const { return world_[slot]; }
     // Brackets the update of the agent in `slot`.
     void beginUpdate(std::uint32_t slot);
     void endUpdate();
@@ -65,6 +68,12 @@ public:
 
     const Counts& counts() const { return counts_; }
 
+    // The census of every agent the index has read, as it last read them: the world's own
+    // once a pass has prepared and no agent has been appended since; null otherwise.
+    const AgentTally* tallyOfTheWorld() const {
+        return prepared_ && records_.size() == world_.size() ? &tally_ : nullptr;
+    }
+
     // True while a pass of its world runs: the world's searches then come here.
     bool active() const { return active_; }
 
@@ -74,27 +83,29 @@ private:
     // Humans share a grid, tagged by category, so that a zombie's search looks at one grid.
     enum Category : std::uint8_t { livingGender0, livingGender1, deadHumans, livingZombies, none };
 
-    // What the index knows of one agent. The four small fields share one word, written and
-    // compared at once.
+    // What the index knows of one agent. The small fields share one word, written and
+    // compared at once; the agent's census sort holds its class, which never changes.
     struct Record {
         float x = 0.0f;
         float y = 0.0f;
         float courage = 0.0f;
         float hornyness = 0.0f;
-        std::uint32_t flags = pack(none, false, false, -1);
+        std::uint32_t flags = pack(none, false, false, -1, 0);
 
         static constexpr std::uint32_t pack(Category category, bool irregular, bool brave,
-                                            int partnerTree) {
+                                            int partnerTree, AgentTally::Key census) {
             return category | static_cast<std::uint32_t>(irregular) << 8 |
-                   static_cast<std::uint32_t>(brave) << 16 |
-                   static_cast<std::uint32_t>(partnerTree + 1) << 24;
+                   static_cast<std::uint32_t>(brave) << 9 |
+                   static_cast<std::uint32_t>(partnerTree + 1) << 10 |
+                   static_cast<std::uint32_t>(census) << 16;
         }
         Category category() const { return static_cast<Category>(flags & 0xff); }
         bool irregular() const { return (flags >> 8 & 1) != 0; }
         // A living human: in the courage tree.
-        bool brave() const { return (flags >> 16 & 1) != 0; }
+        bool brave() const { return (flags >> 9 & 1) != 0; }
         // A human (kind 0): the tree of its gender; else -1.
-        int partnerTree() const { return static_cast<int>(flags >> 24) - 1; }
+        int partnerTree() const { return static_cast<int>(flags >> 10 & 3) - 1; }
+        AgentTally::Key census() const { return static_cast<AgentTally::Key>(flags >> 16); }
 
         bool operator==(const Record& r) const {
             return flags == r.flags && x == r.x && y == r.y && courage == r.courage &&
@@ -102,11 +113,11 @@ private:
         }
     };
 
-    static Record describe(const Agent& agent);
+    static Record describe(const Agent& agent, AgentTally::Class agentClass);
     static std::uint8_t tagOf(Category category) {
         return category == livingZombies ? 0 : category;
     }
-    void append(Agent* agent);
+    void append(const Agent& agent);
     void startOver();
     void prefetchAgent(std::uint32_t slot) const;
     void prefetchAhead(std::uint32_t slot) const;
@@ -127,14 +138,10 @@ private:
     }
 
     World& world_;
-    World::iterator last_;
-    // By slot. A search's find is read together with what the index knows of it, which is
-    // read again after the update.
-    struct Slot {
-        Agent* agent;
-        Record record;
-    };
-    std::vector<Slot> slots_;
+    GrowingArray<Record> records_;  // by slot
+    AgentTally tally_;
+    bool prepared_ = false;
+    bool editableSinceLastPass_ = true;
     std::uint32_t irregular_ = 0;
     AgentGrid zombies_;
     AgentGrid humans_{2};  // moments for the two genders of the living

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+// Where the large arrays of a world live. Small ones come from the heap; from about a megabyte
+// on, an array has address space of its own that grows in place, by moving page tables rather
+// than bytes (mremap), so that growing never holds the old and the new copy at once, and its
+// filled stretches are offered huge pages, which spare the random reads of a large world most
+// of their TLB misses. Pages reserved but never written cost no memory.
+namespace arrayMemory {
+
+// The bytes a block of `bytes` really holds room for.
+std::size_t roomFor(std::size_t bytes);
+// Moves the first `keep` bytes of the block (null when none) into a block of at least
+// `bytes`; returns the new block.
+void* grow(void* block, std::size_t roomBytes, std::size_t keep, std::size_t bytes);
+void release(void* block, std::size_t roomBytes);
+
+}  // namespace arrayMemory
+
+// A vector of plain values on arrayMemory: it grows geometrically at its end; elements are
+// moved by the page, never copied one by one. Pointers into it are invalidated by growth.
+template <typename T>
+class GrowingArray {
+    static_assert(std::is_trivially_copyable<T>::value, "plain values only");
+
+public:
+    GrowingArray() = default;
+    GrowingArray(const GrowingArray&) = delete;
+    GrowingArray& operator=(const GrowingArray&) = delete;
+    GrowingArray(GrowingArray&& other) noexcept { swap(other); }
+    GrowingArray& operator=(GrowingArray&& other) noexcept {
+        swap(other);
+        return *this;
+    }
+    ~GrowingArray() { arrayMemory::release(data_, room_ * sizeof(T)); }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    T& back() { return data_[size_ - 1]; }
+    const T& back() const { return data_[size_ - 1]; }
+    T* begin() { return data_; }
+    T* end() { return data_ + size_; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+
+    void push_back(const T& value) {
+        if (size_ == room_)
+            reserve(size_ < 8 ? 16 : 2 * size_);
+        data_[size_++] = value;
+    }
+    // New elements take `fill`.
+    void resize(std::size_t n, const T& fill = T()) {
+        reserve(n);
+        for (std::size_t i = size_; i < n; ++i)
+            data_[i] = fill;
+        size_ = n;
+    }
+    void assign(std::size_t n, const T& value) {
+        size_ = 0;
+        resize(n, value);
+    }
+    void clear() { size_ = 0; }
+    // Gives back the memory too.
+    void release() {
+        arrayMemory::release(data_, room_ * sizeof(T));
+        data_ = nullptr;
+        size_ = 0;
+        room_ = 0;
+    }
+    void reserve(std::size_t n) {
+        if (n <= room_)
+            return;
+        const std::size_t bytes = arrayMemory::roomFor(n * sizeof(T));
+        data_ = static_cast<T*>(
+            arrayMemory::grow(data_, room_ * sizeof(T), size_ * sizeof(T), bytes));
+        room_ = bytes / sizeof(T);
+    }
+    void swap(GrowingArray& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(room_, other.room_);
+    }
+
+private:
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t room_ = 0;
+};
