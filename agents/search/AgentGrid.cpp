@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -14,7 +15,7 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr std::size_t membersPerCell = 4;
 
 // Free places per cell for members that arrive, births and risings.
-constexpr std::uint32_t roomPerCell = 2;
+constexpr std::uint32_t roomPerCell = 1;
 
 // The moment sums gather rounding error with every change, and the cells fit the members'
 // spread of the layout: both are renewed now and then, however little the members move.
@@ -34,23 +35,34 @@ double squaredDistanceToBox(double x, double y, double x0, double y0, double x1,
 
 void AgentGrid::layOut(const std::vector<Member>& members) {
     Extent extent;
-    for (const Member& m : members)
+    members_.clear();
+    members_.reserve(members.size());
+    for (const Member& m : members) {
         extent.widen(m.x, m.y);
-    sortIntoCells(members, extent);
+        members_.push_back(stored(m));
+    }
+    arrange(static_cast<std::uint32_t>(members.size()), extent);
 }
 
+// The members still present are first gathered at the front, in their order: those in the
+// cells' room, then those of the overflow, which lies after all room.
 void AgentGrid::layOutAgain() {
-    relaid_.clear();
     Extent extent;
-    for (std::uint32_t cell = 0; cell < cells_.size(); ++cell) {
-        forEachInCell(cell, [&](const Member& m) {
-            if (m.tag != removedTag) {
-                relaid_.push_back(m);
-                extent.widen(m.x, m.y);
-            }
-        });
+    std::uint32_t kept = 0;
+    auto keep = [&](std::uint32_t i) {
+        const Stored m = members_[i];
+        if (m.tag() == removedTag)
+            return;
+        extent.widen(m.x, m.y);
+        members_[kept++] = m;
+    };
+    for (const Cell& cell : cells_) {
+        for (std::uint32_t i = cell.start; i < cell.start + cell.fill; ++i)
+            keep(i);
     }
-    sortIntoCells(relaid_, extent);
+    for (auto i = roomEnd_; i < members_.size(); ++i)
+        keep(i);
+    arrange(kept, extent);
 }
 
 void AgentGrid::layOutAgainIfWorn() {
@@ -62,36 +74,76 @@ void AgentGrid::layOutAgainIfWorn() {
         layOutAgain();
 }
 
-void AgentGrid::sortIntoCells(const std::vector<Member>& members, const Extent& extent) {
-    extent_ = members.empty() ? Extent{0.0f, 0.0f, 0.0f, 0.0f} : extent;
-    const auto cells =
-        static_cast<std::uint32_t>(std::max<std::size_t>(members.size() / membersPerCell, 1));
-    geometry_ = GridGeometry::covering(extent_.x0, extent_.y0, extent_.x1, extent_.y1, cells);
+// In the memory the members hold, in three sweeps: count them by cell; sort them into their
+// cells by swapping each into the next free place of its cell (a sort by distribution, in
+// place); and spread the cells apart, from the last, to open their room.
+void AgentGrid::arrange(std::uint32_t count, const Extent& extent) {
+    extent_ = count == 0 ? Extent{0.0f, 0.0f, 0.0f, 0.0f} : extent;
+    const auto cellsWanted =
+        static_cast<std::uint32_t>(std::max<std::size_t>(count / membersPerCell, 1));
+    geometry_ = GridGeometry::covering(extent_.x0, extent_.y0, extent_.x1, extent_.y1, cellsWanted);
+    tilesWide_ = static_cast<std::uint32_t>(geometry_.width + 3) / 4;
+    const std::uint32_t tilesHigh = static_cast<std::uint32_t>(geometry_.height + 3) / 4;
+    cells_.assign(tilesWide_ * tilesHigh * cellsPerTile, Cell());
 
-    // Counting sort by cell (each cell's `end` counts its members first); members keep their
-    // order within a cell, and each cell keeps room for members that arrive later.
-    const std::uint32_t cellCount = geometry_.cellCount();
-    cells_.assign(cellCount, Cell());
-    scratch_.resize(members.size());
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        const Member& m = members[i];
-        scratch_[i] = geometry_.cell(geometry_.column(m.x), geometry_.row(m.y));
-        ++cells_[scratch_[i]].end;
-    }
-    roomEnd_ = 0;
+    for (std::uint32_t i = 0; i < count; ++i)
+        ++cells_[cellOf(members_[i].x, members_[i].y)].fill;
+    // Each cell's place in the sorted members, with `end` as the next free place.
+    std::uint32_t at = 0;
     for (Cell& cell : cells_) {
-        cell.start = roomEnd_;
-        roomEnd_ += cell.end + roomPerCell;
-        cell.end = roomEnd_;
+        cell.start = at;
+        cell.end = at;
+        at += cell.fill;
+    }
+    for (Cell& cell : cells_) {
+        const std::uint32_t last = cell.start + cell.fill;
+        while (cell.end < last) {
+            const Stored m = members_[cell.end];
+            Cell& home = cells_[cellOf(m.x, m.y)];
+            if (&home == &cell) {
+                ++cell.end;
+            } else {
+                members_[cell.end] = members_[home.end];
+                members_[home.end++] = m;
+            }
+        }
     }
 
+    // Room after each cell of the grid (none for the places that fill out the edge tiles).
+    roomEnd_ = 0;
+    for (std::uint32_t i = 0; i < cells_.size(); ++i) {
+        Cell& cell = cells_[i];
+        const std::uint32_t room =
+            columnOf(i) < geometry_.width && rowOf(i) < geometry_.height ? roomPerCell : 0;
+        cell.overflow = cell.start;  // where its members lie until they are spread
+        cell.start = roomEnd_;
+        cell.end = roomEnd_ + cell.fill + room;
+        roomEnd_ = cell.end;
+    }
     members_.resize(roomEnd_);
-    cellOf_.resize(roomEnd_);
+    for (std::uint32_t i = static_cast<std::uint32_t>(cells_.size()); i-- > 0;) {
+        Cell& cell = cells_[i];
+        if (cell.fill != 0 && cell.overflow != cell.start) {
+            std::memmove(&members_[cell.start], &members_[cell.overflow],
+                         cell.fill * sizeof(Stored));
+        }
+        cell.overflow = none;
+    }
+
     overflowNext_.clear();
     std::fill(where_.begin(), where_.end(), none);
     counts_.fill(0);
-    for (std::size_t i = 0; i < members.size(); ++i)
-        putInCell(members[i], scratch_[i]);
+    for (std::uint32_t i = 0; i < cells_.size(); ++i) {
+        Cell& cell = cells_[i];
+        for (std::uint32_t m = cell.start; m < cell.start + cell.fill; ++m) {
+            const Stored& s = members_[m];
+            cell.box.widen(s.x, s.y);
+            if (s.slot() >= where_.size())
+                where_.resize(s.slot() + 1, none);
+            where_[s.slot()] = i;
+            ++counts_[s.tag()];
+        }
+    }
 
     spill_ = 0.0;
     removed_ = 0;
@@ -100,88 +152,93 @@ void AgentGrid::sortIntoCells(const std::vector<Member>& members, const Extent& 
     momentsTaken_ = false;
 }
 
+// Where in members_ the member of `slot` lies, in its cell or the cell's overflow.
+std::uint32_t AgentGrid::indexOf(std::uint32_t slot, std::uint32_t cell) const {
+    const Cell& c = cells_[cell];
+    for (std::uint32_t i = c.start; i < c.start + c.fill; ++i) {
+        if (members_[i].slot() == slot)
+            return i;
+    }
+    std::uint32_t i = c.overflow;
+    while (members_[i].slot() != slot)
+        i = overflowNext_[i - roomEnd_];
+    return i;
+}
+
 void AgentGrid::place(const Member& member) {
     if (member.slot >= where_.size())
         where_.resize(member.slot + 1, none);
-    const std::uint32_t index = where_[member.slot];
-    if (index == none) {
+    const std::uint32_t cell = where_[member.slot];
+    if (cell == none) {
         // An arrival: it lies inside the bounds of the cell it goes to.
         extent_.widen(member.x, member.y);
-        const std::uint32_t cell =
-            geometry_.cell(geometry_.column(member.x), geometry_.row(member.y));
-        const std::uint32_t at = putInCell(member, cell);
+        const std::uint32_t home = cellOf(member.x, member.y);
+        putInCell(member, home);
         if (momentsTaken_ && keepsMoments(member.tag)) {
-            moments_[member.tag].add(momentColumnOf(cell), momentRowOf(cell),
+            moments_[member.tag].add(momentColumnOf(home), momentRowOf(home),
                                      member.x - geometry_.originX, member.y - geometry_.originY);
         }
-        if (at >= roomEnd_ && members_.size() - roomEnd_ > 32 + roomEnd_ / 8)
+        if (members_.size() - roomEnd_ > 32 + roomEnd_ / 8)
             layOutAgain();
         return;
     }
-    if (members_[index].tag != member.tag)
-        retag(index, member.tag);
-    if (members_[index].x != member.x || members_[index].y != member.y)
-        moveWithinCell(index, member.x, member.y);
+    const std::uint32_t index = indexOf(member.slot, cell);
+    const Stored& m = members_[index];
+    if (m.tag() != member.tag)
+        retag(index, cell, member.tag);
+    if (m.x != member.x || m.y != member.y)
+        moveWithinCell(index, cell, member.x, member.y);
 }
 
 void AgentGrid::remove(std::uint32_t slot) {
     if (slot >= where_.size() || where_[slot] == none)
         return;
-    retag(where_[slot], removedTag);
+    retag(indexOf(slot, where_[slot]), where_[slot], removedTag);
     where_[slot] = none;
     ++removed_;
 }
 
 // In the cell's free room if it has any, else at the end, in the cell's overflow chain.
-std::uint32_t AgentGrid::putInCell(const Member& member, std::uint32_t cell) {
+void AgentGrid::putInCell(const Member& member, std::uint32_t cell) {
     Cell& c = cells_[cell];
-    std::uint32_t index = c.start + c.fill;
+    const std::uint32_t index = c.start + c.fill;
     if (index < c.end) {
         ++c.fill;
-        members_[index] = member;
-        cellOf_[index] = cell;
+        members_[index] = stored(member);
     } else {
-        index = static_cast<std::uint32_t>(members_.size());
-        members_.push_back(member);
-        cellOf_.push_back(cell);
         overflowNext_.push_back(c.overflow);
-        c.overflow = index;
+        c.overflow = static_cast<std::uint32_t>(members_.size());
+        members_.push_back(stored(member));
     }
     c.box.widen(member.x, member.y);
-    if (member.slot >= where_.size())
-        where_.resize(member.slot + 1, none);
-    where_[member.slot] = index;
+    where_[member.slot] = cell;
     ++counts_[member.tag];
-    return index;
 }
 
-void AgentGrid::retag(std::uint32_t index, std::uint8_t tag) {
-    Member& m = members_[index];
-    if (m.tag != removedTag)
-        --counts_[m.tag];
+void AgentGrid::retag(std::uint32_t index, std::uint32_t cell, std::uint8_t tag) {
+    Stored& m = members_[index];
+    const std::uint8_t was = m.tag();
+    if (was != removedTag)
+        --counts_[was];
     if (tag != removedTag)
         ++counts_[tag];
     if (momentsTaken_) {
-        const std::uint32_t cell = cellOf_[index];
         const double x = m.x - geometry_.originX;
         const double y = m.y - geometry_.originY;
-        if (keepsMoments(m.tag))
-            moments_[m.tag].subtract(momentColumnOf(cell), momentRowOf(cell), x, y);
+        if (keepsMoments(was))
+            moments_[was].subtract(momentColumnOf(cell), momentRowOf(cell), x, y);
         if (keepsMoments(tag))
             moments_[tag].add(momentColumnOf(cell), momentRowOf(cell), x, y);
     }
-    m.tag = tag;
+    m.slotTag = m.slot() | static_cast<std::uint32_t>(tag) << 30;
 }
 
-void AgentGrid::moveWithinCell(std::uint32_t index, float x, float y) {
-    Member& m = members_[index];
-    const std::uint32_t cell = cellOf_[index];
-    const std::int32_t column = columnOf(cell);
-    const std::int32_t row = rowOf(cell);
-    if (momentsTaken_ && keepsMoments(m.tag)) {
-        moments_[m.tag].shift(momentColumnOf(cell), momentRowOf(cell), m.x - geometry_.originX,
-                              m.y - geometry_.originY, x - geometry_.originX,
-                              y - geometry_.originY);
+void AgentGrid::moveWithinCell(std::uint32_t index, std::uint32_t cell, float x, float y) {
+    Stored& m = members_[index];
+    if (momentsTaken_ && keepsMoments(m.tag())) {
+        moments_[m.tag()].shift(momentColumnOf(cell), momentRowOf(cell), m.x - geometry_.originX,
+                                m.y - geometry_.originY, x - geometry_.originX,
+                                y - geometry_.originY);
     }
     m.x = x;
     m.y = y;
@@ -190,16 +247,15 @@ void AgentGrid::moveWithinCell(std::uint32_t index, float x, float y) {
 
     // How far the member now lies outside the bounds of its cell (edge cells reach outwards
     // without end).
-    spill_ = std::max(spill_, std::sqrt(squaredDistanceToCell(column, row, x, y)));
+    spill_ = std::max(spill_, std::sqrt(squaredDistanceToCell(columnOf(cell), rowOf(cell), x, y)));
 }
 
 void AgentGrid::takeMoments() {
     if (momentsTaken_)
         return;
-    for (MomentPyramid& moments : moments_) {
-        moments.reset((geometry_.width + cellsPerMomentSide - 1) / cellsPerMomentSide,
-                      (geometry_.height + cellsPerMomentSide - 1) / cellsPerMomentSide);
-    }
+    const std::int32_t tilesHigh = (geometry_.height + 3) / 4;
+    for (MomentPyramid& moments : moments_)
+        moments.reset(static_cast<std::int32_t>(tilesWide_), tilesHigh);
     for (std::uint32_t cell = 0; cell < cells_.size(); ++cell) {
         forEachInCell(cell, [&](const Member& m) {
             if (keepsMoments(m.tag)) {
@@ -225,8 +281,7 @@ void prefetchRange(const void* first, const void* last) {
 }  // namespace
 
 // A search from a point of a city of spread-out agents mostly looks at the point's cell and
-// the three neighbours towards the corner it is nearest, each pair lying together in cells_ and
-// in members_.
+// the three neighbours towards the corner it is nearest.
 AgentGrid::Block AgentGrid::likelySearched(float x, float y) const {
     const std::int32_t column = geometry_.column(x);
     const std::int32_t row = geometry_.row(y);
@@ -242,29 +297,20 @@ AgentGrid::Block AgentGrid::likelySearched(float x, float y) const {
 
 void AgentGrid::prefetchCellsAround(float x, float y) const {
     const Block b = likelySearched(x, y);
-    for (std::int32_t r = b.r0; r <= b.r1; ++r)
-        prefetchRange(&cells_[geometry_.cell(b.c0, r)], &cells_[geometry_.cell(b.c1, r)] + 1);
-}
-
-void AgentGrid::prefetchMember(std::uint32_t slot) const {
-    if (slot < where_.size() && where_[slot] != none) {
-        __builtin_prefetch(&members_[where_[slot]]);
-        __builtin_prefetch(&cellOf_[where_[slot]]);
+    for (std::int32_t r = b.r0; r <= b.r1; ++r) {
+        for (std::int32_t c = b.c0; c <= b.c1; ++c)
+            __builtin_prefetch(&cells_[cellAt(c, r)]);
     }
-}
-
-void AgentGrid::prefetchMemberCell(std::uint32_t slot) const {
-    if (slot < where_.size() && where_[slot] != none)
-        __builtin_prefetch(&cells_[cellOf_[where_[slot]]]);
 }
 
 void AgentGrid::prefetchMembersAround(float x, float y) const {
     const Block b = likelySearched(x, y);
     for (std::int32_t r = b.r0; r <= b.r1; ++r) {
-        const Cell& first = cells_[geometry_.cell(b.c0, r)];
-        const Cell& last = cells_[geometry_.cell(b.c1, r)];
-        if (last.start + last.fill > first.start)
-            prefetchRange(&members_[first.start], &members_[last.start + last.fill - 1]);
+        for (std::int32_t c = b.c0; c <= b.c1; ++c) {
+            const Cell& cell = cells_[cellAt(c, r)];
+            if (cell.fill != 0)
+                prefetchRange(&members_[cell.start], &members_[cell.start + cell.fill - 1]);
+        }
     }
 }
 
@@ -338,7 +384,7 @@ void AgentGrid::visitCell(std::int32_t column, std::int32_t row, const Vector3& 
         if (squaredDistanceToCell(column, row, from.x, from.y) > within * within)
             return;
     }
-    const std::uint32_t cell = geometry_.cell(column, row);
+    const std::uint32_t cell = cellAt(column, row);
     const Cell& b = cells_[cell];
     ++cellsVisited_;
     if (b.fill == 0 && b.overflow == none)

@@ -6,22 +6,26 @@
 #include <limits>
 #include <vector>
 
+#include "agents/GrowingArray.h"
 #include "agents/search/GridGeometry.h"
 #include "agents/search/MomentPyramid.h"
 #include "math/Vector3.h"
 
-// Agents by position for the nearest and average-distance searches: laid out by a counting
-// sort into one flat array, cell after cell, then kept exact as the agents change, from pass
-// to pass. A
-// member that moves keeps its place in the cell it was laid out in, and that cell's box grows
-// to take it in, so every search still bounds every cell. A member that arrives takes one of
-// the few free places left in its cell, or else joins a chain of the cell's overflow; when the
-// overflow grows long the grid is laid out again. Members are known by their slot (their place
-// in world order) and carry a tag, the category a search asks for. Positions are finite, of
-// moderate size, with z = 0.
+// Agents by position for the nearest and average-distance searches: laid out by a sort into
+// one flat array, cell after cell, then kept exact as the agents change, from pass to pass.
+// Cells lie in memory by tiles of 4 by 4, row after row within a tile, so that a neighbourhood
+// of cells and their members is a few lines of memory, and a tile is one square of the
+// moments. A member holds only what a search compares: its position, its slot and its tag.
+// A member that moves keeps its place in the cell it was laid out in, and that cell's box
+// grows to take it in, so every search still bounds every cell. A member that arrives takes
+// one of the few free places left in its cell, or else joins a chain of the cell's overflow;
+// when the overflow grows long the grid is laid out again, in place. Members are known by
+// their slot (their place in world order, below slotLimit) and carry a tag, the category a
+// search asks for. Positions are finite, of moderate size, with z = 0.
 class AgentGrid {
 public:
     static constexpr std::uint32_t none = UINT32_MAX;
+    static constexpr std::uint32_t slotLimit = std::uint32_t{1} << 30;
     // Tags 0 to 2 are the caller's; a removed member keeps its place as `removedTag` until the
     // grid is laid out again.
     static constexpr std::uint8_t removedTag = 3;
@@ -49,14 +53,13 @@ public:
     explicit AgentGrid(std::uint8_t tagsWithMoments = 0) : moments_(tagsWithMoments) {}
 
     void layOut(const std::vector<Member>& members);
-    // Lays the grid out again for its members where they are now. They lie almost in the order
-    // of the new cells, so the sort moves memory nearly in sequence.
+    // Lays the grid out again for its members where they are now, in the memory they hold.
     void layOutAgain();
     // Lays the grid out again once it has worn: members have spilled far out of the cells that
     // many searches looked in, many have left, or it has served many passes. Called at the
     // start of a pass.
     void layOutAgainIfWorn();
-    // Moves, retags or adds the member of `member.slot`.
+    // Moves, retags or adds the member of `member.slot`; nothing when it is already so.
     void place(const Member& member);
     void remove(std::uint32_t slot);
     std::uint32_t count(std::uint8_t tag) const { return counts_[tag]; }
@@ -67,17 +70,15 @@ public:
     Nearest nearest(const Vector3& from, const Ranks& ranks) const;
 
     // Fetching ahead, changing nothing, in two stages, the second once what the first fetched
-    // has arrived: for a change of the member of `slot` soon, its place and then its cell; for a
-    // search from about (x, y) soon, the cells around the point and then their members.
-    void prefetchMember(std::uint32_t slot) const;
-    void prefetchMemberCell(std::uint32_t slot) const;
+    // has arrived: for a search from about (x, y) soon, or a change of a member there, the
+    // cells around the point and then their members.
     void prefetchCellsAround(float x, float y) const;
     void prefetchMembersAround(float x, float y) const;
 
     // For bounds on sums of distances: moments of the members of each tag below
-    // `tagsWithMoments`, by squares of cellsPerMomentSide by cellsPerMomentSide cells, kept up
-    // from when they are first taken until the grid is laid out again. Squares smaller than
-    // that would cost more to take, pass after pass, than they save.
+    // `tagsWithMoments`, by squares of cellsPerMomentSide by cellsPerMomentSide cells (a tile),
+    // kept up from when they are first taken until the grid is laid out again. Squares smaller
+    // than that would cost more to take, pass after pass, than they save.
     static constexpr std::int32_t cellsPerMomentSide = 4;
     void takeMoments();
     const MomentPyramid& moments(std::uint8_t tag) const { return moments_[tag]; }
@@ -88,26 +89,31 @@ public:
     // moments' lowest level, removed ones included.
     template <typename Visit>
     void forEachInMomentCell(std::int32_t column, std::int32_t row, Visit&& visit) const {
-        const std::int32_t c1 = std::min((column + 1) * cellsPerMomentSide, geometry_.width);
-        const std::int32_t r1 = std::min((row + 1) * cellsPerMomentSide, geometry_.height);
-        for (std::int32_t r = row * cellsPerMomentSide; r < r1; ++r) {
-            for (std::int32_t c = column * cellsPerMomentSide; c < c1; ++c)
-                forEachInCell(geometry_.cell(c, r), visit);
-        }
-    }
-
-    // Calls visit(member) for each member of the cell, removed ones included.
-    template <typename Visit>
-    void forEachInCell(std::uint32_t cell, Visit&& visit) const {
-        const Cell& c = cells_[cell];
-        const Member* m = &members_[c.start];
-        for (const Member* end = m + c.fill; m != end; ++m)
-            visit(*m);
-        for (std::uint32_t i = c.overflow; i != none; i = overflowNext_[i - roomEnd_])
-            visit(members_[i]);
+        const std::uint32_t first = (static_cast<std::uint32_t>(row) * tilesWide_ +
+                                     static_cast<std::uint32_t>(column)) *
+                                    cellsPerTile;
+        for (std::uint32_t cell = first; cell < first + cellsPerTile; ++cell)
+            forEachInCell(cell, visit);
     }
 
 private:
+    static constexpr std::uint32_t cellsPerTile = cellsPerMomentSide * cellsPerMomentSide;
+    static constexpr std::uint32_t slotMask = slotLimit - 1;
+
+    // A member as the grid keeps it: the tag in the top two bits of the slot's word.
+    struct Stored {
+        float x;
+        float y;
+        std::uint32_t slotTag;
+
+        std::uint32_t slot() const { return slotTag & slotMask; }
+        std::uint8_t tag() const { return static_cast<std::uint8_t>(slotTag >> 30); }
+        Member member() const { return {x, y, slot(), tag()}; }
+    };
+    static Stored stored(const Member& m) {
+        return {m.x, m.y, m.slot | static_cast<std::uint32_t>(m.tag) << 30};
+    }
+
     // The box of some members, in their own precision.
     struct Extent {
         float x0 = std::numeric_limits<float>::infinity();
@@ -124,7 +130,8 @@ private:
     };
 
     // A cell's members lie in its box; they fill members_ from `start`, with room up to `end`,
-    // and go on in the overflow chain from `overflow`. All a search reads of a cell, in 32 bytes.
+    // and go on in the overflow chain from `overflow`. All a search reads of a cell, in 32
+    // bytes.
     struct Cell {
         Extent box;
         std::uint32_t start = 0;
@@ -139,20 +146,45 @@ private:
     };
     Block likelySearched(float x, float y) const;
 
-    void sortIntoCells(const std::vector<Member>& members, const Extent& extent);
-    std::uint32_t putInCell(const Member& member, std::uint32_t cell);
-    void retag(std::uint32_t index, std::uint8_t tag);
-    void moveWithinCell(std::uint32_t index, float x, float y);
+    // The cell at (column, row), by its place in memory.
+    std::uint32_t cellAt(std::int32_t column, std::int32_t row) const {
+        const auto c = static_cast<std::uint32_t>(column);
+        const auto r = static_cast<std::uint32_t>(row);
+        return ((r >> 2) * tilesWide_ + (c >> 2)) * cellsPerTile + ((r & 3) << 2 | (c & 3));
+    }
+    std::uint32_t cellOf(float x, float y) const {
+        return cellAt(geometry_.column(x), geometry_.row(y));
+    }
     std::int32_t columnOf(std::uint32_t cell) const {
-        return static_cast<std::int32_t>(cell % static_cast<std::uint32_t>(geometry_.width));
+        return static_cast<std::int32_t>(cell / cellsPerTile % tilesWide_ * 4 + (cell & 3));
     }
     std::int32_t rowOf(std::uint32_t cell) const {
-        return static_cast<std::int32_t>(cell / static_cast<std::uint32_t>(geometry_.width));
+        return static_cast<std::int32_t>(cell / cellsPerTile / tilesWide_ * 4 + (cell >> 2 & 3));
     }
     std::int32_t momentColumnOf(std::uint32_t cell) const {
-        return columnOf(cell) / cellsPerMomentSide;
+        return static_cast<std::int32_t>(cell / cellsPerTile % tilesWide_);
     }
-    std::int32_t momentRowOf(std::uint32_t cell) const { return rowOf(cell) / cellsPerMomentSide; }
+    std::int32_t momentRowOf(std::uint32_t cell) const {
+        return static_cast<std::int32_t>(cell / cellsPerTile / tilesWide_);
+    }
+
+    // Calls visit(member) for each member of the cell, removed ones included.
+    template <typename Visit>
+    void forEachInCell(std::uint32_t cell, Visit&& visit) const {
+        const Cell& c = cells_[cell];
+        const Stored* m = &members_[c.start];
+        for (const Stored* end = m + c.fill; m != end; ++m)
+            visit(m->member());
+        for (std::uint32_t i = c.overflow; i != none; i = overflowNext_[i - roomEnd_])
+            visit(members_[i].member());
+    }
+
+    // Sorts the first `count` members, which lie in `extent`, into cells with room.
+    void arrange(std::uint32_t count, const Extent& extent);
+    std::uint32_t indexOf(std::uint32_t slot, std::uint32_t cell) const;
+    void putInCell(const Member& member, std::uint32_t cell);
+    void retag(std::uint32_t index, std::uint32_t cell, std::uint8_t tag);
+    void moveWithinCell(std::uint32_t index, std::uint32_t cell, float x, float y);
     void visitCell(std::int32_t column, std::int32_t row, const Vector3& from, const Ranks& ranks,
                    Nearest& best) const;
     double squaredDistanceToCell(std::int32_t column, std::int32_t row, double x, double y) const;
@@ -160,13 +192,13 @@ private:
                                  double x, double y) const;
 
     GridGeometry geometry_;
-    std::vector<Cell> cells_;
+    std::uint32_t tilesWide_ = 1;
+    GrowingArray<Cell> cells_;  // by place in memory; tiles beyond the grid's edges stay empty
     // members_ from roomEnd_ on are overflow, chained by cell.
-    std::vector<std::uint32_t> overflowNext_;  // by index into members_ less roomEnd_
+    GrowingArray<Stored> members_;
+    GrowingArray<std::uint32_t> overflowNext_;  // by index into members_ less roomEnd_
     std::uint32_t roomEnd_ = 0;
-    std::vector<Member> members_;
-    std::vector<std::uint32_t> cellOf_;  // by index into members_
-    std::vector<std::uint32_t> where_;   // by slot: index into members_
+    GrowingArray<std::uint32_t> where_;  // by slot: the cell of its member
     std::array<std::uint32_t, 4> counts_{};
     // Every member lies in this box, and at most `spill_` outside the bounds of its own cell.
     Extent extent_;
@@ -177,7 +209,4 @@ private:
 
     bool momentsTaken_ = false;
     std::vector<MomentPyramid> moments_;  // by tag, for the tags below tagsWithMoments
-
-    std::vector<std::uint32_t> scratch_;
-    std::vector<Member> relaid_;
 };

@@ -55,11 +55,9 @@ void SearchIndex::prefetchAgent(std::uint32_t slot) const {
 
 // Human fields are read only from Human objects: any other agent with the human kind is left
 // to the whole-list walks.
-inline SearchIndex::Record SearchIndex::describe(const Agent& agent,
-                                                AgentTally::Class agentClass) {
-    Record r;
-    r.x = agent.position.x;
-    r.y = agent.position.y;
+inline SearchIndex::Description SearchIndex::describe(const Agent& agent,
+                                                     AgentTally::Class agentClass) {
+    Description d{Record(), agent.position.x, agent.position.y, 0.0f, 0.0f};
     Category category = none;
     bool irregular = false;
     bool brave = false;
@@ -70,8 +68,8 @@ inline SearchIndex::Record SearchIndex::describe(const Agent& agent,
         irregular = true;
     } else if (agent.kind == humanKind) {
         const Human& human = static_cast<const Human&>(agent);
-        r.courage = human.courage;
-        r.hornyness = human.hornyness;
+        d.courage = human.courage;
+        d.hornyness = human.hornyness;
         irregular = (human.gender != 0 && human.gender != 1) || !std::isfinite(human.courage) ||
                     !std::isfinite(human.hornyness);
         partnerTree = human.gender == 0 ? 0 : 1;
@@ -84,9 +82,9 @@ inline SearchIndex::Record SearchIndex::describe(const Agent& agent,
     }
     if (category != none && !ordinary(agent.position))
         irregular = true;
-    r.flags = Record::pack(category, irregular, brave, partnerTree,
-                           AgentTally::keyOf(agent, agentClass));
-    return r;
+    d.record.flags = Record::pack(category, irregular, brave, partnerTree,
+                                  AgentTally::keyOf(agent, agentClass));
+    return d;
 }
 
 SearchIndex::SearchIndex(World& world) : world_(world) {
@@ -161,7 +159,7 @@ void SearchIndex::prefetchAhead(std::uint32_t slot) const {
         return;
     const Category category = records_[ahead].category();
     if (category != none)
-        gridOf(category).prefetchMember(ahead);
+        gridOf(category).prefetchCellsAround(agent.position.x, agent.position.y);
     if (const AgentGrid* grid = gridSearchedBy(agent))
         grid->prefetchCellsAround(agent.position.x, agent.position.y);
 
@@ -169,7 +167,7 @@ void SearchIndex::prefetchAhead(std::uint32_t slot) const {
     const Agent& next = *world_[nearer];
     const Category nextCategory = records_[nearer].category();
     if (nextCategory != none)
-        gridOf(nextCategory).prefetchMemberCell(nearer);
+        gridOf(nextCategory).prefetchMembersAround(next.position.x, next.position.y);
     if (const AgentGrid* grid = gridSearchedBy(next))
         grid->prefetchMembersAround(next.position.x, next.position.y);
 }
@@ -220,38 +218,43 @@ void SearchIndex::append(const Agent& agent) {
 }
 
 // Brings the agent's record, the census, the trees and the grids up to date with the agent.
+// The grids and trees compare what they hold with what they are given, and change only what
+// differs.
 void SearchIndex::refresh(std::uint32_t slot) {
     Record& previous = records_[slot];
-    const Record next = describe(*world_[slot], AgentTally::classOf(previous.census()));
-    if (next == previous)
-        return;
-    if (next.census() != previous.census())
-        tally_.move(previous.census(), next.census());
-    irregular_ = irregular_ + next.irregular() - previous.irregular();
+    Description next = describe(*world_[slot], AgentTally::classOf(previous.census()));
+    // Slots beyond what a grid can number are left to the walks.
+    if (slot >= AgentGrid::slotLimit && next.record.category() != none) {
+        next.record.flags = Record::pack(next.record.category(), true, next.record.brave(),
+                                         next.record.partnerTree(), next.record.census());
+    }
+    const Record is = next.record;
+    if (is.census() != previous.census())
+        tally_.move(previous.census(), is.census());
+    irregular_ = irregular_ + is.irregular() - previous.irregular();
 
-    const Category was = previous.irregular() ? none : previous.category();
-    const Category is = next.irregular() ? none : next.category();
-    if (was != none && (is == none || &gridOf(was) != &gridOf(is)))
-        gridOf(was).remove(slot);
-    if (is != none && (is != was || next.x != previous.x || next.y != previous.y))
-        gridOf(is).place({next.x, next.y, slot, tagOf(is)});
+    const Category wasIn = previous.irregular() ? none : previous.category();
+    const Category isIn = is.irregular() ? none : is.category();
+    if (wasIn != none && (isIn == none || &gridOf(wasIn) != &gridOf(isIn)))
+        gridOf(wasIn).remove(slot);
+    if (isIn != none)
+        gridOf(isIn).place({next.x, next.y, slot, tagOf(isIn)});
 
     const bool wasBrave = previous.brave() && !previous.irregular();
-    const bool isBrave = next.brave() && !next.irregular();
-    if (isBrave && (!wasBrave || next.courage != previous.courage)) {
+    const bool isBrave = is.brave() && !is.irregular();
+    if (isBrave && courage_.valueOf(slot) != next.courage) {
         courage_.set(slot, next.courage);
     } else if (!isBrave && wasBrave) {
         courage_.clear(slot);
     }
 
     const int wasPartner = previous.irregular() ? -1 : previous.partnerTree();
-    const int isPartner = next.irregular() ? -1 : next.partnerTree();
+    const int isPartner = is.irregular() ? -1 : is.partnerTree();
     if (wasPartner != isPartner && wasPartner >= 0)
         hornyness_[wasPartner].clear(slot);
-    if (isPartner >= 0 && (wasPartner != isPartner || next.hornyness != previous.hornyness)) {
+    if (isPartner >= 0 && hornyness_[isPartner].valueOf(slot) != next.hornyness)
         hornyness_[isPartner].set(slot, next.hornyness);
-    }
-    previous = next;
+    previous = is;
 }
 
 Agent* SearchIndex::found(std::uint32_t slot, bool mayChange) {
@@ -299,7 +302,7 @@ Agent* SearchIndex::bravestLivingHuman(const Human& asker) {
     if (records_.empty() || &asker != world_[current_])
         return walked(wholeList::bravestLivingHuman(world_));
     const Record& record = records_[current_];
-    if (!record.brave() || asker.courage != record.courage)
+    if (!record.brave() || asker.courage != courage_.valueOf(current_))
         refresh(current_);
     if (!ready())
         return walked(wholeList::bravestLivingHuman(world_));

@@ -83,37 +83,39 @@ private:
     // Humans share a grid, tagged by category, so that a zombie's search looks at one grid.
     enum Category : std::uint8_t { livingGender0, livingGender1, deadHumans, livingZombies, none };
 
-    // What the index knows of one agent. The small fields share one word, written and
-    // compared at once; the agent's census sort holds its class, which never changes.
+    // What the index keeps of one agent besides what its grid and trees hold (its position,
+    // courage and hornyness): the sorts it falls in, in 16 bits. The census sort holds its
+    // class, which never changes.
     struct Record {
-        float x = 0.0f;
-        float y = 0.0f;
-        float courage = 0.0f;
-        float hornyness = 0.0f;
-        std::uint32_t flags = pack(none, false, false, -1, 0);
+        std::uint16_t flags = pack(none, false, false, -1, 0);
 
-        static constexpr std::uint32_t pack(Category category, bool irregular, bool brave,
+        static constexpr std::uint16_t pack(Category category, bool irregular, bool brave,
                                             int partnerTree, AgentTally::Key census) {
-            return category | static_cast<std::uint32_t>(irregular) << 8 |
-                   static_cast<std::uint32_t>(brave) << 9 |
-                   static_cast<std::uint32_t>(partnerTree + 1) << 10 |
-                   static_cast<std::uint32_t>(census) << 16;
+            return static_cast<std::uint16_t>(
+                category | static_cast<unsigned>(irregular) << 3 |
+                static_cast<unsigned>(brave) << 4 | static_cast<unsigned>(partnerTree + 1) << 5 |
+                static_cast<unsigned>(census) << 8);
         }
-        Category category() const { return static_cast<Category>(flags & 0xff); }
-        bool irregular() const { return (flags >> 8 & 1) != 0; }
+        Category category() const { return static_cast<Category>(flags & 7); }
+        bool irregular() const { return (flags >> 3 & 1) != 0; }
         // A living human: in the courage tree.
-        bool brave() const { return (flags >> 9 & 1) != 0; }
+        bool brave() const { return (flags >> 4 & 1) != 0; }
         // A human (kind 0): the tree of its gender; else -1.
-        int partnerTree() const { return static_cast<int>(flags >> 10 & 3) - 1; }
-        AgentTally::Key census() const { return static_cast<AgentTally::Key>(flags >> 16); }
+        int partnerTree() const { return static_cast<int>(flags >> 5 & 3) - 1; }
+        AgentTally::Key census() const { return static_cast<AgentTally::Key>(flags >> 8); }
+    };
+    static_assert(AgentTally::keys <= 256, "a census sort fits in 8 bits");
 
-        bool operator==(const Record& r) const {
-            return flags == r.flags && x == r.x && y == r.y && courage == r.courage &&
-                   hornyness == r.hornyness;
-        }
+    // An agent as the index would know it now.
+    struct Description {
+        Record record;
+        float x;
+        float y;
+        float courage;
+        float hornyness;
     };
 
-    static Record describe(const Agent& agent, AgentTally::Class agentClass);
+    static Description describe(const Agent& agent, AgentTally::Class agentClass);
     static std::uint8_t tagOf(Category category) {
         return category == livingZombies ? 0 : category;
     }
