@@ -131,16 +131,17 @@ void AgentGrid::arrange(std::uint32_t count, const Extent& extent) {
     }
 
     overflowNext_.clear();
-    std::fill(where_.begin(), where_.end(), none);
+    for (Place& place : places_)
+        place.cell = none;
     counts_.fill(0);
     for (std::uint32_t i = 0; i < cells_.size(); ++i) {
         Cell& cell = cells_[i];
         for (std::uint32_t m = cell.start; m < cell.start + cell.fill; ++m) {
             const Stored& s = members_[m];
             cell.box.widen(s.x, s.y);
-            if (s.slot() >= where_.size())
-                where_.resize(s.slot() + 1, none);
-            where_[s.slot()] = i;
+            if (s.slot() >= places_.size())
+                places_.resize(s.slot() + 1, Place());
+            places_[s.slot()].cell = i;
             ++counts_[s.tag()];
         }
     }
@@ -166,9 +167,9 @@ std::uint32_t AgentGrid::indexOf(std::uint32_t slot, std::uint32_t cell) const {
 }
 
 void AgentGrid::place(const Member& member) {
-    if (member.slot >= where_.size())
-        where_.resize(member.slot + 1, none);
-    const std::uint32_t cell = where_[member.slot];
+    if (member.slot >= places_.size())
+        places_.resize(member.slot + 1, Place());
+    const std::uint32_t cell = places_[member.slot].cell;
     if (cell == none) {
         // An arrival: it lies inside the bounds of the cell it goes to.
         extent_.widen(member.x, member.y);
@@ -191,10 +192,11 @@ void AgentGrid::place(const Member& member) {
 }
 
 void AgentGrid::remove(std::uint32_t slot) {
-    if (slot >= where_.size() || where_[slot] == none)
+    if (slot >= places_.size() || places_[slot].cell == none)
         return;
-    retag(indexOf(slot, where_[slot]), where_[slot], removedTag);
-    where_[slot] = none;
+    const std::uint32_t cell = places_[slot].cell;
+    retag(indexOf(slot, cell), cell, removedTag);
+    places_[slot].cell = none;
     ++removed_;
 }
 
@@ -211,7 +213,7 @@ void AgentGrid::putInCell(const Member& member, std::uint32_t cell) {
         members_.push_back(stored(member));
     }
     c.box.widen(member.x, member.y);
-    where_[member.slot] = cell;
+    places_[member.slot].cell = cell;
     ++counts_[member.tag];
 }
 
@@ -230,7 +232,7 @@ void AgentGrid::retag(std::uint32_t index, std::uint32_t cell, std::uint8_t tag)
         if (keepsMoments(tag))
             moments_[tag].add(momentColumnOf(cell), momentRowOf(cell), x, y);
     }
-    m.slotTag = m.slot() | static_cast<std::uint32_t>(tag) << 30;
+    m.slotTag = m.slot() | static_cast<std::uint32_t>(tag) << 29;
 }
 
 void AgentGrid::moveWithinCell(std::uint32_t index, std::uint32_t cell, float x, float y) {
@@ -336,7 +338,10 @@ void consider(const AgentGrid::Member& m, const Vector3& from, const AgentGrid::
 // single-precision distance equal to or below the best one found.
 AgentGrid::Nearest AgentGrid::nearest(const Vector3& from, const Ranks& ranks) const {
     Nearest best;
-    if (counts_[0] + counts_[1] + counts_[2] == 0)
+    std::uint32_t wanted = 0;
+    for (std::uint8_t tag = 0; tag < tags; ++tag)
+        wanted += ranks[tag] == excluded ? 0 : counts_[tag];
+    if (wanted == 0)
         return best;
     const std::int32_t column = geometry_.column(from.x);
     const std::int32_t row = geometry_.row(from.y);

@@ -22,18 +22,24 @@
 // when the overflow grows long the grid is laid out again, in place. Members are known by
 // their slot (their place in world order, below slotLimit) and carry a tag, the category a
 // search asks for. Positions are finite, of moderate size, with z = 0.
+//
+// By slot the grid keeps where a slot's member lies and a word its owner may use for its own
+// record of the agent, so that what a search finds and what the owner knows of it are one
+// read of memory.
 class AgentGrid {
 public:
     static constexpr std::uint32_t none = UINT32_MAX;
-    static constexpr std::uint32_t slotLimit = std::uint32_t{1} << 30;
-    // Tags 0 to 2 are the caller's; a removed member keeps its place as `removedTag` until the
+    static constexpr std::uint32_t slotLimit = std::uint32_t{1} << 29;
+    // Tags 0 to 3 are the caller's; a removed member keeps its place as `removedTag` until the
     // grid is laid out again.
-    static constexpr std::uint8_t removedTag = 3;
+    static constexpr std::uint8_t tags = 4;
+    static constexpr std::uint8_t removedTag = 4;
     // How a search ranks each tag on equal distances, lowest first; `excluded` never matches.
     static constexpr std::uint8_t excluded = 255;
-    using Ranks = std::array<std::uint8_t, 4>;
-    static constexpr Ranks ranks(std::uint8_t tag0, std::uint8_t tag1, std::uint8_t tag2) {
-        return {tag0, tag1, tag2, excluded};
+    using Ranks = std::array<std::uint8_t, 8>;
+    static constexpr Ranks ranks(std::uint8_t tag0, std::uint8_t tag1, std::uint8_t tag2,
+                                 std::uint8_t tag3 = excluded) {
+        return {tag0, tag1, tag2, tag3, excluded, excluded, excluded, excluded};
     }
 
     struct Member {
@@ -50,7 +56,9 @@ public:
     };
 
     // Tags below `tagsWithMoments` keep distance-sum moments (see moments()).
-    explicit AgentGrid(std::uint8_t tagsWithMoments = 0) : moments_(tagsWithMoments) {}
+    explicit AgentGrid(std::uint8_t tagsWithMoments = 0) : moments_(tagsWithMoments) {
+        layOut({});
+    }
 
     void layOut(const std::vector<Member>& members);
     // Lays the grid out again for its members where they are now, in the memory they hold.
@@ -63,6 +71,19 @@ public:
     void place(const Member& member);
     void remove(std::uint32_t slot);
     std::uint32_t count(std::uint8_t tag) const { return counts_[tag]; }
+
+    // The owner's word for the slot, zero until it is set; slots beyond those known are added.
+    std::uint32_t& note(std::uint32_t slot) {
+        if (slot >= places_.size())
+            places_.resize(slot + 1, Place());
+        return places_[slot].note;
+    }
+    std::uint32_t noteOf(std::uint32_t slot) const { return places_[slot].note; }
+    // Fetching ahead what note() and a change of the slot's member will read.
+    void prefetchPlace(std::uint32_t slot) const {
+        if (slot < places_.size())
+            __builtin_prefetch(&places_[slot]);
+    }
 
     // The member with a wanted tag whose single-precision distance (member - from).length() is
     // smallest; among equals the lowest rank, then the lowest slot. None when there is no such
@@ -100,19 +121,24 @@ private:
     static constexpr std::uint32_t cellsPerTile = cellsPerMomentSide * cellsPerMomentSide;
     static constexpr std::uint32_t slotMask = slotLimit - 1;
 
-    // A member as the grid keeps it: the tag in the top two bits of the slot's word.
+    // A member as the grid keeps it: the tag in the top three bits of the slot's word.
     struct Stored {
         float x;
         float y;
         std::uint32_t slotTag;
 
         std::uint32_t slot() const { return slotTag & slotMask; }
-        std::uint8_t tag() const { return static_cast<std::uint8_t>(slotTag >> 30); }
+        std::uint8_t tag() const { return static_cast<std::uint8_t>(slotTag >> 29); }
         Member member() const { return {x, y, slot(), tag()}; }
     };
     static Stored stored(const Member& m) {
-        return {m.x, m.y, m.slot | static_cast<std::uint32_t>(m.tag) << 30};
+        return {m.x, m.y, m.slot | static_cast<std::uint32_t>(m.tag) << 29};
     }
+
+    struct Place {
+        std::uint32_t cell = none;  // of the slot's member
+        std::uint32_t note = 0;
+    };
 
     // The box of some members, in their own precision.
     struct Extent {
@@ -198,8 +224,8 @@ private:
     GrowingArray<Stored> members_;
     GrowingArray<std::uint32_t> overflowNext_;  // by index into members_ less roomEnd_
     std::uint32_t roomEnd_ = 0;
-    GrowingArray<std::uint32_t> where_;  // by slot: the cell of its member
-    std::array<std::uint32_t, 4> counts_{};
+    GrowingArray<Place> places_;  // by slot
+    std::array<std::uint32_t, 8> counts_{};
     // Every member lies in this box, and at most `spill_` outside the bounds of its own cell.
     Extent extent_;
     double spill_ = 0.0;

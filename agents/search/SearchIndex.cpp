@@ -27,12 +27,12 @@ constexpr std::size_t largeWorld = 50000;
 // a quarter of that.
 constexpr float largestCoordinate = 4e18f;
 
-// How each search ranks the tags of its grid on equal distances: the whole-list walk of the
+// How each search ranks the tags of the grid on equal distances: the whole-list walk of the
 // dead-first search takes a dead human over a living one at the same distance.
-constexpr AgentGrid::Ranks zombieRanks =
-    AgentGrid::ranks(0, AgentGrid::excluded, AgentGrid::excluded);
-constexpr AgentGrid::Ranks livingRanks = AgentGrid::ranks(0, 0, AgentGrid::excluded);
-constexpr AgentGrid::Ranks deadFirstRanks = AgentGrid::ranks(1, 1, 0);
+constexpr std::uint8_t excluded = AgentGrid::excluded;
+constexpr AgentGrid::Ranks zombieRanks = AgentGrid::ranks(excluded, excluded, excluded, 0);
+constexpr AgentGrid::Ranks livingRanks = AgentGrid::ranks(0, 0, excluded, excluded);
+constexpr AgentGrid::Ranks deadFirstRanks = AgentGrid::ranks(1, 1, 0, excluded);
 
 bool ordinary(const Vector3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= largestCoordinate &&
@@ -49,8 +49,10 @@ void prefetchLines(const Agent* agent) {
 }  // namespace
 
 void SearchIndex::prefetchAgent(std::uint32_t slot) const {
-    if (slot < records_.size())
+    if (slot < known_) {
         prefetchLines(world_[slot]);
+        grid_.prefetchPlace(slot);
+    }
 }
 
 // Human fields are read only from Human objects: any other agent with the human kind is left
@@ -93,9 +95,9 @@ SearchIndex::SearchIndex(World& world) : world_(world) {
 
 void SearchIndex::prepare() {
     counts_ = Counts();
-    if (world_.size() < records_.size())
+    if (world_.size() < known_)
         startOver();
-    const std::size_t known = records_.size();
+    const std::uint32_t known = known_;
     // Edits made while the world allowed them are caught up with, even when it has stopped
     // allowing them since.
     const bool catchUp = world_.editedBetweenPasses || editableSinceLastPass_;
@@ -111,43 +113,40 @@ void SearchIndex::prepare() {
     // Agents read in from nothing arrive one by one, up to an eighth of them into overflow
     // chains, each member of which is a read of memory of its own in every search: a world
     // read in mostly anew is laid out at once.
-    if (records_.size() > 2 * known) {
-        zombies_.layOutAgain();
-        humans_.layOutAgain();
+    if (known_ > 2 * known) {
+        grid_.layOutAgain();
     } else {
-        zombies_.layOutAgainIfWorn();
-        humans_.layOutAgainIfWorn();
+        grid_.layOutAgainIfWorn();
     }
 }
 
 // A new index, or a world that lost agents (moved to another list): nothing known is kept.
 void SearchIndex::startOver() {
-    records_.clear();
+    known_ = 0;
     tally_ = AgentTally();
     prepared_ = false;
     irregular_ = 0;
     courage_.reset(0);
     for (MaxTree& tree : hornyness_)
         tree.reset(0);
-    zombies_.layOut({});
-    humans_.layOut({});
+    grid_ = AgentGrid(2);
 }
 
-// Once one side has won, the other's grid is empty: nothing to fetch for searches of it.
-const AgentGrid* SearchIndex::gridSearchedBy(const Agent& agent) const {
+// Once one side has won, nobody is left for the other's searches: nothing to fetch for them.
+bool SearchIndex::searchesSoon(const Agent& agent) const {
     if (!agent.alive)
-        return nullptr;
+        return false;
     if (agent.kind == zombieKind)
-        return humans_.count(livingGender0) + humans_.count(livingGender1) > 0 ? &humans_ : nullptr;
-    return zombies_.count(tagOf(livingZombies)) > 0 ? &zombies_ : nullptr;
+        return grid_.count(livingGender0) + grid_.count(livingGender1) > 0;
+    return grid_.count(livingZombies) > 0;
 }
 
 // In a city the agents of consecutive slots lie far apart: every update's searches and
 // changes read memory that no update before it has read, and fetching it ahead hides the
-// wait.
+// wait. An agent's search reads the cells around it, which its own move then changes.
 void SearchIndex::prefetchAhead(std::uint32_t slot) const {
     prefetchAgent(slot + prefetchDistance);
-    if (slot + cellsPrefetchDistance >= records_.size())
+    if (slot + cellsPrefetchDistance >= known_)
         return;
     // The agent a little ahead was fetched a while ago; its target of the last frame is
     // likely to be its target again.
@@ -155,21 +154,15 @@ void SearchIndex::prefetchAhead(std::uint32_t slot) const {
     const Agent& agent = *world_[ahead];
     if (agent.target != nullptr)
         prefetchLines(agent.target);
-    if (records_.size() < largeWorld)
+    if (known_ < largeWorld)
         return;
-    const Category category = records_[ahead].category();
-    if (category != none)
-        gridOf(category).prefetchCellsAround(agent.position.x, agent.position.y);
-    if (const AgentGrid* grid = gridSearchedBy(agent))
-        grid->prefetchCellsAround(agent.position.x, agent.position.y);
+    if (recordOf(ahead).category() != none || searchesSoon(agent))
+        grid_.prefetchCellsAround(agent.position.x, agent.position.y);
 
     const std::uint32_t nearer = slot + membersPrefetchDistance;
     const Agent& next = *world_[nearer];
-    const Category nextCategory = records_[nearer].category();
-    if (nextCategory != none)
-        gridOf(nextCategory).prefetchMembersAround(next.position.x, next.position.y);
-    if (const AgentGrid* grid = gridSearchedBy(next))
-        grid->prefetchMembersAround(next.position.x, next.position.y);
+    if (recordOf(nearer).category() != none || searchesSoon(next))
+        grid_.prefetchMembersAround(next.position.x, next.position.y);
 }
 
 void SearchIndex::beginUpdate(std::uint32_t slot) {
@@ -191,19 +184,19 @@ void SearchIndex::endUpdate() {
         // The walk found it: look for its slot.
         if (slot == AgentGrid::none) {
             slot = 0;
-            while (slot < records_.size() && world_[slot] != target)
+            while (slot < known_ && world_[slot] != target)
                 ++slot;
         }
-        if (slot < records_.size())
+        if (slot < known_)
             refresh(slot);
     }
     appendNewcomers();
 }
 
 void SearchIndex::appendNewcomers() {
-    while (records_.size() < world_.size()) {
-        append(*world_[records_.size()]);
-        refresh(static_cast<std::uint32_t>(records_.size() - 1));
+    while (known_ < world_.size()) {
+        append(*world_[known_]);
+        refresh(known_ - 1);
     }
 }
 
@@ -211,9 +204,8 @@ void SearchIndex::appendNewcomers() {
 // until it is read.
 void SearchIndex::append(const Agent& agent) {
     const AgentTally::Key census = AgentTally::keyOf(agent, AgentTally::classOf(agent));
-    Record record;
-    record.flags = Record::pack(none, false, false, -1, census);
-    records_.push_back(record);
+    grid_.note(known_) = Record::pack(none, false, false, -1, census);
+    ++known_;
     tally_.add(census);
 }
 
@@ -221,7 +213,7 @@ void SearchIndex::append(const Agent& agent) {
 // The grids and trees compare what they hold with what they are given, and change only what
 // differs.
 void SearchIndex::refresh(std::uint32_t slot) {
-    Record& previous = records_[slot];
+    const Record previous = recordOf(slot);
     Description next = describe(*world_[slot], AgentTally::classOf(previous.census()));
     // Slots beyond what a grid can number are left to the walks.
     if (slot >= AgentGrid::slotLimit && next.record.category() != none) {
@@ -235,10 +227,10 @@ void SearchIndex::refresh(std::uint32_t slot) {
 
     const Category wasIn = previous.irregular() ? none : previous.category();
     const Category isIn = is.irregular() ? none : is.category();
-    if (wasIn != none && (isIn == none || &gridOf(wasIn) != &gridOf(isIn)))
-        gridOf(wasIn).remove(slot);
+    if (wasIn != none && isIn == none)
+        grid_.remove(slot);
     if (isIn != none)
-        gridOf(isIn).place({next.x, next.y, slot, tagOf(isIn)});
+        grid_.place({next.x, next.y, slot, isIn});
 
     const bool wasBrave = previous.brave() && !previous.irregular();
     const bool isBrave = is.brave() && !is.irregular();
@@ -254,7 +246,7 @@ void SearchIndex::refresh(std::uint32_t slot) {
         hornyness_[wasPartner].clear(slot);
     if (isPartner >= 0 && hornyness_[isPartner].valueOf(slot) != next.hornyness)
         hornyness_[isPartner].set(slot, next.hornyness);
-    previous = is;
+    grid_.note(slot) = is.flags;
 }
 
 Agent* SearchIndex::found(std::uint32_t slot, bool mayChange) {
@@ -285,23 +277,21 @@ float SearchIndex::walked(float step) {
 Agent* SearchIndex::nearestLiving(const Vector3& from, AgentKind kind) {
     if (!ready() || !ordinary(from) || (kind != zombieKind && kind != humanKind))
         return walked(wholeList::nearestLiving(world_, from, kind));
-    if (kind == zombieKind)
-        return found(zombies_.nearest(from, zombieRanks).slot, true);
-    return found(humans_.nearest(from, livingRanks).slot, true);
+    return found(grid_.nearest(from, kind == zombieKind ? zombieRanks : livingRanks).slot, true);
 }
 
 Agent* SearchIndex::nearestHumanDeadOrAlive(const Vector3& from) {
     if (!ready() || !ordinary(from))
         return walked(wholeList::nearestHumanDeadOrAlive(world_, from));
-    return found(humans_.nearest(from, deadFirstRanks).slot, false);
+    return found(grid_.nearest(from, deadFirstRanks).slot, false);
 }
 
 // Only the asker can have changed since it was last read: it is the agent being updated.
 // (Nothing else that an update changes before its search matters to the other searches.)
 Agent* SearchIndex::bravestLivingHuman(const Human& asker) {
-    if (records_.empty() || &asker != world_[current_])
+    if (known_ == 0 || &asker != world_[current_])
         return walked(wholeList::bravestLivingHuman(world_));
-    const Record& record = records_[current_];
+    const Record record = recordOf(current_);
     if (!record.brave() || asker.courage != courage_.valueOf(current_))
         refresh(current_);
     if (!ready())
@@ -319,7 +309,7 @@ float SearchIndex::moodStepByOtherGender(const Vector3& from, int gender) {
     if (ready() && ordinary(from) && (gender == 0 || gender == 1)) {
         const std::uint8_t other[] = {gender == 0 ? livingGender1 : livingGender0};
         if (const std::optional<float> step =
-                bands_.moodStep(humans_, other, 1, from, world_.params().ladder)) {
+                bands_.moodStep(grid_, other, 1, from, world_.params().ladder)) {
             ++counts_.searches;
             return *step;
         }
@@ -331,7 +321,7 @@ float SearchIndex::moodStepByLivingHumans(const Vector3& from) {
     if (ready() && ordinary(from)) {
         const std::uint8_t living[] = {livingGender0, livingGender1};
         if (const std::optional<float> step =
-                bands_.moodStep(humans_, living, 2, from, world_.params().ladder)) {
+                bands_.moodStep(grid_, living, 2, from, world_.params().ladder)) {
             ++counts_.searches;
             return *step;
         }

@@ -22,9 +22,12 @@ class Human;
 //   in double with margins, shows that none of its members can beat or tie the best so far;
 //   cells grow to hold members that moved out of them, so the bounds always hold.
 // - World order on ties: records are kept by slot, their place in the world's list, and the
-//   grids and trees break equal distances and values by the lowest slot (and, for the
+//   grid and trees break equal distances and values by the lowest slot (and, for the
 //   nearest-human search, by a rank that puts the dead before the living), as the walk's
 //   "replace only when strictly better" does.
+// - One grid for every agent a search may find, tagged by category: a search from an agent's
+//   place reads the cells that the agent's own move then changes, and what the index knows
+//   of an agent lies beside the grid's note of where it is.
 // - Fresh records: during a pass an update can only change the updated agent, the target its
 //   search found (a hit or a mating) and the agents it appends, and exactly these are read
 //   again after each update. The asker of a courage search is read again before it, since its
@@ -53,7 +56,7 @@ public:
     void prepare();
     // The agents in world order, those appended during the pass included once their update
     // has been ended.
-    std::uint32_t agentCount() const { return static_cast<std::uint32_t>(records_.size()); }
+    std::uint32_t agentCount() const { return known_; }
     Agent* agent(std::uint32_t slot) const { return world_[slot]; }
     // Brackets the update of the agent in `slot`.
     void beginUpdate(std::uint32_t slot);
@@ -71,7 +74,7 @@ public:
     // The census of every agent the index has read, as it last read them: the world's own
     // once a pass has prepared and no agent has been appended since; null otherwise.
     const AgentTally* tallyOfTheWorld() const {
-        return prepared_ && records_.size() == world_.size() ? &tally_ : nullptr;
+        return prepared_ && known_ == world_.size() ? &tally_ : nullptr;
     }
 
     // True while a pass of its world runs: the world's searches then come here.
@@ -80,12 +83,12 @@ public:
 private:
     friend class ActiveSearchIndex;
 
-    // Humans share a grid, tagged by category, so that a zombie's search looks at one grid.
+    // The categories are the grid's tags.
     enum Category : std::uint8_t { livingGender0, livingGender1, deadHumans, livingZombies, none };
 
     // What the index keeps of one agent besides what its grid and trees hold (its position,
-    // courage and hornyness): the sorts it falls in, in 16 bits. The census sort holds its
-    // class, which never changes.
+    // courage and hornyness): the sorts it falls in, in 16 bits of the grid's note of the
+    // slot. The census sort holds its class, which never changes.
     struct Record {
         std::uint16_t flags = pack(none, false, false, -1, 0);
 
@@ -116,15 +119,15 @@ private:
     };
 
     static Description describe(const Agent& agent, AgentTally::Class agentClass);
-    static std::uint8_t tagOf(Category category) {
-        return category == livingZombies ? 0 : category;
+    Record recordOf(std::uint32_t slot) const {
+        return {static_cast<std::uint16_t>(grid_.noteOf(slot))};
     }
     void append(const Agent& agent);
     void startOver();
     void prefetchAgent(std::uint32_t slot) const;
     void prefetchAhead(std::uint32_t slot) const;
-    // The grid an agent's own nearest search looks in, if it makes one; null otherwise.
-    const AgentGrid* gridSearchedBy(const Agent& agent) const;
+    // Whether an agent's update will likely make a nearest search that can find someone.
+    bool searchesSoon(const Agent& agent) const;
     // No agent is out of the ordinary range, so the grids and trees hold every candidate.
     bool ready() const { return irregular_ == 0; }
     // The walk's answer to a search the index cannot decide.
@@ -134,19 +137,14 @@ private:
     void appendNewcomers();
     // `mayChange`: the update may hit or mate with the agent found.
     Agent* found(std::uint32_t slot, bool mayChange);
-    AgentGrid& gridOf(Category category) { return category == livingZombies ? zombies_ : humans_; }
-    const AgentGrid& gridOf(Category category) const {
-        return category == livingZombies ? zombies_ : humans_;
-    }
 
     World& world_;
-    GrowingArray<Record> records_;  // by slot
+    std::uint32_t known_ = 0;  // the slots read so far
     AgentTally tally_;
     bool prepared_ = false;
     bool editableSinceLastPass_ = true;
     std::uint32_t irregular_ = 0;
-    AgentGrid zombies_;
-    AgentGrid humans_{2};  // moments for the two genders of the living
+    AgentGrid grid_{2};  // moments for the two genders of the living
     MaxTree courage_;
     std::array<MaxTree, 2> hornyness_;
     DistanceBands bands_;
