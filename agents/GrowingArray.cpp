@@ -14,7 +14,7 @@ constexpr std::size_t hugePage = std::size_t{2} << 20;
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::size_t ownPagesFrom = SIZE_MAX;
 #else
-constexpr std::size_t ownPagesFrom = std::size_t{4} << 20;
+constexpr std::size_t ownPagesFrom = std::size_t{2} << 20;
 #endif
 
 bool ownPages(std::size_t roomBytes) {

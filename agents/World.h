@@ -78,6 +78,8 @@ public:
     std::size_t size() const { return agents_.size(); }
     bool empty() const { return agents_.empty(); }
     Agent* operator[](std::size_t slot) const { return agents_[slot]; }
+    // The slots' agents in one array, until the next append.
+    Agent* const* data() const { return agents_.data(); }
     Agent* front() const { return agents_[0]; }
     Agent* back() const { return agents_.back(); }
     const_iterator begin() const { return {this, 0}; }

@@ -22,10 +22,6 @@
 // when the overflow grows long the grid is laid out again, in place. Members are known by
 // their slot (their place in world order, below slotLimit) and carry a tag, the category a
 // search asks for. Positions are finite, of moderate size, with z = 0.
-//
-// By slot the grid keeps where a slot's member lies and a word its owner may use for its own
-// record of the agent, so that what a search finds and what the owner knows of it are one
-// read of memory.
 class AgentGrid {
 public:
     static constexpr std::uint32_t none = UINT32_MAX;
@@ -72,17 +68,17 @@ public:
     void remove(std::uint32_t slot);
     std::uint32_t count(std::uint8_t tag) const { return counts_[tag]; }
 
-    // The owner's word for the slot, zero until it is set; slots beyond those known are added.
-    std::uint32_t& note(std::uint32_t slot) {
-        if (slot >= places_.size())
-            places_.resize(slot + 1, Place());
-        return places_[slot].note;
-    }
-    std::uint32_t noteOf(std::uint32_t slot) const { return places_[slot].note; }
-    // Fetching ahead what note() and a change of the slot's member will read.
+    // Fetching ahead, in two stages, what a change of the slot's member will read: where it
+    // lies, then the member and its cell.
     void prefetchPlace(std::uint32_t slot) const {
         if (slot < places_.size())
             __builtin_prefetch(&places_[slot]);
+    }
+    void prefetchMember(std::uint32_t slot) const {
+        if (slot < places_.size() && places_[slot].index != none) {
+            __builtin_prefetch(members_.data() + places_[slot].index);
+            __builtin_prefetch(cells_.data() + places_[slot].cell);
+        }
     }
 
     // The member with a wanted tag whose single-precision distance (member - from).length() is
@@ -90,11 +86,18 @@ public:
     // member.
     Nearest nearest(const Vector3& from, const Ranks& ranks) const;
 
+    // The cells that a search from about (x, y), or a change of a member there, will most
+    // likely read: the point's cell and the three neighbours towards the corner it is
+    // nearest. Found roughly, for fetching ahead only.
+    struct Likely {
+        std::array<std::uint32_t, 4> cells;
+        std::uint32_t count = 0;
+    };
+    Likely likelyCells(float x, float y) const;
     // Fetching ahead, changing nothing, in two stages, the second once what the first fetched
-    // has arrived: for a search from about (x, y) soon, or a change of a member there, the
-    // cells around the point and then their members.
-    void prefetchCellsAround(float x, float y) const;
-    void prefetchMembersAround(float x, float y) const;
+    // has arrived: the likely cells, then their members.
+    void prefetchCells(const Likely& likely) const;
+    void prefetchMembers(const Likely& likely) const;
 
     // For bounds on sums of distances: moments of the members of each tag below
     // `tagsWithMoments`, by squares of cellsPerMomentSide by cellsPerMomentSide cells (a tile),
@@ -135,9 +138,10 @@ private:
         return {m.x, m.y, m.slot | static_cast<std::uint32_t>(m.tag) << 29};
     }
 
+    // Where a slot's member lies: its index in members_ and its cell.
     struct Place {
-        std::uint32_t cell = none;  // of the slot's member
-        std::uint32_t note = 0;
+        std::uint32_t index = none;
+        std::uint32_t cell = none;
     };
 
     // The box of some members, in their own precision.
@@ -165,12 +169,6 @@ private:
         std::uint32_t end = 0;
         std::uint32_t overflow = none;
     };
-
-    // Columns c0 to c1 of rows r0 to r1.
-    struct Block {
-        std::int32_t c0, c1, r0, r1;
-    };
-    Block likelySearched(float x, float y) const;
 
     // The cell at (column, row), by its place in memory.
     std::uint32_t cellAt(std::int32_t column, std::int32_t row) const {
@@ -207,17 +205,22 @@ private:
 
     // Sorts the first `count` members, which lie in `extent`, into cells with room.
     void arrange(std::uint32_t count, const Extent& extent);
-    std::uint32_t indexOf(std::uint32_t slot, std::uint32_t cell) const;
     void putInCell(const Member& member, std::uint32_t cell);
     void retag(std::uint32_t index, std::uint32_t cell, std::uint8_t tag);
     void moveWithinCell(std::uint32_t index, std::uint32_t cell, float x, float y);
-    void visitCell(std::int32_t column, std::int32_t row, const Vector3& from, const Ranks& ranks,
+    struct Query {
+        const Vector3& from;
+        const Ranks& ranks;
+    };
+    void visitRing(std::int32_t column, std::int32_t row, std::int32_t radius, const Query& query,
                    Nearest& best) const;
+    void visitCell(std::int32_t column, std::int32_t row, const Query& query, Nearest& best) const;
+    void scanCell(std::uint32_t cell, const Query& query, Nearest& best) const;
+    static void consider(const Stored& m, const Query& query, Nearest& best);
     double squaredDistanceToCell(std::int32_t column, std::int32_t row, double x, double y) const;
-    double distanceOutsideSquare(std::int32_t column, std::int32_t row, std::int32_t radius,
-                                 double x, double y) const;
 
     GridGeometry geometry_;
+    double perCell_ = 1.0;  // cells a unit
     std::uint32_t tilesWide_ = 1;
     GrowingArray<Cell> cells_;  // by place in memory; tiles beyond the grid's edges stay empty
     // members_ from roomEnd_ on are overflow, chained by cell.
@@ -226,8 +229,7 @@ private:
     std::uint32_t roomEnd_ = 0;
     GrowingArray<Place> places_;  // by slot
     std::array<std::uint32_t, 8> counts_{};
-    // Every member lies in this box, and at most `spill_` outside the bounds of its own cell.
-    Extent extent_;
+    // Every member lies at most this far outside the bounds of its own cell.
     double spill_ = 0.0;
     std::uint32_t removed_ = 0;               // since the layout
     std::uint32_t passes_ = 0;                // since the layout

@@ -1,9 +1,11 @@
 #include "agents/search/SearchIndex.h"
 
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 #include "agents/Human.h"
+#include "agents/Zombie.h"
 #include "agents/search/WholeListSearches.h"
 
 static_assert(MaxTree::none == AgentGrid::none, "both mark 'no agent' the same way");
@@ -51,6 +53,7 @@ void prefetchLines(const Agent* agent) {
 void SearchIndex::prefetchAgent(std::uint32_t slot) const {
     if (slot < known_) {
         prefetchLines(world_[slot]);
+        __builtin_prefetch(&records_[slot]);
         grid_.prefetchPlace(slot);
     }
 }
@@ -89,6 +92,38 @@ inline SearchIndex::Description SearchIndex::describe(const Agent& agent,
     return d;
 }
 
+SearchIndex::Glance SearchIndex::glance(const Agent& agent) {
+    Glance g;
+    g.x = agent.position.x;
+    g.y = agent.position.y;
+    g.z = agent.position.z;
+    g.kind = agent.kind;
+    g.alive = agent.alive;
+    if (typeid(agent) == typeid(Human)) {
+        const Human& human = static_cast<const Human&>(agent);
+        g.gender = human.gender;
+        g.courage = human.courage;
+        g.hornyness = human.hornyness;
+        g.plain = true;
+    } else {
+        g.plain = typeid(agent) == typeid(Zombie);
+    }
+    return g;
+}
+
+// Bit for bit, so that a NaN or a signed zero that changed counts as a change.
+bool SearchIndex::same(const Glance& a, const Glance& b) {
+    const auto bits = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    return a.plain && b.plain && bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) &&
+           bits(a.z) == bits(b.z) && a.kind == b.kind && a.alive == b.alive &&
+           a.gender == b.gender && bits(a.courage) == bits(b.courage) &&
+           bits(a.hornyness) == bits(b.hornyness);
+}
+
 SearchIndex::SearchIndex(World& world) : world_(world) {
     startOver();
 }
@@ -110,6 +145,8 @@ void SearchIndex::prepare() {
     }
     appendNewcomers();
     prepared_ = true;
+    for (Upcoming& upcoming : upcoming_)
+        upcoming.slot = AgentGrid::none;
     // Agents read in from nothing arrive one by one, up to an eighth of them into overflow
     // chains, each member of which is a read of memory of its own in every search: a world
     // read in mostly anew is laid out at once.
@@ -123,6 +160,8 @@ void SearchIndex::prepare() {
 // A new index, or a world that lost agents (moved to another list): nothing known is kept.
 void SearchIndex::startOver() {
     known_ = 0;
+    records_.clear();
+    lastFound_.clear();
     tally_ = AgentTally();
     prepared_ = false;
     irregular_ = 0;
@@ -143,26 +182,34 @@ bool SearchIndex::searchesSoon(const Agent& agent) const {
 
 // In a city the agents of consecutive slots lie far apart: every update's searches and
 // changes read memory that no update before it has read, and fetching it ahead hides the
-// wait. An agent's search reads the cells around it, which its own move then changes.
-void SearchIndex::prefetchAhead(std::uint32_t slot) const {
+// wait: the agent and its place in the grid, then its member and, when it will search, the
+// cells around it, then their members.
+void SearchIndex::prefetchAhead(std::uint32_t slot) {
     prefetchAgent(slot + prefetchDistance);
-    if (slot + cellsPrefetchDistance >= known_)
-        return;
-    // The agent a little ahead was fetched a while ago; its target of the last frame is
-    // likely to be its target again.
     const std::uint32_t ahead = slot + cellsPrefetchDistance;
-    const Agent& agent = *world_[ahead];
-    if (agent.target != nullptr)
-        prefetchLines(agent.target);
-    if (known_ < largeWorld)
-        return;
-    if (recordOf(ahead).category() != none || searchesSoon(agent))
-        grid_.prefetchCellsAround(agent.position.x, agent.position.y);
-
+    if (ahead < known_) {
+        // The agent a little ahead was fetched a while ago; its target of the last frame is
+        // likely to be its target again.
+        const Agent& agent = *world_[ahead];
+        if (agent.target != nullptr)
+            prefetchLines(agent.target);
+        if (lastFound_[ahead] != AgentGrid::none) {
+            __builtin_prefetch(world_.data() + lastFound_[ahead]);
+        }
+        if (known_ >= largeWorld) {
+            grid_.prefetchMember(ahead);
+            Upcoming& upcoming = upcoming_[ahead % upcoming_.size()];
+            upcoming.slot = ahead;
+            upcoming.likely = searchesSoon(agent)
+                                  ? grid_.likelyCells(agent.position.x, agent.position.y)
+                                  : AgentGrid::Likely();
+            grid_.prefetchCells(upcoming.likely);
+        }
+    }
     const std::uint32_t nearer = slot + membersPrefetchDistance;
-    const Agent& next = *world_[nearer];
-    if (recordOf(nearer).category() != none || searchesSoon(next))
-        grid_.prefetchMembersAround(next.position.x, next.position.y);
+    const Upcoming& upcoming = upcoming_[nearer % upcoming_.size()];
+    if (upcoming.slot == nearer)
+        grid_.prefetchMembers(upcoming.likely);
 }
 
 void SearchIndex::beginUpdate(std::uint32_t slot) {
@@ -179,7 +226,9 @@ void SearchIndex::beginUpdate(std::uint32_t slot) {
 void SearchIndex::endUpdate() {
     refresh(current_);
     Agent* target = world_[current_]->target;
-    if (foundMayChange_ && target != nullptr && target == found_) {
+    // Mostly the target was only walked towards, or the hit missed: nothing to read again.
+    if (foundMayChange_ && target != nullptr && target == found_ &&
+        !same(foundBefore_, glance(*target))) {
         std::uint32_t slot = foundSlot_;
         // The walk found it: look for its slot.
         if (slot == AgentGrid::none) {
@@ -204,7 +253,8 @@ void SearchIndex::appendNewcomers() {
 // until it is read.
 void SearchIndex::append(const Agent& agent) {
     const AgentTally::Key census = AgentTally::keyOf(agent, AgentTally::classOf(agent));
-    grid_.note(known_) = Record::pack(none, false, false, -1, census);
+    records_.push_back({Record::pack(none, false, false, -1, census)});
+    lastFound_.push_back(AgentGrid::none);
     ++known_;
     tally_.add(census);
 }
@@ -246,14 +296,17 @@ void SearchIndex::refresh(std::uint32_t slot) {
         hornyness_[wasPartner].clear(slot);
     if (isPartner >= 0 && hornyness_[isPartner].valueOf(slot) != next.hornyness)
         hornyness_[isPartner].set(slot, next.hornyness);
-    grid_.note(slot) = is.flags;
+    records_[slot] = is;
 }
 
 Agent* SearchIndex::found(std::uint32_t slot, bool mayChange) {
     ++counts_.searches;
     foundMayChange_ = mayChange;
     foundSlot_ = slot;
+    lastFound_[current_] = slot;
     found_ = slot == AgentGrid::none ? nullptr : world_[slot];
+    if (mayChange && found_ != nullptr)
+        foundBefore_ = glance(*found_);
     return found_;
 }
 
@@ -265,6 +318,7 @@ Agent* SearchIndex::walked(Agent* found) {
     foundMayChange_ = true;
     foundSlot_ = AgentGrid::none;
     found_ = found;
+    foundBefore_ = Glance();
     return found;
 }
 

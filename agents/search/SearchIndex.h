@@ -26,8 +26,7 @@ class Human;
 //   nearest-human search, by a rank that puts the dead before the living), as the walk's
 //   "replace only when strictly better" does.
 // - One grid for every agent a search may find, tagged by category: a search from an agent's
-//   place reads the cells that the agent's own move then changes, and what the index knows
-//   of an agent lies beside the grid's note of where it is.
+//   place reads the cells that the agent's own move then changes.
 // - Fresh records: during a pass an update can only change the updated agent, the target its
 //   search found (a hit or a mating) and the agents it appends, and exactly these are read
 //   again after each update. The asker of a courage search is read again before it, since its
@@ -87,8 +86,8 @@ private:
     enum Category : std::uint8_t { livingGender0, livingGender1, deadHumans, livingZombies, none };
 
     // What the index keeps of one agent besides what its grid and trees hold (its position,
-    // courage and hornyness): the sorts it falls in, in 16 bits of the grid's note of the
-    // slot. The census sort holds its class, which never changes.
+    // courage and hornyness): the sorts it falls in, in 16 bits. The census sort holds its
+    // class, which never changes.
     struct Record {
         std::uint16_t flags = pack(none, false, false, -1, 0);
 
@@ -119,13 +118,29 @@ private:
     };
 
     static Description describe(const Agent& agent, AgentTally::Class agentClass);
-    Record recordOf(std::uint32_t slot) const {
-        return {static_cast<std::uint16_t>(grid_.noteOf(slot))};
-    }
+
+    // What describe() reads of a plain Human or Zombie, taken of a found agent before the
+    // update that may hit or mate with it: when it is the same after, the agent is as the
+    // index knows it and need not be read again. Agents of other classes are read again
+    // whatever they show.
+    struct Glance {
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        AgentKind kind = 0;
+        int gender = 0;
+        float courage = 0.0f;
+        float hornyness = 0.0f;
+        bool alive = false;
+        bool plain = false;
+    };
+    static Glance glance(const Agent& agent);
+    static bool same(const Glance& a, const Glance& b);
+    Record recordOf(std::uint32_t slot) const { return records_[slot]; }
     void append(const Agent& agent);
     void startOver();
     void prefetchAgent(std::uint32_t slot) const;
-    void prefetchAhead(std::uint32_t slot) const;
+    void prefetchAhead(std::uint32_t slot);
     // Whether an agent's update will likely make a nearest search that can find someone.
     bool searchesSoon(const Agent& agent) const;
     // No agent is out of the ordinary range, so the grids and trees hold every candidate.
@@ -139,7 +154,9 @@ private:
     Agent* found(std::uint32_t slot, bool mayChange);
 
     World& world_;
-    std::uint32_t known_ = 0;  // the slots read so far
+    std::uint32_t known_ = 0;       // the slots read so far
+    GrowingArray<Record> records_;  // by slot
+    GrowingArray<std::uint32_t> lastFound_;  // by slot
     AgentTally tally_;
     bool prepared_ = false;
     bool editableSinceLastPass_ = true;
@@ -148,11 +165,19 @@ private:
     MaxTree courage_;
     std::array<MaxTree, 2> hornyness_;
     DistanceBands bands_;
+    // The likely cells of the agents a few updates ahead, found when the first stage of
+    // fetching them begins and read when the second does.
+    struct Upcoming {
+        std::uint32_t slot = AgentGrid::none;
+        AgentGrid::Likely likely;
+    };
+    std::array<Upcoming, 16> upcoming_;
 
     bool active_ = false;
     std::uint32_t current_ = 0;
     bool foundMayChange_ = false;
     Agent* found_ = nullptr;
+    Glance foundBefore_;
     std::uint32_t foundSlot_ = AgentGrid::none;
     Counts counts_;
 };
