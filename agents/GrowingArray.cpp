@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::size_t hugePage = std::size_t{2} << 20;
+using arrayMemory::hugePage;
 
 // Below this an array stays on the heap: a block of its own would cost a huge page at least.
 // Under AddressSanitizer every block stays there, where its bounds are watched.
@@ -34,11 +34,7 @@ void* mapAligned(std::size_t bytes) {
     const std::size_t tail = start + bytes + hugePage - (aligned + bytes);
     if (tail != 0)
         munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-    void* block = reinterpret_cast<void*>(aligned);
-#ifdef MADV_HUGEPAGE
-    madvise(block, bytes, MADV_HUGEPAGE);
-#endif
-    return block;
+    return reinterpret_cast<void*>(aligned);
 }
 
 }  // namespace
@@ -72,6 +68,17 @@ void* grow(void* block, std::size_t roomBytes, std::size_t keep, std::size_t byt
         munmap(block, roomBytes);
     }
     return grown;
+}
+
+void filled(void* block, std::size_t roomBytes, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    if (ownPages(roomBytes) && bytes != 0)
+        madvise(block, bytes, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)roomBytes;
+    (void)bytes;
+#endif
 }
 
 void release(void* block, std::size_t roomBytes) {

@@ -8,9 +8,11 @@
 
 namespace {
 
-// Members per cell on average: small cells keep the members looked at in a search few, large
-// ones the cells stepped through (measured on uniform states of 10,000 and 100,000 agents).
-constexpr std::size_t membersPerCell = 4;
+// Members per cell on average. Small cells keep the members looked at in a search few, large
+// ones the cells stepped through; a cell's 32 bytes are a share of every member's memory. The
+// instructions and first-level misses of city and explosion passes come out the same at 4, 6
+// and 8 (under cachegrind): 8 costs least memory.
+constexpr std::size_t membersPerCell = 8;
 
 // Free places per cell for members that arrive, births and risings.
 constexpr std::uint32_t roomPerCell = 1;
