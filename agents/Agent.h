@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "agents/AgentMemory.h"
 #include "agents/ModelParams.h"
 #include "math/Vector3.h"
 
@@ -28,6 +29,11 @@ public:
     Vector3 colour;
 
     virtual ~Agent() = default;
+    // Agents live in agentMemory's blocks (AgentMemory.h).
+    static void* operator new(std::size_t bytes) { return agentMemory::allocate(bytes); }
+    static void operator delete(void* agent, std::size_t bytes) {
+        agentMemory::release(agent, bytes);
+    }
     virtual void draw();
     // The agent's square and heading line in the given colour instead of its own.
     void drawAs(const Vector3& shown) const;

@@ -2,7 +2,8 @@
 // explosion and on uniform synthetic states, at 90 to 100,000 agents; with the index alone on
 // cities (157,000 agents after 10 and 30 simulated seconds, when fights and risings are under
 // way) and on a megacity (1,570,000 agents after a second). Each iteration is one pass of
-// 0.05 s; `ns_per_agent` divides its CPU time by the agents of the state.
+// 0.05 s; `ns_per_agent` divides its CPU time by the agents of the state, and the end of the
+// report gives each state's as a multiple of the explosion's at 100,000 agents.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -13,6 +14,7 @@
 #include "bench/ExplosionSnapshots.h"
 #include "bench/FieldSnapshots.h"
 #include "bench/RunBenchmarks.h"
+#include "bench/SideBySide.h"
 #include "tests/support/OutbreakStates.h"
 #include "tests/support/WorldCopy.h"
 
@@ -35,6 +37,8 @@ void runPasses(benchmark::State& state, const World& start, SearchMode mode) {
         copies.push_back(std::make_unique<World>());
         copyWorld(start, *copies.back());
         copies.back()->searchMode = mode;
+        // As in dreadmoor-sim's loop, nothing but the passes changes the copy.
+        copies.back()->editedBetweenPasses = false;
         if (mode == SearchMode::indexed)
             updatePass(*copies.back(), outbreak::explosionStep);
         return copies.back().get();
@@ -116,5 +120,6 @@ int main(int argc, char** argv) {
     registerIndexedPasses("city/10s", &cityAfter10s);
     registerIndexedPasses("city/30s", &cityAfter30s);
     registerIndexedPasses("megacity/1s", &megacityAfter1s);
-    return runRegisteredBenchmarks(argc, argv);
+    SideBySideReporter reporter("explosion/indexed/100000");
+    return runRegisteredBenchmarks(argc, argv, &reporter);
 }

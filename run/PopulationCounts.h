@@ -3,6 +3,7 @@
 #include "agents/Population.h"
 
 class World;
+struct AgentTally;
 
 // One census of the world, as a CSV row reports it. Agents are never removed, so the
 // running totals follow from what the list holds: every Human beyond the starting ones was
@@ -23,6 +24,8 @@ struct PopulationCounts {
 
 // The full census: walks the world once and looks at each record's class.
 PopulationCounts countPopulation(const World& world, const PopulationSize& start);
+// The same census from a tally of the world's agents (World::tallyAfterPass()), without a walk.
+PopulationCounts countPopulation(const AgentTally& tally, const PopulationSize& start);
 
 // The three numbers that decide an outbreak, cheap enough to take after every step.
 struct LivingCensus {
@@ -34,3 +37,4 @@ struct LivingCensus {
 // A living agent of kind human is a Human, a living one of kind zombie a Zombie; a dead
 // record of kind human is a Human waiting to rise. So kind and alive suffice here.
 LivingCensus takeLivingCensus(const World& world);
+LivingCensus takeLivingCensus(const AgentTally& tally);

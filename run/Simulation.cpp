@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "agents/AgentTally.h"
 #include "agents/World.h"
 #include "run/SimulationRun.h"
 #include "run/StepPlan.h"
@@ -12,9 +13,18 @@ RunResult runSimulation(SimulationRun& run, const RowSink& sink, const RunContro
     RunResult result;
     result.stepsRun = run.steps();
 
+    // Nothing but the steps changes the world while this loop runs (the sinks only read it):
+    // the passes need not read every agent again, and after a step the census is the tally
+    // its pass kept.
+    World& world = run.world();
+    const bool edited = world.editedBetweenPasses;
+    world.editedBetweenPasses = false;
+    bool stepped = false;
     auto census = [&] {
         result.last.time = run.time();
-        result.last.counts = countPopulation(run.world(), config.population);
+        const AgentTally* tally = stepped ? world.tallyAfterPass() : nullptr;
+        result.last.counts = tally != nullptr ? countPopulation(*tally, config.population)
+                                              : countPopulation(world, config.population);
     };
     std::unique_ptr<RunEventRecorder> recorder;
     if (control.events)
@@ -27,12 +37,12 @@ RunResult runSimulation(SimulationRun& run, const RowSink& sink, const RunContro
     auto report = [&] {
         if (control.progress == nullptr)
             return;
-        const auto agents = static_cast<long long>(run.world().size());
+        const auto agents = static_cast<long long>(world.size());
         control.progress->agents.store(agents, std::memory_order_relaxed);
         control.progress->agentSteps.fetch_add(agents, std::memory_order_relaxed);
         control.progress->stepsDone.store(run.steps(), std::memory_order_relaxed);
     };
-    auto pastAgentLimit = [&] { return run.world().size() > config.maxAgents; };
+    auto pastAgentLimit = [&] { return world.size() > config.maxAgents; };
 
     auto snapshot = [&] {
         if (control.snapshotSteps > 0 && run.steps() % control.snapshotSteps == 0 &&
@@ -50,6 +60,7 @@ RunResult runSimulation(SimulationRun& run, const RowSink& sink, const RunContro
     result.stoppedAtAgentLimit = pastAgentLimit();
     while (run.steps() < plan.steps && !result.abortedBySink && !result.stoppedAtAgentLimit) {
         run.step();
+        stepped = true;
         const long long step = run.steps();
         result.stepsRun = step;
         report();
@@ -70,6 +81,7 @@ RunResult runSimulation(SimulationRun& run, const RowSink& sink, const RunContro
             break;
         }
     }
+    world.editedBetweenPasses = edited;
     result.outcome = run.outcome();
     return result;
 }

@@ -1,6 +1,8 @@
 #include "run/SimulationRun.h"
 
+#include "agents/AgentTally.h"
 #include "agents/Passes.h"
+#include "agents/World.h"
 #include "run/PopulationCounts.h"
 #include "run/PrivateRand.h"
 #include "run/StepPlan.h"
@@ -34,5 +36,7 @@ void SimulationRun::setParams(const ModelParams& params) {
 void SimulationRun::step() {
     updatePass(world_, dt_);
     ++steps_;
-    tracker_.observe(time(), takeLivingCensus(world_));
+    // The pass's index kept the census as it went: no walk of the world after each step.
+    const AgentTally* tally = world_.tallyAfterPass();
+    tracker_.observe(time(), tally != nullptr ? takeLivingCensus(*tally) : takeLivingCensus(world_));
 }

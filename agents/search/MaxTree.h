@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "agents/GrowingArray.h"
 
 // The highest value over numbered slots, the lowest slot among equal values: the answer of a
-// walk in slot order that replaces its best only on a strictly higher value. A tournament
-// tree: changing one slot costs a walk to the root, the answer is read at the root. Values
-// must be finite; a slot without a value never wins.
+// walk in slot order that replaces its best only on a strictly higher value. Values are kept
+// by slot, in blocks of 16 (one line of memory), each block knows its winner, and a tournament
+// tree over the blocks keeps only the winning slot of each match: changing one slot costs a
+// look over its block and a walk to the root, the answer is read at the root, and the tree
+// takes little more memory than the values. Values must be finite; a slot without a value
+// never wins.
 class MaxTree {
 public:
     static constexpr std::uint32_t none = UINT32_MAX;
@@ -16,20 +20,31 @@ public:
     void set(std::uint32_t slot, float value);
     void clear(std::uint32_t slot);
     std::uint32_t best() const;
+    // The slot's value; minus infinity when it has none.
+    float valueOf(std::uint32_t slot) const;
 
 private:
+    static constexpr std::uint32_t blockSize = 16;
+
     void grow(std::uint32_t slot);
     void rebuild();
-    void repairAbove(std::uint32_t slot);
+    void changed(std::uint32_t slot);
+    std::uint32_t blockWinner(std::uint32_t block) const;
     void play(std::uint32_t node);
-    // Nodes are numbered from the root, 1, down to the leaves, leaves_ + slot.
+    // The slots that won below a node; none beyond the last block.
     std::uint32_t winnerBelow(std::uint32_t node) const {
-        return node >= leaves_ ? node - leaves_ : winner_[node];
+        if (node < leaves_)
+            return winner_[node];
+        const std::uint32_t block = node - leaves_;
+        return block < blockWinner_.size() ? blockWinner_[block] : none;
+    }
+    bool beats(std::uint32_t a, std::uint32_t b) const {
+        return a != none && (b == none || value_[a] > value_[b]);
     }
 
-    std::uint32_t leaves_ = 0;
-    // Values are kept by slot, and each match above the leaves keeps only the slot that won
-    // it: half the memory of keeping the value at every node too.
-    std::vector<float> value_;
-    std::vector<std::uint32_t> winner_;  // by node below leaves_; node 0 unused
+    // Nodes are numbered from the root, 1, down to the leaves, leaves_ + block.
+    std::uint32_t leaves_ = 1;
+    GrowingArray<float> value_;               // by slot, whole blocks
+    GrowingArray<std::uint32_t> blockWinner_;  // by block
+    GrowingArray<std::uint32_t> winner_;       // by node below leaves_; node 0 unused
 };

@@ -29,6 +29,15 @@ public:
     // A point moved from (x0, y0) to (x1, y1) within the cell.
     void shift(std::int32_t column, std::int32_t row, double x0, double y0, double x1, double y1);
 
+    // Fetching ahead, changing nothing, the blocks of the lowest levels that a change at
+    // (column, row) will change.
+    void prefetch(std::int32_t column, std::int32_t row) const {
+        for (std::size_t level = 0; level < levels_.size() && level < 2; ++level) {
+            const Level& l = levels_[level];
+            __builtin_prefetch(&l.blocks[l.indexOf(column >> level, row >> level)]);
+        }
+    }
+
     // Level 0 holds the cells; the top level has a single block.
     std::int32_t topLevel() const { return static_cast<std::int32_t>(levels_.size()) - 1; }
     std::int32_t width(std::int32_t level) const {

@@ -1,10 +1,11 @@
 #include "agents/search/SearchIndex.h"
 
 #include <cmath>
-#include <iterator>
+#include <cstring>
 #include <typeinfo>
 
 #include "agents/Human.h"
+#include "agents/Zombie.h"
 #include "agents/search/WholeListSearches.h"
 
 static_assert(MaxTree::none == AgentGrid::none, "both mark 'no agent' the same way");
@@ -28,12 +29,12 @@ constexpr std::size_t largeWorld = 50000;
 // a quarter of that.
 constexpr float largestCoordinate = 4e18f;
 
-// How each search ranks the tags of its grid on equal distances: the whole-list walk of the
+// How each search ranks the tags of the grid on equal distances: the whole-list walk of the
 // dead-first search takes a dead human over a living one at the same distance.
-constexpr AgentGrid::Ranks zombieRanks =
-    AgentGrid::ranks(0, AgentGrid::excluded, AgentGrid::excluded);
-constexpr AgentGrid::Ranks livingRanks = AgentGrid::ranks(0, 0, AgentGrid::excluded);
-constexpr AgentGrid::Ranks deadFirstRanks = AgentGrid::ranks(1, 1, 0);
+constexpr std::uint8_t excluded = AgentGrid::excluded;
+constexpr AgentGrid::Ranks zombieRanks = AgentGrid::ranks(excluded, excluded, excluded, 0);
+constexpr AgentGrid::Ranks livingRanks = AgentGrid::ranks(0, 0, excluded, excluded);
+constexpr AgentGrid::Ranks deadFirstRanks = AgentGrid::ranks(1, 1, 0, excluded);
 
 bool ordinary(const Vector3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= largestCoordinate &&
@@ -50,16 +51,18 @@ void prefetchLines(const Agent* agent) {
 }  // namespace
 
 void SearchIndex::prefetchAgent(std::uint32_t slot) const {
-    if (slot < slots_.size())
-        prefetchLines(slots_[slot].agent);
+    if (slot < known_) {
+        prefetchLines(world_[slot]);
+        __builtin_prefetch(&records_[slot]);
+        grid_.prefetchPlace(slot);
+    }
 }
 
 // Human fields are read only from Human objects: any other agent with the human kind is left
 // to the whole-list walks.
-inline SearchIndex::Record SearchIndex::describe(const Agent& agent) {
-    Record r;
-    r.x = agent.position.x;
-    r.y = agent.position.y;
+inline SearchIndex::Description SearchIndex::describe(const Agent& agent,
+                                                     AgentTally::Class agentClass) {
+    Description d{Record(), agent.position.x, agent.position.y, 0.0f, 0.0f};
     Category category = none;
     bool irregular = false;
     bool brave = false;
@@ -70,8 +73,8 @@ inline SearchIndex::Record SearchIndex::describe(const Agent& agent) {
         irregular = true;
     } else if (agent.kind == humanKind) {
         const Human& human = static_cast<const Human&>(agent);
-        r.courage = human.courage;
-        r.hornyness = human.hornyness;
+        d.courage = human.courage;
+        d.hornyness = human.hornyness;
         irregular = (human.gender != 0 && human.gender != 1) || !std::isfinite(human.courage) ||
                     !std::isfinite(human.hornyness);
         partnerTree = human.gender == 0 ? 0 : 1;
@@ -84,8 +87,41 @@ inline SearchIndex::Record SearchIndex::describe(const Agent& agent) {
     }
     if (category != none && !ordinary(agent.position))
         irregular = true;
-    r.flags = Record::pack(category, irregular, brave, partnerTree);
-    return r;
+    d.record.flags = Record::pack(category, irregular, brave, partnerTree,
+                                  AgentTally::keyOf(agent, agentClass));
+    return d;
+}
+
+SearchIndex::Glance SearchIndex::glance(const Agent& agent) {
+    Glance g;
+    g.x = agent.position.x;
+    g.y = agent.position.y;
+    g.z = agent.position.z;
+    g.kind = agent.kind;
+    g.alive = agent.alive;
+    if (typeid(agent) == typeid(Human)) {
+        const Human& human = static_cast<const Human&>(agent);
+        g.gender = human.gender;
+        g.courage = human.courage;
+        g.hornyness = human.hornyness;
+        g.plain = true;
+    } else {
+        g.plain = typeid(agent) == typeid(Zombie);
+    }
+    return g;
+}
+
+// Bit for bit, so that a NaN or a signed zero that changed counts as a change.
+bool SearchIndex::same(const Glance& a, const Glance& b) {
+    const auto bits = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    return a.plain && b.plain && bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) &&
+           bits(a.z) == bits(b.z) && a.kind == b.kind && a.alive == b.alive &&
+           a.gender == b.gender && bits(a.courage) == bits(b.courage) &&
+           bits(a.hornyness) == bits(b.hornyness);
 }
 
 SearchIndex::SearchIndex(World& world) : world_(world) {
@@ -94,81 +130,86 @@ SearchIndex::SearchIndex(World& world) : world_(world) {
 
 void SearchIndex::prepare() {
     counts_ = Counts();
-    if (world_.size() < slots_.size())
+    if (world_.size() < known_)
         startOver();
-    const std::size_t known = slots_.size();
-    std::uint32_t slot = 0;
-    for (Agent* agent : world_) {
-        if (slot == slots_.size()) {
-            append(agent);
-        } else {
-            slots_[slot].agent = agent;
+    const std::uint32_t known = known_;
+    // Edits made while the world allowed them are caught up with, even when it has stopped
+    // allowing them since.
+    const bool catchUp = world_.editedBetweenPasses || editableSinceLastPass_;
+    editableSinceLastPass_ = world_.editedBetweenPasses;
+    if (catchUp) {
+        for (std::uint32_t slot = 0; slot < known; ++slot) {
+            prefetchAgent(slot + prefetchDistance);
+            refresh(slot);
         }
-        prefetchAgent(slot + prefetchDistance);
-        refresh(slot);
-        ++slot;
     }
-    last_ = world_.empty() ? world_.end() : std::prev(world_.end());
+    appendNewcomers();
+    prepared_ = true;
+    for (Upcoming& upcoming : upcoming_)
+        upcoming.slot = AgentGrid::none;
     // Agents read in from nothing arrive one by one, up to an eighth of them into overflow
     // chains, each member of which is a read of memory of its own in every search: a world
     // read in mostly anew is laid out at once.
-    if (slots_.size() > 2 * known) {
-        zombies_.layOutAgain();
-        humans_.layOutAgain();
+    if (known_ > 2 * known) {
+        grid_.layOutAgain();
     } else {
-        zombies_.layOutAgainIfWorn();
-        humans_.layOutAgainIfWorn();
+        grid_.layOutAgainIfWorn();
     }
 }
 
 // A new index, or a world that lost agents (moved to another list): nothing known is kept.
 void SearchIndex::startOver() {
-    slots_.clear();
+    known_ = 0;
+    records_.clear();
+    lastFound_.clear();
+    tally_ = AgentTally();
+    prepared_ = false;
     irregular_ = 0;
     courage_.reset(0);
     for (MaxTree& tree : hornyness_)
         tree.reset(0);
-    zombies_.layOut({});
-    humans_.layOut({});
+    grid_ = AgentGrid(2);
 }
 
-// Once one side has won, the other's grid is empty: nothing to fetch for searches of it.
-const AgentGrid* SearchIndex::gridSearchedBy(const Agent& agent) const {
+// Once one side has won, nobody is left for the other's searches: nothing to fetch for them.
+bool SearchIndex::searchesSoon(const Agent& agent) const {
     if (!agent.alive)
-        return nullptr;
+        return false;
     if (agent.kind == zombieKind)
-        return humans_.count(livingGender0) + humans_.count(livingGender1) > 0 ? &humans_ : nullptr;
-    return zombies_.count(tagOf(livingZombies)) > 0 ? &zombies_ : nullptr;
+        return grid_.count(livingGender0) + grid_.count(livingGender1) > 0;
+    return grid_.count(livingZombies) > 0;
 }
 
 // In a city the agents of consecutive slots lie far apart: every update's searches and
 // changes read memory that no update before it has read, and fetching it ahead hides the
-// wait.
-void SearchIndex::prefetchAhead(std::uint32_t slot) const {
+// wait: the agent and its place in the grid, then its member and, when it will search, the
+// cells around it, then their members.
+void SearchIndex::prefetchAhead(std::uint32_t slot) {
     prefetchAgent(slot + prefetchDistance);
-    if (slot + cellsPrefetchDistance >= slots_.size())
-        return;
-    // The agent a little ahead was fetched a while ago; its target of the last frame is
-    // likely to be its target again.
     const std::uint32_t ahead = slot + cellsPrefetchDistance;
-    const Agent& agent = *slots_[ahead].agent;
-    if (agent.target != nullptr)
-        prefetchLines(agent.target);
-    if (slots_.size() < largeWorld)
-        return;
-    const Category category = slots_[ahead].record.category();
-    if (category != none)
-        gridOf(category).prefetchMember(ahead);
-    if (const AgentGrid* grid = gridSearchedBy(agent))
-        grid->prefetchCellsAround(agent.position.x, agent.position.y);
-
+    if (ahead < known_) {
+        // The agent a little ahead was fetched a while ago; its target of the last frame is
+        // likely to be its target again.
+        const Agent& agent = *world_[ahead];
+        if (agent.target != nullptr)
+            prefetchLines(agent.target);
+        if (lastFound_[ahead] != AgentGrid::none) {
+            __builtin_prefetch(world_.data() + lastFound_[ahead]);
+        }
+        if (known_ >= largeWorld) {
+            grid_.prefetchMember(ahead);
+            Upcoming& upcoming = upcoming_[ahead % upcoming_.size()];
+            upcoming.slot = ahead;
+            upcoming.likely = searchesSoon(agent)
+                                  ? grid_.likelyCells(agent.position.x, agent.position.y)
+                                  : AgentGrid::Likely();
+            grid_.prefetchCells(upcoming.likely);
+        }
+    }
     const std::uint32_t nearer = slot + membersPrefetchDistance;
-    const Agent& next = *slots_[nearer].agent;
-    const Category nextCategory = slots_[nearer].record.category();
-    if (nextCategory != none)
-        gridOf(nextCategory).prefetchMemberCell(nearer);
-    if (const AgentGrid* grid = gridSearchedBy(next))
-        grid->prefetchMembersAround(next.position.x, next.position.y);
+    const Upcoming& upcoming = upcoming_[nearer % upcoming_.size()];
+    if (upcoming.slot == nearer)
+        grid_.prefetchMembers(upcoming.likely);
 }
 
 void SearchIndex::beginUpdate(std::uint32_t slot) {
@@ -184,72 +225,88 @@ void SearchIndex::beginUpdate(std::uint32_t slot) {
 // zombie, is only walked towards.
 void SearchIndex::endUpdate() {
     refresh(current_);
-    Agent* target = slots_[current_].agent->target;
-    if (foundMayChange_ && target != nullptr && target == found_) {
+    Agent* target = world_[current_]->target;
+    // Mostly the target was only walked towards, or the hit missed: nothing to read again.
+    if (foundMayChange_ && target != nullptr && target == found_ &&
+        !same(foundBefore_, glance(*target))) {
         std::uint32_t slot = foundSlot_;
         // The walk found it: look for its slot.
         if (slot == AgentGrid::none) {
             slot = 0;
-            while (slot < slots_.size() && slots_[slot].agent != target)
+            while (slot < known_ && world_[slot] != target)
                 ++slot;
         }
-        if (slot < slots_.size())
+        if (slot < known_)
             refresh(slot);
     }
     appendNewcomers();
 }
 
 void SearchIndex::appendNewcomers() {
-    while (slots_.size() < world_.size()) {
-        last_ = slots_.empty() ? world_.begin() : std::next(last_);
-        append(*last_);
-        refresh(static_cast<std::uint32_t>(slots_.size() - 1));
+    while (known_ < world_.size()) {
+        append(*world_[known_]);
+        refresh(known_ - 1);
     }
 }
 
-// A new slot, known to the index as an agent in no category until it is read.
-void SearchIndex::append(Agent* agent) {
-    slots_.push_back({agent, Record()});
+// A new slot, known to the index as an agent in no category, counted in its census sort,
+// until it is read.
+void SearchIndex::append(const Agent& agent) {
+    const AgentTally::Key census = AgentTally::keyOf(agent, AgentTally::classOf(agent));
+    records_.push_back({Record::pack(none, false, false, -1, census)});
+    lastFound_.push_back(AgentGrid::none);
+    ++known_;
+    tally_.add(census);
 }
 
-// Brings the agent's record, the trees and the grids up to date with the agent.
+// Brings the agent's record, the census, the trees and the grids up to date with the agent.
+// The grids and trees compare what they hold with what they are given, and change only what
+// differs.
 void SearchIndex::refresh(std::uint32_t slot) {
-    const Record next = describe(*slots_[slot].agent);
-    Record& previous = slots_[slot].record;
-    if (next == previous)
-        return;
-    irregular_ = irregular_ + next.irregular() - previous.irregular();
+    const Record previous = recordOf(slot);
+    Description next = describe(*world_[slot], AgentTally::classOf(previous.census()));
+    // Slots beyond what a grid can number are left to the walks.
+    if (slot >= AgentGrid::slotLimit && next.record.category() != none) {
+        next.record.flags = Record::pack(next.record.category(), true, next.record.brave(),
+                                         next.record.partnerTree(), next.record.census());
+    }
+    const Record is = next.record;
+    if (is.census() != previous.census())
+        tally_.move(previous.census(), is.census());
+    irregular_ = irregular_ + is.irregular() - previous.irregular();
 
-    const Category was = previous.irregular() ? none : previous.category();
-    const Category is = next.irregular() ? none : next.category();
-    if (was != none && (is == none || &gridOf(was) != &gridOf(is)))
-        gridOf(was).remove(slot);
-    if (is != none && (is != was || next.x != previous.x || next.y != previous.y))
-        gridOf(is).place({next.x, next.y, slot, tagOf(is)});
+    const Category wasIn = previous.irregular() ? none : previous.category();
+    const Category isIn = is.irregular() ? none : is.category();
+    if (wasIn != none && isIn == none)
+        grid_.remove(slot);
+    if (isIn != none)
+        grid_.place({next.x, next.y, slot, isIn});
 
     const bool wasBrave = previous.brave() && !previous.irregular();
-    const bool isBrave = next.brave() && !next.irregular();
-    if (isBrave && (!wasBrave || next.courage != previous.courage)) {
+    const bool isBrave = is.brave() && !is.irregular();
+    if (isBrave && courage_.valueOf(slot) != next.courage) {
         courage_.set(slot, next.courage);
     } else if (!isBrave && wasBrave) {
         courage_.clear(slot);
     }
 
     const int wasPartner = previous.irregular() ? -1 : previous.partnerTree();
-    const int isPartner = next.irregular() ? -1 : next.partnerTree();
+    const int isPartner = is.irregular() ? -1 : is.partnerTree();
     if (wasPartner != isPartner && wasPartner >= 0)
         hornyness_[static_cast<std::size_t>(wasPartner)].clear(slot);
-    if (isPartner >= 0 && (wasPartner != isPartner || next.hornyness != previous.hornyness)) {
+    if (isPartner >= 0 && hornyness_[static_cast<std::size_t>(isPartner)].valueOf(slot) != next.hornyness)
         hornyness_[static_cast<std::size_t>(isPartner)].set(slot, next.hornyness);
-    }
-    previous = next;
+    records_[slot] = is;
 }
 
 Agent* SearchIndex::found(std::uint32_t slot, bool mayChange) {
     ++counts_.searches;
     foundMayChange_ = mayChange;
     foundSlot_ = slot;
-    found_ = slot == AgentGrid::none ? nullptr : slots_[slot].agent;
+    lastFound_[current_] = slot;
+    found_ = slot == AgentGrid::none ? nullptr : world_[slot];
+    if (mayChange && found_ != nullptr)
+        foundBefore_ = glance(*found_);
     return found_;
 }
 
@@ -261,6 +318,7 @@ Agent* SearchIndex::walked(Agent* found) {
     foundMayChange_ = true;
     foundSlot_ = AgentGrid::none;
     found_ = found;
+    foundBefore_ = Glance();
     return found;
 }
 
@@ -273,24 +331,22 @@ float SearchIndex::walked(float step) {
 Agent* SearchIndex::nearestLiving(const Vector3& from, AgentKind kind) {
     if (!ready() || !ordinary(from) || (kind != zombieKind && kind != humanKind))
         return walked(wholeList::nearestLiving(world_, from, kind));
-    if (kind == zombieKind)
-        return found(zombies_.nearest(from, zombieRanks).slot, true);
-    return found(humans_.nearest(from, livingRanks).slot, true);
+    return found(grid_.nearest(from, kind == zombieKind ? zombieRanks : livingRanks).slot, true);
 }
 
 Agent* SearchIndex::nearestHumanDeadOrAlive(const Vector3& from) {
     if (!ready() || !ordinary(from))
         return walked(wholeList::nearestHumanDeadOrAlive(world_, from));
-    return found(humans_.nearest(from, deadFirstRanks).slot, false);
+    return found(grid_.nearest(from, deadFirstRanks).slot, false);
 }
 
 // Only the asker can have changed since it was last read: it is the agent being updated.
 // (Nothing else that an update changes before its search matters to the other searches.)
 Agent* SearchIndex::bravestLivingHuman(const Human& asker) {
-    if (slots_.empty() || &asker != slots_[current_].agent)
+    if (known_ == 0 || &asker != world_[current_])
         return walked(wholeList::bravestLivingHuman(world_));
-    const Record& record = slots_[current_].record;
-    if (!record.brave() || asker.courage != record.courage)
+    const Record record = recordOf(current_);
+    if (!record.brave() || asker.courage != courage_.valueOf(current_))
         refresh(current_);
     if (!ready())
         return walked(wholeList::bravestLivingHuman(world_));
@@ -307,7 +363,7 @@ float SearchIndex::moodStepByOtherGender(const Vector3& from, int gender) {
     if (ready() && ordinary(from) && (gender == 0 || gender == 1)) {
         const std::uint8_t other[] = {gender == 0 ? livingGender1 : livingGender0};
         if (const std::optional<float> step =
-                bands_.moodStep(humans_, other, 1, from, world_.params().ladder)) {
+                bands_.moodStep(grid_, other, 1, from, world_.params().ladder)) {
             ++counts_.searches;
             return *step;
         }
@@ -319,7 +375,7 @@ float SearchIndex::moodStepByLivingHumans(const Vector3& from) {
     if (ready() && ordinary(from)) {
         const std::uint8_t living[] = {livingGender0, livingGender1};
         if (const std::optional<float> step =
-                bands_.moodStep(humans_, living, 2, from, world_.params().ladder)) {
+                bands_.moodStep(grid_, living, 2, from, world_.params().ladder)) {
             ++counts_.searches;
             return *step;
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "agents/Agent.h"
+#include "agents/AgentTally.h"
 #include "agents/World.h"
 #include "agents/search/AgentGrid.h"
 #include "agents/search/DistanceBands.h"
@@ -21,13 +22,16 @@ class Human;
 //   in double with margins, shows that none of its members can beat or tie the best so far;
 //   cells grow to hold members that moved out of them, so the bounds always hold.
 // - World order on ties: records are kept by slot, their place in the world's list, and the
-//   grids and trees break equal distances and values by the lowest slot (and, for the
+//   grid and trees break equal distances and values by the lowest slot (and, for the
 //   nearest-human search, by a rank that puts the dead before the living), as the walk's
 //   "replace only when strictly better" does.
-// - Fresh records: the world is read whole at the start of each pass; during it, an update
-//   can only change the updated agent, the target its search found (a hit or a mating) and
-//   the agents it appends, and exactly these are read again after each update. The asker of
-//   a courage search is read again before it, since its own update may have just changed it.
+// - One grid for every agent a search may find, tagged by category: a search from an agent's
+//   place reads the cells that the agent's own move then changes.
+// - Fresh records: during a pass an update can only change the updated agent, the target its
+//   search found (a hit or a mating) and the agents it appends, and exactly these are read
+//   again after each update. The asker of a courage search is read again before it, since its
+//   own update may have just changed it. Agents appended between passes are read at the start
+//   of the next; so is every agent when the world may be edited between passes.
 // - The world's numbers: the mood ladder is read from the world's params() at every search,
 //   so a change between two passes needs nothing rebuilt.
 // Where it cannot decide (a position or value out of the ordinary range, an average too close
@@ -45,13 +49,14 @@ public:
     SearchIndex(const SearchIndex&) = delete;
     SearchIndex& operator=(const SearchIndex&) = delete;
 
-    // Catches up with whatever changed in the world since the last pass (agents dragged or
-    // appended, fields set) and starts the pass's counts.
+    // Catches up with what changed in the world since the last pass (agents appended; when
+    // the world says it may be edited between passes, any field of any agent) and starts the
+    // pass's counts.
     void prepare();
     // The agents in world order, those appended during the pass included once their update
     // has been ended.
-    std::uint32_t agentCount() const { return static_cast<std::uint32_t>(slots_.size()); }
-    Agent* agent(std::uint32_t slot) const { return slots_[slot].agent; }
+    std::uint32_t agentCount() const { return known_; }
+    Agent* agent(std::uint32_t slot) const { return world_[slot]; }
     // Brackets the update of the agent in `slot`.
     void beginUpdate(std::uint32_t slot);
     void endUpdate();
@@ -65,53 +70,79 @@ public:
 
     const Counts& counts() const { return counts_; }
 
+    // The census of every agent the index has read, as it last read them: the world's own
+    // once a pass has prepared and no agent has been appended since; null otherwise.
+    const AgentTally* tallyOfTheWorld() const {
+        return prepared_ && known_ == world_.size() ? &tally_ : nullptr;
+    }
+
     // True while a pass of its world runs: the world's searches then come here.
     bool active() const { return active_; }
 
 private:
     friend class ActiveSearchIndex;
 
-    // Humans share a grid, tagged by category, so that a zombie's search looks at one grid.
+    // The categories are the grid's tags.
     enum Category : std::uint8_t { livingGender0, livingGender1, deadHumans, livingZombies, none };
 
-    // What the index knows of one agent. The four small fields share one word, written and
-    // compared at once.
+    // What the index keeps of one agent besides what its grid and trees hold (its position,
+    // courage and hornyness): the sorts it falls in, in 16 bits. The census sort holds its
+    // class, which never changes.
     struct Record {
-        float x = 0.0f;
-        float y = 0.0f;
-        float courage = 0.0f;
-        float hornyness = 0.0f;
-        std::uint32_t flags = pack(none, false, false, -1);
+        std::uint16_t flags = pack(none, false, false, -1, 0);
 
-        static constexpr std::uint32_t pack(Category category, bool irregular, bool brave,
-                                            int partnerTree) {
-            return category | static_cast<std::uint32_t>(irregular) << 8 |
-                   static_cast<std::uint32_t>(brave) << 16 |
-                   static_cast<std::uint32_t>(partnerTree + 1) << 24;
+        static constexpr std::uint16_t pack(Category category, bool irregular, bool brave,
+                                            int partnerTree, AgentTally::Key census) {
+            return static_cast<std::uint16_t>(
+                category | static_cast<unsigned>(irregular) << 3 |
+                static_cast<unsigned>(brave) << 4 | static_cast<unsigned>(partnerTree + 1) << 5 |
+                static_cast<unsigned>(census) << 8);
         }
-        Category category() const { return static_cast<Category>(flags & 0xff); }
-        bool irregular() const { return (flags >> 8 & 1) != 0; }
+        Category category() const { return static_cast<Category>(flags & 7); }
+        bool irregular() const { return (flags >> 3 & 1) != 0; }
         // A living human: in the courage tree.
-        bool brave() const { return (flags >> 16 & 1) != 0; }
+        bool brave() const { return (flags >> 4 & 1) != 0; }
         // A human (kind 0): the tree of its gender; else -1.
-        int partnerTree() const { return static_cast<int>(flags >> 24) - 1; }
+        int partnerTree() const { return static_cast<int>(flags >> 5 & 3) - 1; }
+        AgentTally::Key census() const { return static_cast<AgentTally::Key>(flags >> 8); }
+    };
+    static_assert(AgentTally::keys <= 256, "a census sort fits in 8 bits");
 
-        bool operator==(const Record& r) const {
-            return flags == r.flags && x == r.x && y == r.y && courage == r.courage &&
-                   hornyness == r.hornyness;
-        }
+    // An agent as the index would know it now.
+    struct Description {
+        Record record;
+        float x;
+        float y;
+        float courage;
+        float hornyness;
     };
 
-    static Record describe(const Agent& agent);
-    static std::uint8_t tagOf(Category category) {
-        return category == livingZombies ? 0 : category;
-    }
-    void append(Agent* agent);
+    static Description describe(const Agent& agent, AgentTally::Class agentClass);
+
+    // What describe() reads of a plain Human or Zombie, taken of a found agent before the
+    // update that may hit or mate with it: when it is the same after, the agent is as the
+    // index knows it and need not be read again. Agents of other classes are read again
+    // whatever they show.
+    struct Glance {
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        AgentKind kind = 0;
+        int gender = 0;
+        float courage = 0.0f;
+        float hornyness = 0.0f;
+        bool alive = false;
+        bool plain = false;
+    };
+    static Glance glance(const Agent& agent);
+    static bool same(const Glance& a, const Glance& b);
+    Record recordOf(std::uint32_t slot) const { return records_[slot]; }
+    void append(const Agent& agent);
     void startOver();
     void prefetchAgent(std::uint32_t slot) const;
-    void prefetchAhead(std::uint32_t slot) const;
-    // The grid an agent's own nearest search looks in, if it makes one; null otherwise.
-    const AgentGrid* gridSearchedBy(const Agent& agent) const;
+    void prefetchAhead(std::uint32_t slot);
+    // Whether an agent's update will likely make a nearest search that can find someone.
+    bool searchesSoon(const Agent& agent) const;
     // No agent is out of the ordinary range, so the grids and trees hold every candidate.
     bool ready() const { return irregular_ == 0; }
     // The walk's answer to a search the index cannot decide.
@@ -121,31 +152,32 @@ private:
     void appendNewcomers();
     // `mayChange`: the update may hit or mate with the agent found.
     Agent* found(std::uint32_t slot, bool mayChange);
-    AgentGrid& gridOf(Category category) { return category == livingZombies ? zombies_ : humans_; }
-    const AgentGrid& gridOf(Category category) const {
-        return category == livingZombies ? zombies_ : humans_;
-    }
 
     World& world_;
-    World::iterator last_;
-    // By slot. A search's find is read together with what the index knows of it, which is
-    // read again after the update.
-    struct Slot {
-        Agent* agent;
-        Record record;
-    };
-    std::vector<Slot> slots_;
+    std::uint32_t known_ = 0;       // the slots read so far
+    GrowingArray<Record> records_;  // by slot
+    GrowingArray<std::uint32_t> lastFound_;  // by slot
+    AgentTally tally_;
+    bool prepared_ = false;
+    bool editableSinceLastPass_ = true;
     std::uint32_t irregular_ = 0;
-    AgentGrid zombies_;
-    AgentGrid humans_{2};  // moments for the two genders of the living
+    AgentGrid grid_{2};  // moments for the two genders of the living
     MaxTree courage_;
     std::array<MaxTree, 2> hornyness_;
     DistanceBands bands_;
+    // The likely cells of the agents a few updates ahead, found when the first stage of
+    // fetching them begins and read when the second does.
+    struct Upcoming {
+        std::uint32_t slot = AgentGrid::none;
+        AgentGrid::Likely likely;
+    };
+    std::array<Upcoming, 16> upcoming_;
 
     bool active_ = false;
     std::uint32_t current_ = 0;
     bool foundMayChange_ = false;
     Agent* found_ = nullptr;
+    Glance foundBefore_;
     std::uint32_t foundSlot_ = AgentGrid::none;
     Counts counts_;
 };
