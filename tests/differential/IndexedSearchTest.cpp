@@ -93,10 +93,10 @@ INSTANTIATE_TEST_SUITE_P(States, IndexedSearches, ::testing::ValuesIn(states),
 
 // Members exactly on the lines between cells, queries on lines and corners as well.
 TEST(AgentGridNearest, FindsTheWalksAnswerOnCellBorders) {
-    // 400 members over a 100 by 100 box make a grid of 10-pixel cells; lattice points repeat.
+    // 800 members over a 100 by 100 box make a grid of 10-pixel cells; lattice points repeat.
     std::mt19937 random(31);
     std::vector<AgentGrid::Member> members = {{0.0f, 0.0f, 0, 0}, {100.0f, 100.0f, 1, 0}};
-    for (std::uint32_t slot = 2; slot < 400; ++slot) {
+    for (std::uint32_t slot = 2; slot < 800; ++slot) {
         members.push_back({10.0f * static_cast<float>(random() % 11),
                            10.0f * static_cast<float>(random() % 11), slot, 0});
     }
