@@ -4,8 +4,9 @@
 
 namespace {
 
-// The fewest insertions, deletions and substitutions that turn a into b (Levenshtein).
-std::size_t editDistance(const std::string& a, const std::string& b) {
+// The fewest insertions, deletions and substitutions that turn a into each start of b
+// (Levenshtein): element j is the distance from a to b's first j characters.
+std::vector<std::size_t> editDistances(const std::string& a, const std::string& b) {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j)
         row[j] = j;
@@ -19,7 +20,28 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
             diagonal = above;
         }
     }
-    return row[b.size()];
+    return row;
+}
+
+// How close a name comes to what was typed: by the whole name, or by a start of it at least
+// as long as the typed name but one, so that an abbreviation with a slip in it ("--secs")
+// finds the name it abbreviates ("--seconds") before a shorter name two slips away ("--seed").
+// A start counts only for typed names of three characters or more.
+struct Closeness {
+    std::size_t score;
+    std::size_t whole;
+};
+
+Closeness closenessOf(const std::string& given, const std::string& name, std::size_t length) {
+    const std::vector<std::size_t> distances = editDistances(given, name);
+    Closeness closeness{distances.back(), distances.back()};
+    if (length < 3)
+        return closeness;
+    for (std::size_t j = given.size() - 1; j < distances.size(); ++j) {
+        if (distances[j] <= 1)
+            closeness.score = std::min(closeness.score, distances[j]);
+    }
+    return closeness;
 }
 
 }  // namespace
@@ -27,11 +49,15 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 std::string nearestName(const std::string& given, const std::vector<std::string>& names,
                         std::size_t length) {
     std::string nearest;
-    std::size_t best = 3;
+    Closeness best{3, 3};
     for (const std::string& name : names) {
-        const std::size_t distance = editDistance(given, name);
-        if (distance >= 1 && distance < best && distance < length) {
-            best = distance;
+        if (name == given)
+            continue;
+        const Closeness closeness = closenessOf(given, name, length);
+        const bool closer = closeness.score < best.score ||
+                            (closeness.score == best.score && closeness.whole < best.whole);
+        if (closer && closeness.score < length) {
+            best = closeness;
             nearest = name;
         }
     }

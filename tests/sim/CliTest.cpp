@@ -141,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--humnas=5"},
                  "unknown option --humnas=5, did you mean --humans?"},
         BadInput{"SingleDashOption", {"-runs", "2"}, "did you mean --runs?"},
+        BadInput{"AbbreviatedOption", {"--secs", "5"}, "unknown option --secs, did you mean --seconds?"},
+        BadInput{"CutOption", {"--max-ag", "5"}, "unknown option --max-ag, did you mean --max-agents?"},
         BadInput{"OptionFarFromAnyKnown",
                  {"--frobnicate"},
                  "unknown option --frobnicate (dreadmoor-sim --help lists them)"},
