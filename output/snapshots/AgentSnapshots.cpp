@@ -29,9 +29,9 @@ public:
         char line[320];
         for (std::size_t i = 0; i < columns.size(); ++i) {
             std::snprintf(line, sizeof line,
-                          "%lld,%.6f,%zu,%u,%d,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%lld\n",
+                          "%lld,%.6f,%zu,%u,%d,%d,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%lld\n",
                           step, time, i, static_cast<unsigned>(c.agentClass[i]), c.kind[i],
-                          c.alive[i] ? 1 : 0, double(c.x[i]), double(c.y[i]), double(c.headingX[i]),
+                          c.gender[i], c.alive[i] ? 1 : 0, double(c.x[i]), double(c.y[i]), double(c.headingX[i]),
                           double(c.headingY[i]), double(c.health[i]), double(c.courage[i]),
                           double(c.hornyness[i]), double(c.hunger[i]),
                           static_cast<long long>(c.target[i]));
@@ -57,8 +57,9 @@ private:
 
 const char* const* snapshotColumns() {
     static const char* const names[snapshotColumnCount] = {
-        "step",      "time_s",    "agent",  "class",   "kind",      "alive",  "x",     "y",
-        "heading_x", "heading_y", "health", "courage", "hornyness", "hunger", "target"};
+        "step",      "time_s",    "agent",  "class",     "kind",   "gender", "alive",
+        "x",         "y",         "heading_x", "heading_y", "health", "courage", "hornyness",
+        "hunger",    "target"};
     return names;
 }
 

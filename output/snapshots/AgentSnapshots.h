@@ -26,7 +26,7 @@ protected:
 
 // The columns' names, in the order above.
 const char* const* snapshotColumns();
-constexpr int snapshotColumnCount = 15;
+constexpr int snapshotColumnCount = 16;
 
 // The writer a name asks for: HDF5 when it ends in .h5 (one chunked, compressed dataset per
 // column, each as long as all the rows), else CSV. Either is written beside its name and

@@ -62,7 +62,7 @@ public:
         }
         const hid_t types[snapshotColumnCount] = {
             H5T_NATIVE_INT64, H5T_NATIVE_DOUBLE, H5T_NATIVE_UINT32, H5T_NATIVE_UINT8,
-            H5T_NATIVE_INT32, H5T_NATIVE_UINT8,  H5T_NATIVE_FLOAT,  H5T_NATIVE_FLOAT,
+            H5T_NATIVE_INT32, H5T_NATIVE_INT32,  H5T_NATIVE_UINT8,  H5T_NATIVE_FLOAT,  H5T_NATIVE_FLOAT,
             H5T_NATIVE_FLOAT, H5T_NATIVE_FLOAT,  H5T_NATIVE_FLOAT,  H5T_NATIVE_FLOAT,
             H5T_NATIVE_FLOAT, H5T_NATIVE_FLOAT,  H5T_NATIVE_INT64};
         const hsize_t empty = 0;
@@ -104,7 +104,7 @@ public:
             alive[i] = c.alive[i] ? 1 : 0;
         }
         const void* values[snapshotColumnCount] = {
-            steps.data(), times.data(), places.data(), c.agentClass, c.kind,
+            steps.data(), times.data(), places.data(), c.agentClass, c.kind, c.gender,
             alive.data(), c.x,          c.y,           c.headingX,   c.headingY,
             c.health,     c.courage,    c.hornyness,   c.hunger,     c.target};
         const hsize_t from = rows_;
@@ -164,7 +164,8 @@ private:
     std::string path_;
     Replacement replacement_;
     hid_t file_ = -1;
-    hid_t sets_[snapshotColumnCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    hid_t sets_[snapshotColumnCount] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                        -1, -1, -1, -1, -1, -1, -1, -1};
     hid_t types_[snapshotColumnCount] = {};
     hsize_t rows_ = 0;
     bool committed_ = false;

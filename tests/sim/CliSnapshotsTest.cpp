@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ TEST(CliSnapshots, EverySnapshotHoldsTheWholeListAndTheRunIsUnchanged) {
     const std::vector<std::string> rows = linesOf(readFile(dir / "agents.csv"));
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0],
-              "step,time_s,agent,class,kind,alive,x,y,heading_x,heading_y,health,courage,"
+              "step,time_s,agent,class,kind,gender,alive,x,y,heading_x,heading_y,health,courage,"
               "hornyness,hunger,target");
     // Steps 0, 100 and 200 (0, 5 and 10 s); the list of 55 grows by the risen and newborn,
     // as the population rows count it.
@@ -36,6 +37,7 @@ TEST(CliSnapshots, EverySnapshotHoldsTheWholeListAndTheRunIsUnchanged) {
     };
     const Expected snapshots[] = {
         {"0", "0.000000", 1}, {"100", "5.000000", 6}, {"200", "10.000000", 11}};
+    std::set<std::string> humanGenders;
     std::size_t next = 1;
     for (const Expected& s : snapshots) {
         SCOPED_TRACE(s.step);
@@ -43,17 +45,21 @@ TEST(CliSnapshots, EverySnapshotHoldsTheWholeListAndTheRunIsUnchanged) {
         for (std::size_t agent = 0; agent < agents; ++agent, ++next) {
             ASSERT_LT(next, rows.size());
             const std::vector<std::string> fields = fieldsOf(rows[next]);
-            ASSERT_EQ(fields.size(), 15u) << rows[next];
+            ASSERT_EQ(fields.size(), 16u) << rows[next];
             EXPECT_EQ(fields[0], s.step);
             EXPECT_EQ(fields[1], s.time);
             EXPECT_EQ(fields[2], std::to_string(agent));
-            // The starting zombies come first: class and kind 1; then the humans.
+            // The starting zombies come first: class and kind 1, no gender; then the humans,
+            // of both genders.
             if (agent < 20) {
-                EXPECT_EQ(fields[3] + fields[4], "11") << rows[next];
+                EXPECT_EQ(fields[3] + fields[4] + fields[5], "110") << rows[next];
+            } else if (agent < 55) {
+                humanGenders.insert(fields[5]);
             }
         }
     }
     EXPECT_EQ(next, rows.size()) << "no other snapshot";
+    EXPECT_EQ(humanGenders, (std::set<std::string>{"0", "1"}));
 }
 
 // What a kill -9 leaves of an HDF5 file has a name of its own beside it, NAME.partial, which
