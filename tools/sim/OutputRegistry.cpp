@@ -68,8 +68,9 @@ std::vector<OutputEntry> standardEntries() {
 
     OutputEntry epi =
         entry("epi", "FILE", OutputTakes::events, openEpidemicMeasures,
-              "The run's epidemic measures (R0, R by generation, intervals, attack rate, peak, "
-              "doubling time) as a one-row CSV; {seed} as for --csv");
+              "The run's epidemic measures (R of the index zombies, R0 by mass action, R by "
+              "generation, intervals, attack rates, peak, growth) as a one-row CSV; {seed} as "
+              "for --csv");
     epi.fromStart = true;
 
     OutputEntry epiPlot =
