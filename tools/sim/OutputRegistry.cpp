@@ -81,6 +81,21 @@ std::vector<OutputEntry> standardEntries() {
     epiPlot.drawnByGnuplot = true;
     epiPlot.nameProblem = pictureNameProblem;
 
+    OutputEntry rt =
+        entry("rt", "FILE", OutputTakes::events, openReproductionOverTime,
+              "R over time as a CSV: Cori's R(t) with its 95% credible interval and the tree's "
+              "R_c(t) with its open cases, in sliding 21-s windows; {seed} as for --csv");
+    rt.fromStart = true;
+
+    OutputEntry lineList =
+        entry("linelist", "FILE", OutputTakes::events, openLineList,
+              "The line list (a row per case) as a CSV, and its contacts (from, to) beside it "
+              "with -contacts before the extension; {seed} as for --csv");
+    lineList.fromStart = true;
+    lineList.files = [](const std::string& path) {
+        return std::vector<std::string>{path, contactsOf(path)};
+    };
+
     OutputEntry tree =
         entry("tree", "FILE.dot", OutputTakes::events, openTransmissionTree,
               "The transmission tree as a Graphviz file FILE.dot, drawn to FILE.svg by dot where "
@@ -90,7 +105,7 @@ std::vector<OutputEntry> standardEntries() {
     tree.files = [](const std::string& path) {
         return std::vector<std::string>{path, treePictureOf(path)};
     };
-    return {agents, csv, plot, state, events, epi, epiPlot, tree};
+    return {agents, csv, plot, state, events, epi, epiPlot, rt, lineList, tree};
 }
 
 }  // namespace
