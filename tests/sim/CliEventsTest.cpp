@@ -34,7 +34,14 @@ TEST(CliEvents, LoggingChangesNoByteOfAnyOtherOutput) {
     EXPECT_EQ(events[0], "step,time_s,event,agent,other,x,y");
     EXPECT_EQ(linesOf(readFile(dir / "epi.csv")).size(), 2u);
     EXPECT_EQ(readFile(dir / "tree.dot").rfind("digraph transmission {", 0), 0u);
-    EXPECT_NE(readFile(dir / "epi.svg").find("</svg>"), std::string::npos);
+    const std::string picture = readFile(dir / "epi.svg");
+    EXPECT_NE(picture.find("</svg>"), std::string::npos);
+    // R over time beside the tree's, and the generations' zombies open, not "active": the
+    // humans won at 256 s, so none is.
+    for (const char* text : {"Cori's R(t), 95% credible", "Cori's R(t), mean", "R = 1",
+                             "(t) of the tree", "20 zombies, 0 open"})
+        EXPECT_NE(picture.find(text), std::string::npos) << text;
+    EXPECT_EQ(picture.find("active"), std::string::npos);
     for (const char* table : {"rt.csv", "cases.csv", "cases-contacts.csv"})
         EXPECT_GT(linesOf(readFile(dir / table)).size(), 1u) << table;
 }

@@ -92,8 +92,9 @@ public:
         return true;
     }
     bool finish(const RunEnd& end) override {
-        return failed(drawEpidemicPlot(path_, tally_.measures(), EpidemicSettings().binSeconds,
-                                       living_, end.title, &insistedStopFlag()));
+        return failed(drawEpidemicPlot(path_, tally_.measures(),
+                                       reproductionOverTime(tally_, end.result.last.time), living_,
+                                       end.title, &insistedStopFlag()));
     }
 
 private:
