@@ -75,8 +75,8 @@ std::vector<OutputEntry> standardEntries() {
 
     OutputEntry epiPlot =
         entry("epi-plot", "FILE", OutputTakes::events, openEpidemicPicture,
-              "The epidemic curve (infections, risings, zombie deaths per second with the living) "
-              "and R by generation, drawn by gnuplot, PNG or SVG by the extension");
+              "The epidemic curve (infections, risings, zombie deaths per second with the living), "
+              "R over time and R by generation, drawn by gnuplot, PNG or SVG by the extension");
     epiPlot.fromStart = true;
     epiPlot.drawnByGnuplot = true;
     epiPlot.nameProblem = pictureNameProblem;
