@@ -20,11 +20,11 @@ TEST(CliEvents, LoggingChangesNoByteOfAnyOtherOutput) {
     ASSERT_EQ(plain.exitStatus, 0) << plain.err;
     const std::string csv = readFile(dir / "run.csv");
     const std::string state = readFile(dir / "run.state");
-    const ToolRun logged =
-        runTool(seed4 + outputs +
-                    Args{"--events", "events.csv", "--epi", "epi.csv", "--tree", "tree.dot",
-                         "--epi-plot", "epi.svg", "--rt", "rt.csv", "--linelist", "cases.csv"},
-                dir.path());
+    const ToolRun logged = runTool(seed4 + outputs +
+                                       Args{"--events", "events.csv", "--epi", "epi.csv", "--tree",
+                                            "tree.dot", "--epi-plot", "epi.svg", "--rt", "rt.csv",
+                                            "--linelist", "cases.csv", "--intervals", "pairs.csv"},
+                                   dir.path());
     ASSERT_EQ(logged.exitStatus, 0) << logged.err;
     EXPECT_EQ(logged.out, plain.out);
     EXPECT_EQ(readFile(dir / "run.csv"), csv);
@@ -42,18 +42,20 @@ TEST(CliEvents, LoggingChangesNoByteOfAnyOtherOutput) {
                              "(t) of the tree", "20 zombies, 0 open"})
         EXPECT_NE(picture.find(text), std::string::npos) << text;
     EXPECT_EQ(picture.find("active"), std::string::npos);
-    for (const char* table : {"rt.csv", "cases.csv", "cases-contacts.csv"})
+    for (const char* table : {"rt.csv", "cases.csv", "cases-contacts.csv", "pairs.csv"})
         EXPECT_GT(linesOf(readFile(dir / table)).size(), 1u) << table;
 }
 
-// R over time and the line list of seed 4 (31 infections, the humans winning at 256 s):
-// Cori's windows from the second bin to the run's end, the line list's index zombies then
-// its cases, and the contacts beside it joining onto the line list as epicontacts joins them.
+// R over time, the line list and the pairs of seed 4 (31 infections, the humans winning at
+// 256 s): Cori's windows from the second bin to the run's end, the line list's index zombies
+// then its cases, the contacts beside it joining onto the line list as epicontacts joins
+// them, and a pair per infection.
 TEST(CliEvents, ROverTimeAndTheLineListOfARun) {
     ScratchDir dir;
-    const ToolRun run = runTool(seed4 + Args{"--seconds", "600", "--csv", "/dev/null", "--rt",
-                                             "rt.csv", "--linelist", "cases.csv"},
-                                dir.path());
+    const ToolRun run =
+        runTool(seed4 + Args{"--seconds", "600", "--csv", "/dev/null", "--rt", "rt.csv",
+                             "--linelist", "cases.csv", "--intervals", "pairs.csv"},
+                dir.path());
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::vector<std::string> rt = linesOf(readFile(dir / "rt.csv"));
@@ -87,6 +89,14 @@ TEST(CliEvents, ROverTimeAndTheLineListOfARun) {
         EXPECT_EQ(fields[9], "0") << "the humans won: nothing is open";
     }
     EXPECT_EQ(victims, 31);
+    const std::vector<std::string> pairs = linesOf(readFile(dir / "pairs.csv"));
+    ASSERT_EQ(pairs.size(), 1u + 31);
+    EXPECT_EQ(pairs[0],
+              "infector,case,infector_generation,generation_interval_s,serial_interval_s,"
+              "infector_closed");
+    // The first: an index infector, so no generation interval; its serial interval counts
+    // from 0 s to human 23's rising.
+    EXPECT_EQ(pairs[1], "8,23,0,,24.350000,1");
     for (std::size_t row = 1; row < contacts.size(); ++row) {
         const std::vector<std::string> fields = fieldsOf(contacts[row]);
         for (std::size_t end : {0u, 1u}) {

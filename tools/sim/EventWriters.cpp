@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "epidemic/Intervals.h"
 #include "epidemic/LineList.h"
 #include "epidemic/Reproduction.h"
 #include "epidemic/TransmissionTree.h"
@@ -127,6 +128,16 @@ public:
     }
 };
 
+class IntervalPairsCsv : public FromTally {
+public:
+    using FromTally::FromTally;
+
+    bool finish(const RunEnd&) override {
+        return failed(
+            writeWhole(path_, intervalPairsTable(intervalPairsOf(tally_)), context_.stop()));
+    }
+};
+
 class TransmissionTree : public FromTally {
 public:
     using FromTally::FromTally;
@@ -168,6 +179,10 @@ std::unique_ptr<OutputWriter> openReproductionOverTime(const OutputOpening& open
 
 std::unique_ptr<OutputWriter> openLineList(const OutputOpening& opening) {
     return std::make_unique<LineListCsv>(opening);
+}
+
+std::unique_ptr<OutputWriter> openIntervalPairs(const OutputOpening& opening) {
+    return std::make_unique<IntervalPairsCsv>(opening);
 }
 
 std::string contactsOf(const std::string& lineListPath) {

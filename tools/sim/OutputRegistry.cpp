@@ -96,6 +96,13 @@ std::vector<OutputEntry> standardEntries() {
         return std::vector<std::string>{path, contactsOf(path)};
     };
 
+    OutputEntry intervals =
+        entry("intervals", "FILE", OutputTakes::events, openIntervalPairs,
+              "The transmission pairs as a CSV, each with its generation and serial interval and "
+              "whether its infector is closed (the pairs the distributions use); {seed} as for "
+              "--csv");
+    intervals.fromStart = true;
+
     OutputEntry tree =
         entry("tree", "FILE.dot", OutputTakes::events, openTransmissionTree,
               "The transmission tree as a Graphviz file FILE.dot, drawn to FILE.svg by dot where "
@@ -105,7 +112,7 @@ std::vector<OutputEntry> standardEntries() {
     tree.files = [](const std::string& path) {
         return std::vector<std::string>{path, treePictureOf(path)};
     };
-    return {agents, csv, plot, state, events, epi, epiPlot, rt, lineList, tree};
+    return {agents, csv, plot, state, events, epi, epiPlot, rt, lineList, intervals, tree};
 }
 
 }  // namespace
