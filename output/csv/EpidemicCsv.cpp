@@ -40,9 +40,9 @@ std::string note(std::string text) {
     return text;
 }
 
-// An unbounded interval's end, as R's read.csv and pandas read it.
+// An interval's end, unbounded above as R's read.csv and pandas read it.
 std::string bound(double value) {
-    return std::isinf(value) ? (value > 0 ? "inf" : "-inf") : decimal(value);
+    return std::isinf(value) ? "inf" : decimal(value);
 }
 
 constexpr RenamedColumn renamed[] = {
@@ -50,7 +50,6 @@ constexpr RenamedColumn renamed[] = {
     {"r0_active", "r_index_active"},
     {"active_by_generation", "open_by_generation"},
     {"peak_incidence_time_s", "peak_time_s"},
-    {"doubling_fit_bins", "growth_start_s"},
 };
 
 }  // namespace
