@@ -25,9 +25,9 @@
 #include "output/csv/Csv.h"
 #include "output/csv/EpidemicCsv.h"
 #include "output/csv/EventsCsv.h"
+#include "run/AgentColumns.h"
 #include "python/Arguments.h"
 #include "python/PythonValues.h"
-#include "run/AgentColumns.h"
 #include "run/RunEvents.h"
 #include "run/Simulation.h"
 #include "run/SimulationRun.h"
@@ -124,10 +124,10 @@ long long stepUntil(SimulationRun& run, long long last) {
     return run.steps() - first;
 }
 
-std::unique_ptr<PyRun> newRun(const py::object& seed, const py::object& dt,
-                              const py::object& humans, const py::object& zombies,
-                              const py::object& width, const py::object& height,
-                              const py::object& maxAgents, const py::object& params, bool events) {
+std::unique_ptr<PyRun> newRun(const py::object& seed, const py::object& dt, const py::object& humans,
+                              const py::object& zombies, const py::object& width,
+                              const py::object& height, const py::object& maxAgents,
+                              const py::object& params, bool events) {
     std::vector<Argument> options = {{"seed", valueText(seed, "seed")}};
     const std::pair<const char*, const py::object*> given[] = {
         {"dt", &dt},       {"humans", &humans}, {"zombies", &zombies},
@@ -158,10 +158,9 @@ std::string epidemicTable(PyRun& self, const std::string& name) {
     const RunEpidemic* epidemic = use.epidemic();
     if (epidemic == nullptr) {
         raiseError(PyExc_ValueError,
-                   name +
-                       ": this Run does not log its events; make it with "
-                       "Run(seed, ..., events=True) (a run loaded from its state cannot: "
-                       "its events before the state are not known)");
+                   name + ": this Run does not log its events; make it with "
+                          "Run(seed, ..., events=True) (a run loaded from its state cannot: "
+                          "its events before the state are not known)");
     }
     const EpidemicTally& tally = epidemic->tally();
     if (name == "events")
@@ -177,7 +176,6 @@ std::string epidemicTable(PyRun& self, const std::string& name) {
     if (name == "rt")
         return reproductionTable(reproductionOverTime(tally, use.run().time()));
     raiseError(PyExc_ValueError, "no epidemic table " + name);
-    return "";
 }
 
 // The bytes of anything that holds them: bytes, bytearray, memoryview.
@@ -217,9 +215,9 @@ std::unique_ptr<PyRun> loadRun(const py::object& source) {
 
 py::dict countsOf(const SimulationRun& run) {
     const PopulationCounts c = countPopulation(run.world(), run.config().population);
-    const long long values[] = {c.agents,        c.livingHumans[0],    c.livingHumans[1],
+    const long long values[] = {c.agents,        c.livingHumans[0],     c.livingHumans[1],
                                 c.livingZombies, c.deadAwaitingRising, c.births,
-                                c.risings,       c.humanDeaths,        c.zombieDeaths};
+                                c.risings,       c.humanDeaths,         c.zombieDeaths};
     const TableSchema schema = populationSchema();
     const std::vector<std::string>& columns = schema.columns();
     py::dict counts;
@@ -247,9 +245,10 @@ py::dict agentsOf(const SimulationRun& run) {
     c.alive = column(static_cast<bool*>(nullptr));
     c.fleeing = column(static_cast<bool*>(nullptr));
     c.gender = column(static_cast<std::int32_t*>(nullptr));
-    float** floats[] = {&c.x,        &c.y,       &c.z,       &c.headingX, &c.headingY, &c.headingZ,
-                        &c.colourR,  &c.colourG, &c.colourB, &c.timer,    &c.health,   &c.speed,
-                        &c.strength, &c.courage, &c.hunger,  &c.hornyness};
+    float** floats[] = {&c.x,       &c.y,       &c.z,     &c.headingX, &c.headingY,
+                        &c.headingZ, &c.colourR, &c.colourG, &c.colourB, &c.timer,
+                        &c.health,  &c.speed,   &c.strength, &c.courage, &c.hunger,
+                        &c.hornyness};
     for (float** field : floats)
         *field = column(static_cast<float*>(nullptr));
     c.target = column(static_cast<std::int64_t*>(nullptr));
@@ -283,8 +282,7 @@ py::dict outcomeOf(const SimulationRun& run) {
 
 void bindRun(py::module_& module) {
     using Use = PyRun::Use;
-    py::class_<PyRun>(module, "Run",
-                      R"(One outbreak at a fixed step, the run dreadmoor-sim computes.
+    py::class_<PyRun>(module, "Run", R"(One outbreak at a fixed step, the run dreadmoor-sim computes.
 
 Run(seed, dt=1/60, humans=35, zombies=20, width=1024, height=768, max_agents=200000,
     params={'zombie.speed': 30, ...}, events=False)
@@ -342,9 +340,8 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
             py::arg("seconds"),
             "Steps on to round(seconds / dt) steps in all, as dreadmoor-sim --seconds does, or "
             "until the list has grown past max_agents; returns the steps taken.")
-        .def_property_readonly(
-            "time", [](PyRun& self) { return Use(self).run().time(); },
-            "Simulated seconds: steps times dt.")
+        .def_property_readonly("time", [](PyRun& self) { return Use(self).run().time(); },
+                               "Simulated seconds: steps times dt.")
         .def_property_readonly("steps", [](PyRun& self) { return Use(self).run().steps(); })
         .def_property_readonly(
             "outcome", [](PyRun& self) { return outcomeOf(Use(self).run()); },
