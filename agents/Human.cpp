@@ -81,8 +81,9 @@ void Human::update(const float& dt, World& world) {
     move(dt, params.reach);
 }
 
-// The timer runs on from its value at death: with the default numbers the rising comes 8 to
-// 10 seconds after it.
+// The timer runs on from its value at death, which the last mood adjustment (every 2 s) set,
+// and passes the delay only at a step's end: with the default numbers the rising comes from
+// 8 s - dt to 10 s after death, 7.95 to 10 s at dt 0.05.
 void Human::riseWhenDue(const float& dt, World& world) {
     if (kind == zombieKind)
         return;

@@ -223,6 +223,7 @@ std::vector<std::uint32_t> EpidemicTally::victimsOf(std::uint32_t zombie) const 
 
 EpidemicMeasures EpidemicTally::measures() const {
     EpidemicMeasures m;
+    m.binSeconds = settings_.binSeconds;
     for (std::uint32_t agent = 0; agent < records_.size(); ++agent) {
         const Record& record = records_[agent];
         if (record.generation < 0)

@@ -83,6 +83,7 @@ struct EpidemicMeasures {
     // the chains rather than the starting zombies' parallel kills.
     GrowthFit growth;
     std::vector<CurveBin> curve;
+    double binSeconds = 0.0;  // the curve's bins' width
 };
 
 // Who infected whom: a risen zombie and the zombie that infected the human it rose from.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "experiment/TableSchemas.h"
+#include "output/csv/EpidemicCsv.h"
 #include "plan/ExperimentRecord.h"
 #include "platform/MessageText.h"
 
@@ -39,9 +40,12 @@ bool isNumberText(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789.eE+-") == std::string::npos;
 }
 
-// An epidemic measure: a number, a list of them joined by ';', or empty (not taken).
-bool isEpidemicText(const std::string& text) {
-    return text.find_first_not_of("0123456789.eE+-;") == std::string::npos;
+// An epidemic measure: a number, a list of them joined by ';', an unbounded interval's end,
+// or empty (not taken); a note is words.
+bool isEpidemicText(const std::string& column, const std::string& text) {
+    if (isEpidemicNote(column))
+        return text.find_first_of("\"") == std::string::npos;
+    return text == "inf" || text.find_first_not_of("0123456789.eE+-;") == std::string::npos;
 }
 
 // Reads a table whole, line by line, and says what is wrong with it in one line naming the
@@ -53,7 +57,7 @@ public:
     template <typename Check>
     std::string read(long long runs, bool oneRowPerRun, Check check) {
         if (!in_.valid())
-            return in_.path() + " " + in_.problem();
+            return in_.path() + " " + headerProblem();
         long long last = -1;
         for (std::string line; in_.next(line);) {
             std::string problem = rowProblem(line, runs, oneRowPerRun, last, check);
@@ -64,6 +68,17 @@ public:
     }
 
 private:
+    // A table of an earlier version is named as such, with the column that tells: its
+    // measures cannot be read under this version's names.
+    std::string headerProblem() const {
+        const RenamedColumn* renamed = renamedColumnIn(in_.firstLine());
+        if (renamed == nullptr)
+            return in_.problem();
+        return std::string("was made by an earlier version of dreadmoor-sim: it has the column ") +
+               renamed->was + ", now " + renamed->now +
+               " with the measures redefined; run the experiment again in a new folder";
+    }
+
     template <typename Check>
     std::string rowProblem(const std::string& line, long long runs, bool oneRowPerRun,
                            long long& last, Check check) {
@@ -207,7 +222,7 @@ private:
                               return quotedValue(fields[i]) + " is not a count";
                       }
                       for (std::size_t i = largestList + 1; i < fields.size(); ++i) {
-                          if (!isEpidemicText(fields[i]))
+                          if (!isEpidemicText(schema.columns()[i], fields[i]))
                               return quotedValue(fields[i]) + " is not an epidemic measure";
                       }
                       if (reason != interruptedReason) {

@@ -7,12 +7,10 @@
 #include "run/Outcome.h"
 
 // The columns of runs.csv whose quartiles a setting's summary gives besides the outcome's.
-constexpr std::array<const char*, 6> summarizedMeasures = {"r0",
-                                                           "attack_rate",
-                                                           "generation_interval_s",
-                                                           "serial_interval_s",
-                                                           "peak_incidence_time_s",
-                                                           "doubling_time_s"};
+constexpr std::array<const char*, 8> summarizedMeasures = {
+    "r_index",         "attack_rate",           "r0_mass_action",
+    "attack_rate_all", "generation_interval_s", "serial_interval_s",
+    "peak_time_s",     "doubling_time_s"};
 
 // What the report of an experiment (its summary, indices and pictures) takes from each of
 // its runs.

@@ -70,8 +70,7 @@ TableReader::TableReader(const std::string& path, TableSchema schema)
             ::close(fd);
         return;
     }
-    std::string header;
-    valid_ = next(header) && header + "\n" == schema_.header();
+    valid_ = next(firstLine_) && firstLine_ + "\n" == schema_.header();
     if (!valid_)
         problem_ = "does not start with the header line of this table";
 }
@@ -82,6 +81,7 @@ TableReader::TableReader(TableReader&& other) noexcept
       schema_(std::move(other.schema_)),
       valid_(other.valid_),
       problem_(std::move(other.problem_)),
+      firstLine_(std::move(other.firstLine_)),
       lineNumber_(other.lineNumber_) {
     other.in_ = nullptr;
     other.valid_ = false;

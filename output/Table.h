@@ -65,6 +65,8 @@ public:
     bool next(std::string& line);
     const TableSchema& schema() const { return schema_; }
     const std::string& path() const { return path_; }
+    // The table's first line as read, whether or not it is the schema's header.
+    const std::string& firstLine() const { return firstLine_; }
     // The number of the line next() returned last (the header is line 1).
     long long lineNumber() const { return lineNumber_; }
 
@@ -74,5 +76,6 @@ private:
     TableSchema schema_;
     bool valid_ = false;
     std::string problem_;
+    std::string firstLine_;
     long long lineNumber_ = 0;
 };

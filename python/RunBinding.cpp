@@ -17,10 +17,18 @@
 #include "agents/ModelParamTable.h"
 #include "agents/World.h"
 #include "cli/Numbers.h"
+#include "epidemic/Epidemic.h"
+#include "epidemic/Intervals.h"
+#include "epidemic/LineList.h"
+#include "epidemic/Reproduction.h"
+#include "output/csv/CasesCsv.h"
 #include "output/csv/Csv.h"
+#include "output/csv/EpidemicCsv.h"
+#include "output/csv/EventsCsv.h"
 #include "run/AgentColumns.h"
 #include "python/Arguments.h"
 #include "python/PythonValues.h"
+#include "run/RunEvents.h"
 #include "run/Simulation.h"
 #include "run/SimulationRun.h"
 #include "run/StepPlan.h"
@@ -31,11 +39,34 @@ namespace py = pybind11;
 
 namespace {
 
+// A run's events from its start, as --events logs them, and the epidemic they make.
+class RunEpidemic {
+public:
+    explicit RunEpidemic(SimulationRun& run)
+        : tally_(run.config().population.zombies, run.config().population.humans),
+          log_(eventsSchema().header()),
+          recorder_(run, [this](const RunEvent& event) {
+              tally_.add(event);
+              log_ += eventRow(event);
+              return true;
+          }) {}
+
+    const EpidemicTally& tally() const { return tally_; }
+    const std::string& log() const { return log_; }
+
+private:
+    EpidemicTally tally_;
+    std::string log_;
+    RunEventRecorder recorder_;
+};
+
 // A run and the one thread using it. Stepping lets go of the GIL, so without this a second
 // thread could read or step the world while the first is stepping it.
 class PyRun {
 public:
-    explicit PyRun(std::unique_ptr<SimulationRun> run) : run_(std::move(run)) {}
+    explicit PyRun(std::unique_ptr<SimulationRun> run, bool logEvents = false)
+        : run_(std::move(run)),
+          epidemic_(logEvents ? std::make_unique<RunEpidemic>(*run_) : nullptr) {}
 
     // Holds the run for one call, refusing a second thread meanwhile.
     class Use {
@@ -48,6 +79,8 @@ public:
         Use(const Use&) = delete;
         Use& operator=(const Use&) = delete;
         SimulationRun& run() { return *owner_.run_; }
+        // Null for a run that does not log its events.
+        const RunEpidemic* epidemic() const { return owner_.epidemic_.get(); }
 
     private:
         PyRun& owner_;
@@ -55,6 +88,7 @@ public:
 
 private:
     std::unique_ptr<SimulationRun> run_;
+    std::unique_ptr<RunEpidemic> epidemic_;  // watches run_, so goes before it
     std::atomic<bool> busy_{false};
 };
 
@@ -93,7 +127,7 @@ long long stepUntil(SimulationRun& run, long long last) {
 std::unique_ptr<PyRun> newRun(const py::object& seed, const py::object& dt, const py::object& humans,
                               const py::object& zombies, const py::object& width,
                               const py::object& height, const py::object& maxAgents,
-                              const py::object& params) {
+                              const py::object& params, bool events) {
     std::vector<Argument> options = {{"seed", valueText(seed, "seed")}};
     const std::pair<const char*, const py::object*> given[] = {
         {"dt", &dt},       {"humans", &humans}, {"zombies", &zombies},
@@ -115,7 +149,33 @@ std::unique_ptr<PyRun> newRun(const py::object& seed, const py::object& dt, cons
         py::gil_scoped_release free;
         run = std::make_unique<SimulationRun>(config);
     }
-    return std::make_unique<PyRun>(std::move(run));
+    return std::make_unique<PyRun>(std::move(run), events);
+}
+
+// A table of the run's epidemic as CSV text, the bytes dreadmoor-sim writes for it.
+std::string epidemicTable(PyRun& self, const std::string& name) {
+    PyRun::Use use(self);
+    const RunEpidemic* epidemic = use.epidemic();
+    if (epidemic == nullptr) {
+        raiseError(PyExc_ValueError,
+                   name + ": this Run does not log its events; make it with "
+                          "Run(seed, ..., events=True) (a run loaded from its state cannot: "
+                          "its events before the state are not known)");
+    }
+    const EpidemicTally& tally = epidemic->tally();
+    if (name == "events")
+        return epidemic->log();
+    if (name == "measures")
+        return epidemicSchema().header() + epidemicFields(tally.measures()) + "\n";
+    if (name == "line_list")
+        return lineListTable(lineListOf(tally));
+    if (name == "contacts")
+        return contactsTable(lineListOf(tally));
+    if (name == "intervals")
+        return intervalPairsTable(intervalPairsOf(tally));
+    if (name == "rt")
+        return reproductionTable(reproductionOverTime(tally, use.run().time()));
+    raiseError(PyExc_ValueError, "no epidemic table " + name);
 }
 
 // The bytes of anything that holds them: bytes, bytearray, memoryview.
@@ -225,14 +285,21 @@ void bindRun(py::module_& module) {
     py::class_<PyRun>(module, "Run", R"(One outbreak at a fixed step, the run dreadmoor-sim computes.
 
 Run(seed, dt=1/60, humans=35, zombies=20, width=1024, height=768, max_agents=200000,
-    params={'zombie.speed': 30, ...})
+    params={'zombie.speed': 30, ...}, events=False)
+
+events=True logs the run's events from its start, which events(), measures(), line_list(),
+contacts(), intervals() and rt() hand as DataFrames; logging never changes the run.
 
 Values are checked as dreadmoor-sim checks its options; dt also takes a fraction as text
 ('1/60'). A bad value raises ValueError with the command line's one line.)")
         .def(py::init(&newRun), py::arg("seed"), py::kw_only(), py::arg("dt") = py::none(),
              py::arg("humans") = py::none(), py::arg("zombies") = py::none(),
              py::arg("width") = py::none(), py::arg("height") = py::none(),
-             py::arg("max_agents") = py::none(), py::arg("params") = py::none())
+             py::arg("max_agents") = py::none(), py::arg("params") = py::none(),
+             py::arg("events") = false)
+        .def("_epidemic_table", &epidemicTable, py::arg("name"),
+             "A table of the run's epidemic as the CSV text dreadmoor-sim writes: events, "
+             "measures, line_list, contacts, intervals or rt.")
         .def(
             "step",
             [](PyRun& self, long long n) {

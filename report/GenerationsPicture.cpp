@@ -69,7 +69,7 @@ std::string drawGenerations(const std::string& dir, const RunPlan& plan,
     const std::string body =
         "set title ARG3\n"
         "set xlabel 'generation (0: the starting zombies)'\n"
-        "set ylabel 'R: infections per zombie (active ones as so far)'\n"
+        "set ylabel 'R: infections per zombie (open ones as so far)'\n"
         "set xrange [-0.5:" +
         std::to_string(generations) +
         " - 0.5]\n"

@@ -1,15 +1,25 @@
 #include "output/gnuplot/EpidemicPlot.h"
 
+#include <cmath>
+
 #include "epidemic/Epidemic.h"
+#include "epidemic/Reproduction.h"
 #include "output/NumberText.h"
 #include "output/gnuplot/Gnuplot.h"
 #include "output/gnuplot/PictureParts.h"
 
 namespace {
 
-// The data gnuplot reads, in three blocks: the curve's bins, the living, the generations.
-void writeData(DataFile& data, const EpidemicMeasures& m, double binSeconds,
+// A value gnuplot takes as missing where there is none.
+std::string valueOrMissing(double value) {
+    return std::isnan(value) ? "?" : number(value);
+}
+
+// The data gnuplot reads, in four blocks: the curve's bins, the living, the generations and R
+// over time.
+void writeData(DataFile& data, const EpidemicMeasures& m, const ReproductionOverTime& overTime,
                const std::vector<LivingPoint>& living) {
+    const double binSeconds = overTime.binSeconds;
     data.block();
     data.line("# bin_middle infections risings zombie_deaths");
     for (const CurveBin& bin : m.curve) {
@@ -31,12 +41,24 @@ void writeData(DataFile& data, const EpidemicMeasures& m, double binSeconds,
         data.line(std::to_string(g) + " " + number(generation.r()) + " " +
                   std::to_string(generation.zombies) + " " + std::to_string(generation.open));
     }
+    data.block();
+    data.line("# window_end r_mean r_lower r_upper rc rc_open");
+    for (const ReproductionWindow& w : overTime.windows) {
+        data.line(number(w.end) + " " + valueOrMissing(w.cori.mean) + " " +
+                  valueOrMissing(w.cori.lower) + " " + valueOrMissing(w.cori.upper) + " " +
+                  valueOrMissing(w.caseR) + " " + std::to_string(w.casesOpen));
+    }
+    if (overTime.windows.empty())
+        data.line("0 ? ? ? ? 0");
 }
 
-std::string scriptOf(PlotFormat format, double binSeconds, std::size_t generations) {
-    return plotTerminal(format, pictureWidth, 900) +
+// The R over time panel spans the run as the curve above does, to endSeconds.
+std::string scriptOf(PlotFormat format, double binSeconds, int windowBins, double endSeconds,
+                     std::size_t generations) {
+    return plotTerminal(format, pictureWidth, 1300) +
            "set output ARG1\n"
-           "set multiplot layout 2,1 title ARG3 noenhanced\n"
+           "set datafile missing '?'\n"
+           "set multiplot layout 3,1 title ARG3 noenhanced\n"
            "set grid\n"
            "set key outside right top vertical box\n"
            "set xlabel 'simulated time (s)'\n"
@@ -68,20 +90,47 @@ std::string scriptOf(PlotFormat format, double binSeconds, std::size_t generatio
            " title 'living zombies'\n"
            "unset y2tics\n"
            "unset y2label\n"
+           "set ylabel 'R over windows of " +
+           number(windowBins * binSeconds) +
+           " s'\n"
+           "set xlabel 'simulated time (s), at the end of each window'\n"
+           "set xrange [0:" +
+           number(endSeconds) +
+           "]\n"
+           "set key outside right top vertical box\n"
+           "set offsets 0, 0, graph 0.1, 0\n"
+           "set style fill transparent solid 0.3 noborder\n"
+           "plot ARG2 index 3 using 1:3:4 with filledcurves linecolor rgb " +
+           purple.quoted() +
+           " title \"Cori's R(t), 95% credible\", \\\n"
+           "     ARG2 index 3 using 1:2 with lines linewidth 2 linecolor rgb " +
+           purple.quoted() +
+           " title \"Cori's R(t), mean\", \\\n"
+           "     ARG2 index 3 using 1:($6 == 0 ? $5 : NaN) with points pointtype 7 pointsize 0.5 "
+           "linecolor rgb " +
+           orange.quoted() +
+           " title 'R_c(t) of the tree', \\\n"
+           "     ARG2 index 3 using 1:($6 > 0 ? $5 : NaN) with points pointtype 6 pointsize 0.5 "
+           "linecolor rgb " +
+           orange.quoted() +
+           " title 'R_c(t), cases open: a lower bound', \\\n"
+           "     1 with lines dashtype 2 linecolor rgb " +
+           darkGrey.quoted() +
+           " title 'R = 1'\n"
            "set xlabel 'generation (0: the starting zombies)'\n"
            "set ylabel 'R: infections per zombie'\n"
            "set xtics 1\n"
            "set key inside top right\n"
+           "set style fill solid 0.6 border -1\n"
            "set xrange [-0.5:" +
            std::to_string(generations) +
            " - 0.5]\n"
            "set offsets 0, 0, graph 0.15, 0\n"
-           "set style fill solid 0.6 border -1\n"
            "set boxwidth 0.6\n"
            "plot ARG2 index 2 using 1:2 with boxes linecolor rgb " +
            orange.quoted() +
-           " title 'R (active zombies counted as so far: a lower bound)', \\\n"
-           "     ARG2 index 2 using 1:2:(sprintf('%d zombies, %d active', $3, $4)) with labels "
+           " title 'R (open zombies counted as so far: a lower bound)', \\\n"
+           "     ARG2 index 2 using 1:2:(sprintf('%d zombies, %d open', $3, $4)) with labels "
            "offset 0,1 notitle\n"
            "unset multiplot\n"
            "set output\n";
@@ -90,14 +139,19 @@ std::string scriptOf(PlotFormat format, double binSeconds, std::size_t generatio
 }  // namespace
 
 std::string drawEpidemicPlot(const std::string& path, const EpidemicMeasures& measures,
-                             double binSeconds, const std::vector<LivingPoint>& living,
-                             const std::string& title, const std::atomic<bool>* stop) {
+                             const ReproductionOverTime& overTime,
+                             const std::vector<LivingPoint>& living, const std::string& title,
+                             const std::atomic<bool>* stop) {
     DataFile data(path);
-    writeData(data, measures, binSeconds, living);
+    writeData(data, measures, overTime, living);
     const std::string problem = data.close();
     if (!problem.empty())
         return "cannot write " + path + ": " + problem;
     return drawWithGnuplot(path,
-                           scriptOf(plotFormatFor(path), binSeconds, measures.generations.size()),
+                           scriptOf(plotFormatFor(path), overTime.binSeconds, overTime.windowBins,
+                                    !overTime.windows.empty() ? overTime.windows.back().end
+                                    : !living.empty()         ? living.back().time
+                                                              : 1.0,
+                                    measures.generations.size()),
                            {data.path(), title}, title, stop);
 }

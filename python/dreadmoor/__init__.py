@@ -5,6 +5,10 @@
     run.run_until(60)
     run.counts(), run.outcome, run.agents()['x']
 
+    run = dreadmoor.Run(seed=4, dt=0.05, events=True)
+    run.run_until(600)
+    run.measures(), run.line_list(), run.contacts(), run.intervals(), run.rt()
+
 Runs go through the same C++ run core as dreadmoor-sim, so a run here is the run the command
 computes, byte for byte; stepping lets go of the GIL, so runs in threads run in parallel.
 """
@@ -23,6 +27,31 @@ _TABLES = ("runs", "series", "timings", "events", "summary")
 
 # The longest line a row of any table may have, as dreadmoor-sim reads them back.
 _LONGEST_LINE = 64 * 1024
+
+
+def _epidemic_frame(name, doc):
+    def frame(self):
+        import pandas
+
+        return pandas.read_csv(io.StringIO(self._epidemic_table(name)))
+
+    frame.__name__ = name
+    frame.__doc__ = doc
+    return frame
+
+
+# The epidemic of a Run made with events=True, as DataFrames with the columns of the files
+# dreadmoor-sim writes (docs/reference/columns.md, docs/reference/epidemic-methods.md).
+for _name, _doc in (
+        ("events", "The event log so far, as --events writes it: a row per event."),
+        ("measures", "The epidemic measures so far, as --epi writes them: one row."),
+        ("line_list", "The line list so far, as --linelist writes it: a row per case."),
+        ("contacts", "The contacts (from, to) beside the line list, for epicontacts."),
+        ("intervals", "The transmission pairs with their generation and serial intervals."),
+        ("rt", "R over time, as --rt writes it: Cori's R(t) beside the tree's R_c(t)."),
+):
+    setattr(Run, _name, _epidemic_frame(_name, _doc))
+del _name, _doc
 
 
 def read_experiment(folder):

@@ -76,10 +76,84 @@ TEST(Epidemic, IntervalsAttackRateAndPeakOfTheSmallOutbreak) {
     ASSERT_EQ(m.curve.size(), 24u);
     EXPECT_EQ(m.curve[3].zombieDeaths, 1);
     EXPECT_EQ(m.curve[11].risings, 1);
-    EXPECT_EQ(epidemicFields(m),
-              "1.000000,1,1.000000;0.500000;0.000000,2;2;1,1;1;1,12.000000,1,12.000000,1,3,5,"
-              "0.600000,1.000000,1.000000,,1");
-    EXPECT_EQ(epidemicSchema().columns().size(), 16u);
+    // The row as --epi and runs.csv write it, column by column.
+    const TableSchema schema = epidemicSchema();
+    const TableRow row(schema, epidemicFields(m));
+    const struct {
+        const char* column;
+        const char* value;
+    } fields[] = {
+        {"r_index", "1.000000"},
+        {"r_index_active", "1"},
+        // 3 infections over 2 zombies destroyed; Clopper-Pearson for 3 of 5 as odds.
+        {"r0_mass_action", "1.500000"},
+        {"r0_mass_action_low", "0.171828"},
+        {"r0_mass_action_high", "17.959161"},
+        {"r0_mass_action_note", ""},
+        {"r_wallinga_lipsitch", ""},
+        {"r_by_generation", "1.000000;0.500000;0.000000"},
+        {"zombies_by_generation", "2;2;1"},
+        {"open_by_generation", "1;1;1"},
+        // Only 6 -> 4 is complete: zombie 0 is open, and its pairs have no generation
+        // interval; their serial intervals are left out as open.
+        {"generation_interval_s", "12.000000"},
+        {"generation_interval_sd_s", ""},
+        {"generation_interval_median_s", "12.000000"},
+        {"generation_pairs", "1"},
+        {"generation_pairs_open", "0"},
+        {"generation_pairs_undefined", "2"},
+        {"serial_interval_s", "12.000000"},
+        {"serial_pairs", "1"},
+        {"serial_pairs_open", "2"},
+        {"serial_pairs_undefined", "0"},
+        {"infections", "3"},
+        {"starting_humans_infected", "3"},
+        {"humans_ever_alive", "5"},
+        {"attack_rate", "0.750000"},
+        {"attack_rate_all", "0.600000"},
+        // Infections in bins 1, 2 and 13: bins 0 to 6 each see two in their 11 bins, one
+        // flat top whose middle is bin 3.
+        {"peak_time_s", "3.500000"},
+        {"peak_incidence_per_s", "0.181818"},
+        {"peak_tied_bins", "7"},
+        {"peak_window_s", "11.000000"},
+        {"growth_rate_per_s", ""},
+        {"doubling_time_s", ""},
+        {"growth_start_s", "11.000000"},
+        {"growth_infections", "1"},
+    };
+    for (const auto& f : fields)
+        EXPECT_EQ(row[f.column], f.value) << f.column;
+    EXPECT_EQ(splitFields(epidemicFields(m)).size(), epidemicSchema().columns().size());
+    EXPECT_NE(row["growth_note"].find("the infections sit at one end"), std::string::npos);
+    EXPECT_EQ(row["r_wallinga_lipsitch_note"].rfind("no growth rate: ", 0), 0u);
+}
+
+// A table of an earlier version is known by a column this one renamed, wherever it stands.
+TEST(Epidemic, RenamedColumnsTellAnEarlierVersionsTable) {
+    const struct {
+        const char* header;
+        const char* was;  // null: not renamed
+    } cases[] = {
+        {"run,seed,r0,r0_active,attack_rate", "r0"},
+        {"run,seed,winner,active_by_generation", "active_by_generation"},
+        {"r0_active", "r0_active"},
+        {"run,seed,r_index,r_index_active,r0_mass_action,attack_rate", nullptr},
+        {"run,seed,r0x,xr0", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        const RenamedColumn* renamed = renamedColumnIn(c.header);
+        if (c.was == nullptr) {
+            EXPECT_EQ(renamed, nullptr);
+        } else {
+            ASSERT_NE(renamed, nullptr);
+            EXPECT_STREQ(renamed->was, c.was);
+        }
+    }
+    EXPECT_EQ(renamedColumnIn(epidemicSchema().header()), nullptr)
+        << "no column of today's takes a retired name";
 }
 
 // Who infected whom: a human's infector is the zombie that killed it, a risen zombie's the
@@ -148,7 +222,10 @@ TEST(Epidemic, NoEventsNoEpidemic) {
     EXPECT_EQ(m.attackRateAll, 0.0);
     EXPECT_TRUE(std::isnan(m.peakTime));
     EXPECT_TRUE(std::isnan(m.generationInterval));
-    EXPECT_EQ(epidemicFields(m), "0.000000,3,0.000000,3,3,,0,,0,0,10,0.000000,,0.000000,,0");
+    EXPECT_EQ(epidemicFields(m),
+              "0.000000,3,,0.000000,inf,no infection and no zombie destroyed,,"
+              "no growth rate: no zombie rose,0.000000,3,3,,,,,,0,0,0,,,,,,0,0,0,0,0,10,"
+              "0.000000,0.000000,,0.000000,0,11.000000,,,,,0,no zombie rose");
 }
 
 }  // namespace

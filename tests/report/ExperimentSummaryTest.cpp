@@ -6,8 +6,8 @@
 
 namespace {
 
-// An outcome with its R0 and attack rate; the other measures not taken.
-RunOutcome outcome(long long run, Winner winner, double decidedAt, long long living, double r0,
+// An outcome with its r_index and attack rate; the other measures not taken.
+RunOutcome outcome(long long run, Winner winner, double decidedAt, long long living, double rIndex,
                    double attackRate) {
     RunOutcome o;
     o.run = run;
@@ -15,7 +15,7 @@ RunOutcome outcome(long long run, Winner winner, double decidedAt, long long liv
     o.decidedAt = decidedAt;
     o.finalLiving = living;
     o.measures.fill(std::nan(""));
-    o.measures[0] = r0;
+    o.measures[0] = rIndex;
     o.measures[1] = attackRate;
     return o;
 }
@@ -34,22 +34,25 @@ TEST(ExperimentSummary, OneRowPerSettingWithSharesIntervalsAndQuartiles) {
                                            outcome(3, Winner::undecided, 0.0, 60, none, none),
                                            outcome(4, Winner::undecided, 0.0, 70, none, none),
                                            outcome(5, Winner::nobody, 12.0, 0, 0.5, 0.25)};
-    EXPECT_EQ(summaryTable(plan, RunConfig(), outcomes),
-              "dt,humans,zombies,width,height,runs,humans_won,humans_share,humans_low,"
-              "humans_high,zombies_won,zombies_share,zombies_low,zombies_high,neither_won,"
-              "decided_at_q1,decided_at_median,decided_at_q3,final_living_q1,"
-              "final_living_median,final_living_q3,r0_q1,r0_median,r0_q3,attack_rate_q1,"
-              "attack_rate_median,attack_rate_q3,generation_interval_s_q1,"
-              "generation_interval_s_median,generation_interval_s_q3,serial_interval_s_q1,"
-              "serial_interval_s_median,serial_interval_s_q3,peak_incidence_time_s_q1,"
-              "peak_incidence_time_s_median,peak_incidence_time_s_q3,doubling_time_s_q1,"
-              "doubling_time_s_median,doubling_time_s_q3\n"
-              "0.1,35,20,1024,768,3,1,0.333333,0.061492,0.792340,2,0.666667,0.207660,0.938508,0,"
-              "40.000000,50.000000,70.000000,41.000000,42.000000,521.000000,"
-              "1.500000,2.000000,2.500000,0.625000,0.750000,0.875000,,,,,,,,,,,,\n"
-              "0.016666666666666666,35,20,1024,768,3,0,0.000000,0.000000,0.561497,0,0.000000,"
-              "0.000000,0.561497,3,12.000000,12.000000,12.000000,30.000000,60.000000,65.000000,"
-              "0.500000,0.500000,0.500000,0.250000,0.250000,0.250000,,,,,,,,,,,,\n")
+    EXPECT_EQ(
+        summaryTable(plan, RunConfig(), outcomes),
+        "dt,humans,zombies,width,height,runs,humans_won,humans_share,humans_low,"
+        "humans_high,zombies_won,zombies_share,zombies_low,zombies_high,neither_won,"
+        "decided_at_q1,decided_at_median,decided_at_q3,final_living_q1,"
+        "final_living_median,final_living_q3,r_index_q1,r_index_median,r_index_q3,attack_rate_q1,"
+        "attack_rate_median,attack_rate_q3,r0_mass_action_q1,r0_mass_action_median,"
+        "r0_mass_action_q3,attack_rate_all_q1,attack_rate_all_median,attack_rate_all_q3,"
+        "generation_interval_s_q1,"
+        "generation_interval_s_median,generation_interval_s_q3,serial_interval_s_q1,"
+        "serial_interval_s_median,serial_interval_s_q3,peak_time_s_q1,"
+        "peak_time_s_median,peak_time_s_q3,doubling_time_s_q1,"
+        "doubling_time_s_median,doubling_time_s_q3\n"
+        "0.1,35,20,1024,768,3,1,0.333333,0.061492,0.792340,2,0.666667,0.207660,0.938508,0,"
+        "40.000000,50.000000,70.000000,41.000000,42.000000,521.000000,"
+        "1.500000,2.000000,2.500000,0.625000,0.750000,0.875000,,,,,,,,,,,,,,,,,,\n"
+        "0.016666666666666666,35,20,1024,768,3,0,0.000000,0.000000,0.561497,0,0.000000,"
+        "0.000000,0.561497,3,12.000000,12.000000,12.000000,30.000000,60.000000,65.000000,"
+        "0.500000,0.500000,0.500000,0.250000,0.250000,0.250000,,,,,,,,,,,,,,,,,,\n")
         << "the time nobody was left is a decision too";
 }
 

@@ -90,10 +90,17 @@ TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
               "run,seed,dt,humans,zombies,width,height,winner,decided_at_s,end_reason,time_s,"
               "agents,living_humans_gender0,living_humans_gender1,living_zombies,"
               "dead_awaiting_rising,births,risings,human_deaths,zombie_deaths,largest_list,"
-              "r0,r0_active,r_by_generation,zombies_by_generation,active_by_generation,"
-              "generation_interval_s,generation_pairs,serial_interval_s,serial_pairs,infections,"
-              "humans_ever_alive,attack_rate,peak_incidence_time_s,peak_incidence_per_s,"
-              "doubling_time_s,doubling_fit_bins");
+              "r_index,r_index_active,r0_mass_action,r0_mass_action_low,r0_mass_action_high,"
+              "r0_mass_action_note,r_wallinga_lipsitch,r_wallinga_lipsitch_note,"
+              "r_by_generation,zombies_by_generation,open_by_generation,"
+              "generation_interval_s,generation_interval_sd_s,generation_interval_q1_s,"
+              "generation_interval_median_s,generation_interval_q3_s,generation_pairs,"
+              "generation_pairs_open,generation_pairs_undefined,serial_interval_s,"
+              "serial_interval_sd_s,serial_interval_q1_s,serial_interval_median_s,"
+              "serial_interval_q3_s,serial_pairs,serial_pairs_open,serial_pairs_undefined,"
+              "infections,starting_humans_infected,humans_ever_alive,attack_rate,attack_rate_all,"
+              "peak_time_s,peak_incidence_per_s,peak_tied_bins,peak_window_s,growth_rate_per_s,"
+              "doubling_time_s,growth_start_s,growth_end_s,growth_infections,growth_note");
     const std::vector<std::string> events = linesOf(readFile(dir / "exp/events.csv"));
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0],
@@ -119,7 +126,7 @@ TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
                             dir.path());
                 ASSERT_EQ(alone.exitStatus, 0) << alone.err;
                 const std::vector<std::string> fields = fieldsOf(runs[std::size_t(run) + 1]);
-                ASSERT_EQ(fields.size(), 37u) << runs[std::size_t(run) + 1];
+                ASSERT_EQ(fields.size(), fieldsOf(runs[0]).size()) << runs[std::size_t(run) + 1];
                 EXPECT_EQ(afterFields(runs[std::size_t(run) + 1], 21),
                           linesOf(readFile(dir / epi)).at(1));
                 const std::vector<std::string> logged = linesOf(readFile(dir / log));

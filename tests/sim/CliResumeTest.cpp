@@ -135,3 +135,48 @@ TEST(ResumedExperiment, StoppedOneIsNeitherStartedOverNorForgotten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder written by a version whose runs.csv named the index zombies' mean r0 (and had
+// the measures of that version) is refused by --resume and by merge, with one line naming
+// the table and the column that tells, and is left as it was.
+TEST(ResumedExperiment, AnEarlierVersionsFolderIsRefusedWithTheColumnThatTells) {
+    ScratchDir dir;
+    const Args quick{"--seed", "3", "--seconds", "20", "--humans", "10,20"};
+    for (const char* shard : {"0/2", "1/2"}) {
+        const std::string out = std::string("shard-") + shard[0];
+        ASSERT_EQ(runTool(quick + Args{"--shard", shard, "--out", out}, dir.path()).exitStatus, 0);
+    }
+    const std::string runs = readFile(dir / "shard-1/runs.csv");
+    const std::string::size_type measures = runs.find("r_index,");
+    ASSERT_NE(measures, std::string::npos) << runs;
+    // The header of the version before the measures were renamed, with its rows as they are.
+    const std::string earlier =
+        runs.substr(0, measures) +
+        "r0,r0_active,r_by_generation,zombies_by_generation,active_by_generation,"
+        "generation_interval_s,generation_pairs,serial_interval_s,serial_pairs,infections,"
+        "humans_ever_alive,attack_rate,peak_incidence_time_s,peak_incidence_per_s,"
+        "doubling_time_s,doubling_fit_bins" +
+        runs.substr(runs.find('\n'));
+    writeFile(dir / "shard-1/runs.csv", earlier);
+    const std::string says =
+        "shard-1/runs.csv was made by an earlier version of dreadmoor-sim: it has the column r0, "
+        "now r_index";
+    for (const Args& args : {quick + Args{"--shard", "1/2", "--out", "shard-1", "--resume"},
+                             Args{"merge", "merged", "shard-0", "shard-1"}}) {
+        const ToolRun run = runTool(args, dir.path());
+        EXPECT_EQ(run.exitStatus, 2) << run.err;
+        EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+        EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("run the experiment again in a new folder"), std::string::npos)
+            << run.err;
+    }
+    EXPECT_EQ(readFile(dir / "shard-1/runs.csv"), earlier);
+    EXPECT_FALSE(fileExists(dir / "merged"));
+    // Today's folders merge as before.
+    writeFile(dir / "shard-1/runs.csv", runs);
+    EXPECT_EQ(runTool(Args{"merge", "merged", "shard-0", "shard-1"}, dir.path()).exitStatus, 0);
+}
+
+}  // namespace

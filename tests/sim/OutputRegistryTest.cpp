@@ -14,6 +14,7 @@
 #include "platform/LineFile.h"
 #include "tools/sim/BatchReports.h"
 #include "tools/sim/CommandLine.h"
+#include "tools/sim/EventWriters.h"
 #include "tools/sim/OutputPaths.h"
 
 namespace {
@@ -178,6 +179,31 @@ TEST(OutputRegistry, EachRunWritesTheEntrysFileUnderItsSeed) {
         EXPECT_GT(infections.size(), std::string("step,time_s\n").size()) << "none to compare";
     }
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The contacts go beside the line list, -contacts before the extension; a dot in a folder's
+// name or a hidden file's leading dot is not an extension.
+TEST(OutputRegistry, TheContactsAreNamedBesideTheLineList) {
+    const struct {
+        const char* lineList;
+        const char* contacts;
+    } cases[] = {
+        {"cases.csv", "cases-contacts.csv"},
+        {"out/cases-{seed}.csv", "out/cases-{seed}-contacts.csv"},
+        {"a.b/cases", "a.b/cases-contacts"},
+        {".cases", ".cases-contacts"},
+        {"dir/.cases", "dir/.cases-contacts"},
+        {"cases.tar.csv", "cases.tar-contacts.csv"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(contactsOf(c.lineList), c.contacts) << c.lineList;
+    const OutputEntry* lineList = standardOutputs().find("linelist");
+    ASSERT_NE(lineList, nullptr);
+    EXPECT_EQ(filesOf(*lineList, "x.csv"), (std::vector<std::string>{"x.csv", "x-contacts.csv"}));
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <vector>
 
+#include "epidemic/Intervals.h"
+#include "epidemic/LineList.h"
+#include "epidemic/Reproduction.h"
 #include "epidemic/TransmissionTree.h"
+#include "output/csv/CasesCsv.h"
 #include "output/csv/EpidemicCsv.h"
 #include "output/csv/EventsCsv.h"
 #include "output/gnuplot/EpidemicPlot.h"
@@ -89,12 +93,49 @@ public:
         return true;
     }
     bool finish(const RunEnd& end) override {
-        return failed(drawEpidemicPlot(path_, tally_.measures(), EpidemicSettings().binSeconds,
-                                       living_, end.title, &insistedStopFlag()));
+        return failed(drawEpidemicPlot(path_, tally_.measures(),
+                                       reproductionOverTime(tally_, end.result.last.time), living_,
+                                       end.title, &insistedStopFlag()));
     }
 
 private:
     std::vector<LivingPoint> living_;
+};
+
+// Cori's R(t) and the tree's R_c(t) over sliding windows up to the run's end.
+class ReproductionCsv : public FromTally {
+public:
+    using FromTally::FromTally;
+
+    bool finish(const RunEnd& end) override {
+        const ReproductionOverTime r = reproductionOverTime(tally_, end.result.last.time);
+        if (!failed(writeWhole(path_, reproductionTable(r), context_.stop())))
+            return false;
+        if (!r.reason.empty())
+            context_.reporting().note(path_ + " has R_c(t) alone: " + r.reason);
+        return true;
+    }
+};
+
+class LineListCsv : public FromTally {
+public:
+    using FromTally::FromTally;
+
+    bool finish(const RunEnd&) override {
+        const std::vector<LineListCase> cases = lineListOf(tally_);
+        return failed(writeWhole(path_, lineListTable(cases), context_.stop())) &&
+               failed(writeWhole(contactsOf(path_), contactsTable(cases), context_.stop()));
+    }
+};
+
+class IntervalPairsCsv : public FromTally {
+public:
+    using FromTally::FromTally;
+
+    bool finish(const RunEnd&) override {
+        return failed(
+            writeWhole(path_, intervalPairsTable(intervalPairsOf(tally_)), context_.stop()));
+    }
 };
 
 class TransmissionTree : public FromTally {
@@ -130,6 +171,28 @@ std::unique_ptr<OutputWriter> openEpidemicPicture(const OutputOpening& opening) 
 
 std::unique_ptr<OutputWriter> openTransmissionTree(const OutputOpening& opening) {
     return std::make_unique<TransmissionTree>(opening);
+}
+
+std::unique_ptr<OutputWriter> openReproductionOverTime(const OutputOpening& opening) {
+    return std::make_unique<ReproductionCsv>(opening);
+}
+
+std::unique_ptr<OutputWriter> openLineList(const OutputOpening& opening) {
+    return std::make_unique<LineListCsv>(opening);
+}
+
+std::unique_ptr<OutputWriter> openIntervalPairs(const OutputOpening& opening) {
+    return std::make_unique<IntervalPairsCsv>(opening);
+}
+
+std::string contactsOf(const std::string& lineListPath) {
+    const std::string::size_type slash = lineListPath.rfind('/');
+    const std::string::size_type dot = lineListPath.rfind('.');
+    const std::string::size_type nameStart = slash == std::string::npos ? 0 : slash + 1;
+    // A name's leading dot (.hidden) starts the name, not an extension.
+    if (dot == std::string::npos || dot <= nameStart)
+        return lineListPath + "-contacts";
+    return lineListPath.substr(0, dot) + "-contacts" + lineListPath.substr(dot);
 }
 
 std::string treePictureOf(const std::string& dotPath) {

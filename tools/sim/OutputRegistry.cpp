@@ -68,17 +68,40 @@ std::vector<OutputEntry> standardEntries() {
 
     OutputEntry epi =
         entry("epi", "FILE", OutputTakes::events, openEpidemicMeasures,
-              "The run's epidemic measures (R0, R by generation, intervals, attack rate, peak, "
-              "doubling time) as a one-row CSV; {seed} as for --csv");
+              "The run's epidemic measures (R of the index zombies, R0 by mass action, R by "
+              "generation, intervals, attack rates, peak, growth) as a one-row CSV; {seed} as "
+              "for --csv");
     epi.fromStart = true;
 
     OutputEntry epiPlot =
         entry("epi-plot", "FILE", OutputTakes::events, openEpidemicPicture,
-              "The epidemic curve (infections, risings, zombie deaths per second with the living) "
-              "and R by generation, drawn by gnuplot, PNG or SVG by the extension");
+              "The epidemic curve (infections, risings, zombie deaths per second with the living), "
+              "R over time and R by generation, drawn by gnuplot, PNG or SVG by the extension");
     epiPlot.fromStart = true;
     epiPlot.drawnByGnuplot = true;
     epiPlot.nameProblem = pictureNameProblem;
+
+    OutputEntry rt =
+        entry("rt", "FILE", OutputTakes::events, openReproductionOverTime,
+              "R over time as a CSV: Cori's R(t) with its 95% credible interval and the tree's "
+              "R_c(t) with its open cases, in sliding 21-s windows; {seed} as for --csv");
+    rt.fromStart = true;
+
+    OutputEntry lineList =
+        entry("linelist", "FILE", OutputTakes::events, openLineList,
+              "The line list (a row per case) as a CSV, and its contacts (from, to) beside it "
+              "with -contacts before the extension; {seed} as for --csv");
+    lineList.fromStart = true;
+    lineList.files = [](const std::string& path) {
+        return std::vector<std::string>{path, contactsOf(path)};
+    };
+
+    OutputEntry intervals =
+        entry("intervals", "FILE", OutputTakes::events, openIntervalPairs,
+              "The transmission pairs as a CSV, each with its generation and serial interval and "
+              "whether its infector is closed (the pairs the distributions use); {seed} as for "
+              "--csv");
+    intervals.fromStart = true;
 
     OutputEntry tree =
         entry("tree", "FILE.dot", OutputTakes::events, openTransmissionTree,
@@ -89,7 +112,7 @@ std::vector<OutputEntry> standardEntries() {
     tree.files = [](const std::string& path) {
         return std::vector<std::string>{path, treePictureOf(path)};
     };
-    return {agents, csv, plot, state, events, epi, epiPlot, tree};
+    return {agents, csv, plot, state, events, epi, epiPlot, rt, lineList, intervals, tree};
 }
 
 }  // namespace

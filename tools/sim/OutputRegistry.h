@@ -77,5 +77,6 @@ private:
 // replaced; empty for standard output.
 std::string pathOf(const OutputRequest& request, std::uint32_t seed);
 
-// --agents-every, --csv, --plot, --save-state, --events, --epi, --epi-plot and --tree.
+// --agents-every, --csv, --plot, --save-state, --events, --epi, --epi-plot, --rt, --linelist,
+// --intervals and --tree.
 const OutputRegistry& standardOutputs();
