@@ -150,7 +150,7 @@ bool ExperimentTables::start(const std::string& record) {
         return false;
     // The design before any of its runs, so that a point's values are there to read while
     // it runs.
-    if (plan_.design() && !writeWhole("design.csv", designTable(plan_)))
+    if (plan_.design() && !writeWhole("design.csv", designTable(plan_, base_)))
         return false;
     for (Table table : allTables) {
         const int i = static_cast<int>(table);

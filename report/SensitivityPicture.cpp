@@ -38,11 +38,13 @@ std::string panelPlot(const std::vector<std::pair<bool, std::string>>& series) {
            "unset label 9\n";
 }
 
-// S1 a little left of the parameter's place, ST a little right, each with its interval.
-std::string drawSobol(const std::string& dir, const RunPlan& plan,
-                      const std::vector<SensitivityRow>& rows, const std::atomic<bool>* stop) {
-    const std::size_t k = plan.design()->config.vary.size();
+// S1 a little left of the parameter's place, ST a little right, each with its interval;
+// the seed's (with the seed a factor) and the dummy's beside the parameters', the shares of
+// chance and the floor read off the same axis.
+std::string drawSobol(const std::string& dir, const std::vector<SensitivityRow>& rows,
+                      const std::atomic<bool>* stop) {
     const std::vector<std::string>& outputs = sensitivityOutputs();
+    const std::size_t k = rows.size() / outputs.size();
     DataFile data(dir + "/plot");
     std::string body =
         "set multiplot layout 2,3 title ARG3\n"
@@ -85,11 +87,11 @@ std::string drawSobol(const std::string& dir, const RunPlan& plan,
                     {"Dreadmoor: Sobol indices, first order (S1) and total (ST)"}, stop);
 }
 
-// Each parameter a point at (mu*, sigma), named, with both intervals.
-std::string drawMorris(const std::string& dir, const RunPlan& plan,
-                       const std::vector<SensitivityRow>& rows, const std::atomic<bool>* stop) {
-    const std::size_t k = plan.design()->config.vary.size();
+// Each parameter a point at (mu*, sigma), named, with both intervals; the dummy's too.
+std::string drawMorris(const std::string& dir, const std::vector<SensitivityRow>& rows,
+                       const std::atomic<bool>* stop) {
     const std::vector<std::string>& outputs = sensitivityOutputs();
+    const std::size_t k = rows.size() / outputs.size();
     DataFile data(dir + "/plot");
     std::string body =
         "set multiplot layout 2,3 title ARG3\n"
@@ -178,9 +180,9 @@ std::string drawSensitivity(const std::string& dir, const RunPlan& plan,
                             const std::atomic<bool>* stop) {
     switch (plan.design()->config.kind) {
         case DesignKind::sobol:
-            return drawSobol(dir, plan, rows, stop);
+            return drawSobol(dir, rows, stop);
         case DesignKind::morris:
-            return drawMorris(dir, plan, rows, stop);
+            return drawMorris(dir, rows, stop);
         case DesignKind::lhs:
         case DesignKind::none:
             break;

@@ -14,18 +14,19 @@ DesignOptions::DesignOptions(CLI::App& app, Checks& checks) {
                   ->type_name("KIND");
     varyOption_ = app.add_option("--vary", vary_,
                                  "A parameter the design varies, uniformly over LOW to HIGH "
-                                 "(whole numbers for counts); repeatable, in Sobol's order")
+                                 "(whole numbers for counts); repeatable, in Sobol's order; "
+                                 "seed (no range) makes the seed a factor of a sobol design")
                       ->type_name("NAME=LOW:HIGH")
                       ->expected(1)
                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     samplesOption_ =
         app.add_option("--samples", samples_,
-                       "Sobol: base samples N, so N(k+2) points for k parameters; lhs: points")
+                       "Sobol: base samples N, so N(k+3) points for k parameters (N(k+4) with --vary seed); lhs: points")
             ->type_name("N")
             ->transform(checks.wholeNumber("--samples", 2, most, fromTwo));
     trajectoriesOption_ =
         app.add_option("--trajectories", trajectories_,
-                       "Morris: trajectories R, so R(k+1) points for k parameters")
+                       "Morris: trajectories R, so R(k+2) points for k parameters")
             ->type_name("N")
             ->transform(checks.wholeNumber("--trajectories", 2, most, fromTwo));
     levelsOption_ = app.add_option("--levels", levels_, "Morris: levels of each parameter, even")
@@ -72,14 +73,15 @@ std::string DesignOptions::read(const GridParameters& parameters, Options& optio
                    "run a growing design on one machine";
     }
     for (const std::string& text : vary_) {
-        DesignRange range;
-        problem = readVary(text, parameters, range);
+        problem = addVary(text, parameters, design);
         if (!problem.empty())
             return problem;
+        if (text == seedFactorName)
+            continue;
+        const DesignRange& range = design.vary.back();
         if (options.given.count(range.parameter->name) != 0)
             return "--vary " + range.parameter->name + ": " + optionOf(*range.parameter) +
                    " gives it a value too; a parameter is either set or varied";
-        design.vary.push_back(range);
     }
     problem = checkDesign(design);
     if (!problem.empty())
