@@ -1,5 +1,6 @@
 #include "plan/DesignConfig.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -72,6 +73,28 @@ std::string addVary(const std::string& text, const GridParameters& parameters,
     if (problem.empty())
         design.vary.push_back(range);
     return problem;
+}
+
+std::string readOutputs(const std::string& text, DesignConfig& design) {
+    std::vector<std::string> names;
+    std::string::size_type from = 0;
+    for (;;) {
+        const std::string::size_type comma = std::min(text.find(',', from), text.size());
+        const std::string name = text.substr(from, comma - from);
+        const bool plain = !name.empty() && name.find_first_not_of(
+                                                "abcdefghijklmnopqrstuvwxyz0123456789_.") ==
+                                                std::string::npos;
+        if (!plain)
+            return "--outputs must be NAME,… of runs.csv's columns; not " + quotedValue(text);
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            return "--outputs names " + name + " twice";
+        names.push_back(name);
+        if (comma == text.size())
+            break;
+        from = comma + 1;
+    }
+    design.outputs = names;
+    return "";
 }
 
 std::string readUntilCi(const std::string& text, DesignConfig& design) {
@@ -147,6 +170,8 @@ bool readDesignLine(const std::string& key, const std::string& value,
         problem = readDesignKind(value, design.kind);
     } else if (key == "vary") {
         problem = addVary(value, parameters, design);
+    } else if (key == "outputs") {
+        problem = readOutputs(value, design);
     } else if (key == "until-ci") {
         problem = readUntilCi(value, design);
     } else if (key == "samples" || key == "trajectories" || key == "levels") {
@@ -174,6 +199,12 @@ std::string designRecord(const DesignConfig& design) {
                   std::to_string(design.levels) + "\n";
     else
         record += "samples " + std::to_string(design.samples) + "\n";
+    if (!design.outputs.empty()) {
+        std::string names;
+        for (const std::string& name : design.outputs)
+            names += (names.empty() ? "" : ",") + name;
+        record += "outputs " + names + "\n";
+    }
     if (design.untilCi > 0.0)
         record += "until-ci " + design.untilCiText + "\n";
     return record;

@@ -25,6 +25,9 @@ struct DesignConfig {
     // --vary seed: the run's seed is one more input of a Sobol design, with its own column of
     // A and B (analysis/SaltelliRuns.h lays out whose seeds each point runs).
     bool seedFactor = false;
+    // --outputs: the outputs the indices are of, in the order given; empty for the six every
+    // design analyses (report/Sensitivity.h names them).
+    std::vector<std::string> outputs;
     long long samples = 0;          // Sobol: base samples; Latin hypercube: points
     long long trajectories = 0;     // Morris
     long long levels = 4;           // Morris: the grid's levels per parameter, even
@@ -49,6 +52,9 @@ std::string readVary(const std::string& text, const GridParameters& parameters, 
 // Reads one --vary into the design: "seed" makes the seed a factor, anything else a range.
 std::string addVary(const std::string& text, const GridParameters& parameters,
                     DesignConfig& design);
+// Reads --outputs NAME,…: names of letters, digits, '_' and '.', each once; what they may
+// name is the report's to check. The refusal, or an empty string.
+std::string readOutputs(const std::string& text, DesignConfig& design);
 // Reads --until-ci W, a width above 0: the refusal, or an empty string.
 std::string readUntilCi(const std::string& text, DesignConfig& design);
 // The design twice as large, whose points begin with all of this one's: Sobol's samples and

@@ -260,11 +260,30 @@ void latinRows(const RunPlan& plan, const std::vector<std::vector<double>>& runs
 
 }  // namespace
 
-const std::vector<std::string>& sensitivityOutputs() {
+const std::vector<std::string>& standardOutputs() {
     static const std::vector<std::string> names = {"zombies_won",    "decided_at",
                                                    "living_humans",  "living_zombies",
                                                    "largest_list",   "undecided"};
     return names;
+}
+
+const std::vector<std::string>& sensitivityOutputs(const RunPlan& plan) {
+    const std::vector<std::string>& chosen = plan.design()->config.outputs;
+    return chosen.empty() ? standardOutputs() : chosen;
+}
+
+std::string checkOutput(const std::string& name) {
+    if (name == "decided_at_s")
+        return "--outputs decided_at_s: an undecided run has none, and the decided ones alone "
+               "are the quick ones; decided_at is min(decided_at_s, --seconds), every run's";
+    const std::vector<std::string>& standard = standardOutputs();
+    const std::vector<std::string> columns = numericRunsColumns();
+    if (std::find(standard.begin(), standard.end(), name) == standard.end() &&
+        std::find(columns.begin(), columns.end(), name) == columns.end())
+        return "--outputs " + name +
+               ": not an output (zombies_won, undecided, decided_at, living_humans, "
+               "living_zombies, largest_list) nor a numeric column of runs.csv";
+    return "";
 }
 
 std::vector<std::vector<std::vector<double>>> runOutputs(const RunPlan& plan,
@@ -272,22 +291,35 @@ std::vector<std::vector<std::vector<double>>> runOutputs(const RunPlan& plan,
                                                           const std::vector<RunOutcome>& outcomes) {
     const auto points = static_cast<std::size_t>(plan.settings());
     const auto replicates = static_cast<std::size_t>(plan.repetitions());
+    const std::vector<std::string>& names = sensitivityOutputs(plan);
     std::vector<std::vector<std::vector<double>>> values(
-        sensitivityOutputs().size(),
+        names.size(),
         std::vector<std::vector<double>>(points, std::vector<double>(replicates, none)));
     for (const RunOutcome& run : outcomes) {
         const auto p = static_cast<std::size_t>(plan.settingOf(run.run));
         const auto r = static_cast<std::size_t>(run.run % plan.repetitions());
         const bool decided = run.winner != Winner::undecided;
-        // Restricted to the run's length, so that every run has it (an undecided run to its
-        // end): dropping the undecided would keep only the runs quick to decide.
-        const double seconds = plan.configOf(run.run, base).seconds;
-        values[0][p][r] = run.winner == Winner::zombies ? 1.0 : 0.0;
-        values[1][p][r] = decided ? std::min(run.decidedAt, seconds) : seconds;
-        values[2][p][r] = static_cast<double>(run.livingHumans);
-        values[3][p][r] = static_cast<double>(run.livingZombies);
-        values[4][p][r] = static_cast<double>(run.largestList);
-        values[5][p][r] = decided ? 0.0 : 1.0;
+        for (std::size_t o = 0; o < names.size(); ++o) {
+            const std::string& name = names[o];
+            double value = o < run.chosen.size() ? run.chosen[o] : none;
+            if (name == "zombies_won") {
+                value = run.winner == Winner::zombies ? 1.0 : 0.0;
+            } else if (name == "undecided") {
+                value = decided ? 0.0 : 1.0;
+            } else if (name == "decided_at") {
+                // Restricted to the run's length, so that every run has it (an undecided run
+                // to its end): dropping the undecided would keep only the runs quick to decide.
+                const double seconds = plan.configOf(run.run, base).seconds;
+                value = decided ? std::min(run.decidedAt, seconds) : seconds;
+            } else if (name == "living_humans") {
+                value = static_cast<double>(run.livingHumans);
+            } else if (name == "living_zombies") {
+                value = static_cast<double>(run.livingZombies);
+            } else if (name == "largest_list") {
+                value = static_cast<double>(run.largestList);
+            }
+            values[o][p][r] = value;
+        }
     }
     return values;
 }
@@ -307,7 +339,7 @@ std::vector<SensitivityRow> sensitivityOf(const RunPlan& plan, const RunConfig& 
         runOutputs(plan, base, outcomes);
     std::vector<SensitivityRow> rows;
     for (std::size_t o = 0; o < values.size(); ++o) {
-        const std::string& output = sensitivityOutputs()[o];
+        const std::string& output = sensitivityOutputs(plan)[o];
         switch (plan.design()->config.kind) {
             case DesignKind::sobol:
                 sobolRows(plan, values[o], output, bootstrap, rows);

@@ -32,8 +32,17 @@
 // sample with any such point is left out whole, as is a Morris effect either of whose points
 // has none, or a hypercube's point; the rows count them.
 
-// The outputs, as sensitivity.csv names them.
-const std::vector<std::string>& sensitivityOutputs();
+// The outputs every design analyses unless --outputs names others, as sensitivity.csv names
+// them.
+const std::vector<std::string>& standardOutputs();
+// The outputs of the plan's design: --outputs, else the standard ones. A name of --outputs
+// that is not a standard output is the column of runs.csv, the run's value as it is there
+// (a run with the field empty has none).
+const std::vector<std::string>& sensitivityOutputs(const RunPlan& plan);
+// The refusal of an --outputs name, or an empty string: a standard output or a numeric
+// column of runs.csv (experiment/RunOutcome.h lists them), and not decided_at_s, which an
+// undecided run leaves empty.
+std::string checkOutput(const std::string& name);
 
 struct SensitivityRow {
     std::string output;
@@ -46,7 +55,8 @@ struct SensitivityRow {
     bool firm() const { return doubts.empty(); }
 };
 
-// Every run's outputs: [output][point][replicate], NaN where the run is not among outcomes.
+// Every run's outputs: [output][point][replicate], NaN where the run is not among outcomes
+// or has no value.
 std::vector<std::vector<std::vector<double>>> runOutputs(const RunPlan& plan,
                                                           const RunConfig& base,
                                                           const std::vector<RunOutcome>& outcomes);

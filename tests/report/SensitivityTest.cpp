@@ -317,7 +317,7 @@ TEST(SensitivityRows, EveryRunGivesEveryOutput) {
         outcome.winner = c.winner;
         outcome.decidedAt = c.decidedAt;
         const auto values = runOutputs(plan, experiment.base, {outcome});
-        const std::vector<std::string>& names = sensitivityOutputs();
+        const std::vector<std::string>& names = sensitivityOutputs(plan);
         const auto of = [&](const std::string& name) {
             return values[static_cast<std::size_t>(
                 std::find(names.begin(), names.end(), name) - names.begin())][2][0];
@@ -327,6 +327,49 @@ TEST(SensitivityRows, EveryRunGivesEveryOutput) {
         EXPECT_EQ(of("undecided"), c.undecided);
         EXPECT_TRUE(std::isnan(values[0][1][0])) << "a point without its run has no value";
     }
+}
+
+// --outputs names the outputs in its order: a standard one is computed as every design
+// computes it, any other is the run's column of runs.csv as it was read.
+TEST(SensitivityRows, OutputsOfTheUsersChoosing) {
+    ExperimentConfig experiment = designOf(DesignKind::lhs, three, 4, 1);
+    DesignConfig design = experiment.design();
+    ASSERT_EQ(readOutputs("attack_rate,undecided,r0", design), "");
+    experiment.setDesign(design);
+    const RunPlan plan = runPlanOf(experiment);
+    EXPECT_EQ(sensitivityOutputs(plan), (std::vector<std::string>{"attack_rate", "undecided", "r0"}));
+    RunOutcome outcome;
+    outcome.run = 1;
+    outcome.winner = Winner::humans;
+    outcome.chosen = {0.25, 0.0, std::nan("")};
+    const auto values = runOutputs(plan, experiment.base, {outcome});
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0][1][0], 0.25);
+    EXPECT_EQ(values[1][1][0], 0.0) << "a humans' win is decided";
+    EXPECT_TRUE(std::isnan(values[2][1][0])) << "an empty field is no value";
+}
+
+struct OutputCase {
+    std::string name;
+    std::string says;  // empty: taken
+};
+
+TEST(SensitivityRows, OutputsAreOutputsOrNumericColumnsOfRuns) {
+    for (const OutputCase& c :
+         {OutputCase{"zombies_won", ""}, OutputCase{"decided_at", ""}, OutputCase{"attack_rate", ""},
+          OutputCase{"peak_incidence_time_s", ""}, OutputCase{"human_deaths", ""},
+          OutputCase{"decided_at_s", "an undecided run has none"},
+          OutputCase{"winner", "not an output"}, OutputCase{"r_by_generation", "not an output"},
+          OutputCase{"seed", "not an output"}, OutputCase{"nosuch", "not an output"}}) {
+        const std::string problem = checkOutput(c.name);
+        if (c.says.empty())
+            EXPECT_EQ(problem, "") << c.name;
+        else
+            EXPECT_NE(problem.find(c.says), std::string::npos) << c.name << ": " << problem;
+    }
+    DesignConfig design;
+    for (const char* bad : {"", "a,,b", "a,b,a", "Zombies", "a;b"})
+        EXPECT_NE(readOutputs(bad, design), "") << bad;
 }
 
 // --until-ci narrows the varied parameters' intervals: the seed's and the dummy's do not

@@ -237,6 +237,20 @@ TEST(GrowingDesign, EndsAsTheDesignOfItsFinalSizeRunAtOnce) {
     }
 }
 
+// --outputs chooses the outputs, in its order; a resumed folder keeps them.
+TEST(DesignOutputs, AreTheOnesChosen) {
+    ScratchDir dir;
+    const Args chosen = sobol + Args{"--outputs", "attack_rate,undecided", "--out", "out", "--quiet"};
+    ASSERT_EQ(runTool(chosen, dir.path()).exitStatus, 0);
+    const std::vector<std::string> rows = linesOf(readFile(dir / "out/sensitivity.csv"));
+    ASSERT_EQ(rows.size(), 1u + 2u * 4u);
+    for (std::size_t row = 1; row < rows.size(); ++row)
+        EXPECT_EQ(fieldsOf(rows[row])[0], row <= 4 ? "attack_rate" : "undecided");
+    const ToolRun again = runTool(Args{"--out", "out", "--resume", "--quiet"}, dir.path());
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_EQ(linesOf(readFile(dir / "out/sensitivity.csv")), rows);
+}
+
 struct Refusal {
     Args args;
     std::string says;
@@ -305,6 +319,15 @@ TEST(DesignOptions, AreRefusedWithOneLine) {
                                   "--vary", "seed"} +
                          strength + out,
                      "--vary seed is given twice"},
+             Refusal{quick + Args{"--design", "sobol", "--samples", "4", "--outputs",
+                                  "decided_at_s"} +
+                         strength + out,
+                     "--outputs decided_at_s: an undecided run has none"},
+             Refusal{quick + Args{"--design", "sobol", "--samples", "4", "--outputs", "winner"} +
+                         strength + out,
+                     "--outputs winner: not an output"},
+             Refusal{quick + Args{"--outputs", "zombies_won"} + out,
+                     "--outputs belongs to a design"},
              Refusal{quick + Args{"--design", "sobol", "--samples", "1000", "--max-runs", "100"} +
                          strength + out,
                      "more runs than --max-runs 100 allows"},

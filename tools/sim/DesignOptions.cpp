@@ -4,6 +4,7 @@
 
 #include "plan/DesignConfig.h"
 #include "plan/ExperimentConfig.h"
+#include "report/Sensitivity.h"
 
 DesignOptions::DesignOptions(CLI::App& app, Checks& checks) {
     const long long most = maxExperimentRuns;
@@ -33,6 +34,12 @@ DesignOptions::DesignOptions(CLI::App& app, Checks& checks) {
                         ->type_name("P")
                         ->default_str("4")
                         ->transform(checks.wholeNumber("--levels", 2, 1000, "from 2 to 1000"));
+    outputsOption_ =
+        app.add_option("--outputs", outputs_,
+                       "The outputs the indices are of: zombies_won, undecided, decided_at, "
+                       "living_humans, living_zombies, largest_list or any numeric column of "
+                       "runs.csv, comma-separated (default the six named)")
+            ->type_name("NAME,...");
     untilCiOption_ = app.add_option("--until-ci", untilCi_,
                                     "Double a sobol or morris design until every index's 95% "
                                     "interval is narrower than W (up to --max-runs)")
@@ -43,7 +50,8 @@ std::string DesignOptions::read(const GridParameters& parameters, Options& optio
     ExperimentConfig& experiment = options.experiment;
     if (design_->count() == 0) {
         for (const CLI::Option* option :
-             {varyOption_, samplesOption_, trajectoriesOption_, levelsOption_, untilCiOption_}) {
+             {varyOption_, samplesOption_, trajectoriesOption_, levelsOption_, outputsOption_,
+              untilCiOption_}) {
             if (option->count() != 0)
                 return option->get_name() + " belongs to a design: give --design too";
         }
@@ -71,6 +79,15 @@ std::string DesignOptions::read(const GridParameters& parameters, Options& optio
         if (!experiment.shard.whole())
             return "--until-ci decides after each round whether to go on, which shards cannot: "
                    "run a growing design on one machine";
+    }
+    if (outputsOption_->count() != 0) {
+        problem = readOutputs(outputs_, design);
+        for (const std::string& name : design.outputs) {
+            if (problem.empty())
+                problem = checkOutput(name);
+        }
+        if (!problem.empty())
+            return problem;
     }
     for (const std::string& text : vary_) {
         problem = addVary(text, parameters, design);
