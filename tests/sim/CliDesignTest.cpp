@@ -146,24 +146,28 @@ TEST(DesignPoint, RunsAsTheSingleRunOfItsValues) {
 }
 
 // A design sharded over machines merges to the folder one machine writes, design and
-// indices included.
+// indices included, with common seeds and with the seed a factor.
 TEST(DesignShards, MergeToTheOneMachineFolder) {
-    ScratchDir dir;
-    ASSERT_EQ(runTool(sobol + Args{"--out", "whole", "--quiet"}, dir.path()).exitStatus, 0);
-    Args shards;
-    for (int k = 0; k < 3; ++k) {
-        const std::string shard = "shard-" + std::to_string(k);
-        const ToolRun run =
-            runTool(sobol + Args{"--shard", std::to_string(k) + "/3", "--out", shard, "--quiet"},
-                    dir.path());
-        ASSERT_EQ(run.exitStatus, 0) << run.err;
-        EXPECT_TRUE(fileExists(dir / (shard + "/design.csv")));
-        EXPECT_FALSE(fileExists(dir / (shard + "/sensitivity.csv"))) << "the merge's";
-        shards.push_back(shard);
+    for (const Args& design : {sobol, sobol + Args{"--vary", "seed"}}) {
+        SCOPED_TRACE(design.back());
+        ScratchDir dir;
+        ASSERT_EQ(runTool(design + Args{"--out", "whole", "--quiet"}, dir.path()).exitStatus, 0);
+        Args shards;
+        for (int k = 0; k < 3; ++k) {
+            const std::string shard = "shard-" + std::to_string(k);
+            const ToolRun run = runTool(
+                design + Args{"--shard", std::to_string(k) + "/3", "--out", shard, "--quiet"},
+                dir.path());
+            ASSERT_EQ(run.exitStatus, 0) << run.err;
+            EXPECT_TRUE(fileExists(dir / (shard + "/design.csv")));
+            EXPECT_FALSE(fileExists(dir / (shard + "/sensitivity.csv"))) << "the merge's";
+            shards.push_back(shard);
+        }
+        const ToolRun merge = runTool(Args{"merge", "merged"} + shards, dir.path());
+        ASSERT_EQ(merge.exitStatus, 0) << merge.err;
+        const std::size_t runs = 2 * 3 * (design.back() == "seed" ? 6 : 5);
+        expectSameExperiment(dir / "merged", dir / "whole", runs);
     }
-    const ToolRun merge = runTool(Args{"merge", "merged"} + shards, dir.path());
-    ASSERT_EQ(merge.exitStatus, 0) << merge.err;
-    expectSameExperiment(dir / "merged", dir / "whole", 30);
 }
 
 // Killed with its workers, a design goes on with --resume to the files of one never
