@@ -19,7 +19,7 @@ from dreadmoor._core import Run, parameters, _experiment, _DEFAULT_MAX_RUNS
 
 __all__ = ["Run", "parameters", "read_experiment", "experiment"]
 
-_TABLES = ("runs", "series", "timings", "events", "summary")
+_TABLES = ("runs", "series", "timings", "events", "summary", "design", "sensitivity")
 
 # The longest line a row of any table may have, as dreadmoor-sim reads them back.
 _LONGEST_LINE = 64 * 1024
@@ -27,7 +27,8 @@ _LONGEST_LINE = 64 * 1024
 
 def read_experiment(folder):
     """The tables of an experiment's folder as pandas DataFrames, keyed runs, series, timings,
-    events and summary. A table the folder lacks (a shard has no summary) is None; a table a kill
+    events, summary, and a sampling design's design and sensitivity (the points and the
+    indices). A table the folder lacks (a shard has no summary, a grid no design) is None; a table a kill
     left as NAME.partial is read from that, whole rows only. Each file must be a regular file of
     its own: a symbolic link, a FIFO, a device or a folder under its name raises ValueError."""
     import pandas

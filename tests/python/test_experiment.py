@@ -30,10 +30,25 @@ def test_an_experiment_is_the_folder_dreadmoor_sim_writes(tmp_path, sim):
 def test_read_experiment_reads_dreadmoor_sims_folder(tmp_path, sim):
     sim("--seed", 1, "--runs", 2, "--seconds", 10, "--dt", "0.05,0.1", "--out", tmp_path)
     tables = dreadmoor.read_experiment(tmp_path)
-    assert set(tables) == {"runs", "series", "timings", "events", "summary"}
-    for name, frame in tables.items():
-        pandas.testing.assert_frame_equal(frame, pandas.read_csv(tmp_path / f"{name}.csv"))
+    assert set(tables) == {"runs", "series", "timings", "events", "summary", "design",
+                           "sensitivity"}
+    assert tables["design"] is None and tables["sensitivity"] is None, "a grid has no design"
+    for name in ("runs", "series", "timings", "events", "summary"):
+        pandas.testing.assert_frame_equal(tables[name],
+                                          pandas.read_csv(tmp_path / f"{name}.csv"))
     assert tables["runs"]["dt"].tolist() == [0.05, 0.05, 0.1, 0.1]
+
+
+def test_read_experiment_reads_a_designs_points_and_indices(tmp_path, sim):
+    sim("--seed", 1, "--seconds", 10, "--humans", 10, "--design", "sobol", "--vary",
+        "human.strength=5:30", "--vary", "seed", "--samples", 4, "--out", tmp_path)
+    tables = dreadmoor.read_experiment(tmp_path)
+    for name in ("design", "sensitivity"):
+        pandas.testing.assert_frame_equal(tables[name],
+                                          pandas.read_csv(tmp_path / f"{name}.csv"))
+    assert tables["design"]["block"].tolist()[:5] == ["A", "B", "AB1", "ABseed", "dummy"]
+    first = tables["sensitivity"][tables["sensitivity"]["output"] == "zombies_won"]
+    assert first["parameter"].tolist() == ["human.strength", "seed", "dummy"]
 
 
 def test_model_parameters_vary_as_axes(tmp_path):
