@@ -137,9 +137,9 @@ std::string checkDesign(const DesignConfig& design) {
         return "";
     if (design.vary.empty())
         return "--design needs --vary NAME=LOW:HIGH, a parameter to vary";
-    if (design.seedFactor && design.kind != DesignKind::sobol)
-        return std::string("--vary seed makes the seed a factor of a sobol design; --design ") +
-               designName(design.kind) + " runs every point with the seeds of --runs";
+    if (design.seedFactor && design.kind == DesignKind::morris)
+        return "--vary seed makes the seed a factor of a sobol or lhs design; a morris step "
+               "compares two points on the same seeds";
     for (std::size_t i = 0; i < design.vary.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (design.vary[i].parameter == design.vary[j].parameter)

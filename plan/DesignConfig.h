@@ -22,8 +22,9 @@ struct DesignRange {
 struct DesignConfig {
     DesignKind kind = DesignKind::none;
     std::vector<DesignRange> vary;  // in the order given: Sobol's ABi is the i-th
-    // --vary seed: the run's seed is one more input of a Sobol design, with its own column of
-    // A and B (analysis/SaltelliRuns.h lays out whose seeds each point runs).
+    // --vary seed: the run's seed is one more input: of a Sobol design, with its own column
+    // of A and B (analysis/SaltelliRuns.h lays out whose seeds each point runs); of a Latin
+    // hypercube, each point with seeds of its own.
     bool seedFactor = false;
     // --outputs: the outputs the indices are of, in the order given; empty for the six every
     // design analyses (report/Sensitivity.h names them).

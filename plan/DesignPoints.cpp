@@ -39,7 +39,9 @@ std::vector<DesignPoint> sobolPoints(const DesignConfig& design, std::uint32_t s
     return points;
 }
 
-std::vector<DesignPoint> latinPoints(const DesignConfig& design, SeededStream& stream) {
+// With the seed a factor each point runs seeds of its own, after the common ones.
+std::vector<DesignPoint> latinPoints(const DesignConfig& design, SeededStream& stream,
+                                     long long runs) {
     const auto count = static_cast<std::size_t>(design.samples);
     const std::vector<std::vector<double>> columns =
         latinHypercube(count, design.vary.size() + 1, stream);
@@ -48,7 +50,9 @@ std::vector<DesignPoint> latinPoints(const DesignConfig& design, SeededStream& s
         std::vector<double> unit;
         for (const std::vector<double>& column : columns)
             unit.push_back(column[j]);
-        points.push_back({"lhs", static_cast<long long>(j), std::move(unit), 0});
+        const std::uint64_t offset =
+            design.seedFactor ? static_cast<std::uint64_t>(runs) * (j + 1) : 0;
+        points.push_back({"lhs", static_cast<long long>(j), std::move(unit), offset});
     }
     return points;
 }
@@ -83,7 +87,7 @@ std::vector<DesignPoint> designPoints(const DesignConfig& design, std::uint32_t 
         case DesignKind::sobol:
             return sobolPoints(design, seed, runs);
         case DesignKind::lhs:
-            return latinPoints(design, stream);
+            return latinPoints(design, stream, runs);
         case DesignKind::morris:
             return morrisPoints(design, stream, runs);
         case DesignKind::none:

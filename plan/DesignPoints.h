@@ -28,7 +28,8 @@ struct DesignPoint {
 // AB1 … ABk, ABseed when the seed is a factor, and the dummy, one after another, their
 // seeds as analysis/SaltelliRuns.h lays them out: A and B the two halves of point j of the
 // Sobol sequence Owen-scrambled by seed. The Latin hypercube and Morris's trajectories draw
-// their random parts from seed.
+// their random parts from seed; with the seed a factor, the hypercube's point j runs the
+// seeds from S + R(j + 1).
 std::vector<DesignPoint> designPoints(const DesignConfig& design, std::uint32_t seed,
                                       long long runs);
 

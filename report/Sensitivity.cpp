@@ -21,8 +21,10 @@ const Estimate noEstimate{none, none, none};
 // The floor of an index of the seed itself: the dummy shares the seed's noise.
 const Estimate zeroFloor{0.0, 0.0, 0.0};
 
+// The seed's own indices (a Sobol design's with the seed a factor), or the noise share.
 bool hasSeedRow(const RunPlan& plan) {
-    return plan.design()->config.seedFactor || plan.repetitions() > 1;
+    const DesignConfig& config = plan.design()->config;
+    return (config.kind == DesignKind::sobol && config.seedFactor) || plan.repetitions() > 1;
 }
 
 // The rows of one output: the parameters', the seed's when there is one, the dummy's, each
@@ -55,12 +57,14 @@ private:
     std::vector<SensitivityRow> rows_;
 };
 
-// The noise share of the points' runs (every point runs the common seeds).
-Estimate commonNoiseShare(const RunPlan& plan, const std::vector<std::vector<double>>& runs,
+// The noise share of the points' runs: the points of the common seeds, or with the seed a
+// factor every point, each with its own.
+Estimate pointsNoiseShare(const RunPlan& plan, const std::vector<std::vector<double>>& runs,
                           const BootstrapSettings& settings) {
+    const bool common = !plan.design()->config.seedFactor;
     std::vector<std::vector<double>> whole;
     for (std::size_t p = 0; p < runs.size(); ++p) {
-        if (plan.design()->points[p].seedOffset != 0)
+        if (common && plan.design()->points[p].seedOffset != 0)
             continue;
         bool all = true;
         for (double run : runs[p])
@@ -68,7 +72,7 @@ Estimate commonNoiseShare(const RunPlan& plan, const std::vector<std::vector<dou
         if (all)
             whole.push_back(runs[p]);
     }
-    return noiseShare(whole, true, settings);
+    return noiseShare(whole, common, settings);
 }
 
 // A point's mean over its runs that give a value; NaN when none does.
@@ -210,7 +214,7 @@ void morrisRows(const RunPlan& plan, const std::vector<std::vector<double>>& run
             indexDoubts(indices[i].muStar, indices[k].muStar, {row.used, plan.repetitions()});
     }
     if (plan.repetitions() > 1) {
-        const Estimate share = commonNoiseShare(plan, runs, settings);
+        const Estimate share = pointsNoiseShare(plan, runs, settings);
         out.seed().used = static_cast<long long>(trajectories);
         out.set(out.seed(), "noise_share", share);
         out.seed().doubts = indexDoubts(share, zeroFloor, {out.seed().used, plan.repetitions()});
@@ -241,19 +245,20 @@ void latinRows(const RunPlan& plan, const std::vector<std::vector<double>>& runs
     }
     const CorrelationTable table = correlationTable(x, y, settings);
     const auto used = static_cast<long long>(y.size());
+    // With the seed a factor every point's seeds are its own draws.
+    const Support support{used, design.config.seedFactor ? used : plan.repetitions()};
     OutputRows out(plan, output, used, left);
     for (std::size_t i = 0; i <= k; ++i) {
         SensitivityRow& row = i < k ? out.parameter(i) : out.dummy();
         out.set(row, "r", table.pearson[i]);
         out.set(row, "rho", table.spearman[i]);
         out.set(row, "prcc", table.partialRank[i]);
-        row.doubts = coefficientDoubts(table.partialRank[i], table.partialRank[k],
-                                       {used, plan.repetitions()});
+        row.doubts = coefficientDoubts(table.partialRank[i], table.partialRank[k], support);
     }
     if (plan.repetitions() > 1) {
-        const Estimate share = commonNoiseShare(plan, runs, settings);
+        const Estimate share = pointsNoiseShare(plan, runs, settings);
         out.set(out.seed(), "noise_share", share);
-        out.seed().doubts = indexDoubts(share, zeroFloor, {used, plan.repetitions()});
+        out.seed().doubts = indexDoubts(share, zeroFloor, support);
     }
     out.addTo(rows);
 }
@@ -307,10 +312,10 @@ std::vector<std::vector<std::vector<double>>> runOutputs(const RunPlan& plan,
             } else if (name == "undecided") {
                 value = decided ? 0.0 : 1.0;
             } else if (name == "decided_at") {
-                // Restricted to the run's length, so that every run has it (an undecided run
-                // to its end): dropping the undecided would keep only the runs quick to decide.
-                const double seconds = plan.configOf(run.run, base).seconds;
-                value = decided ? std::min(run.decidedAt, seconds) : seconds;
+                // Restricted to the run's length (no design varies it), so that every run has
+                // it, an undecided run to its end: dropping the undecided would keep only the
+                // runs quick to decide.
+                value = decided ? std::min(run.decidedAt, base.seconds) : base.seconds;
             } else if (name == "living_humans") {
                 value = static_cast<double>(run.livingHumans);
             } else if (name == "living_zombies") {

@@ -118,6 +118,15 @@ TEST(LatinDesign, TakesEveryStratumOnce) {
         EXPECT_EQ(strata.size(), 50u) << "parameter " << i;
     }
     EXPECT_NE(designPoints(design, 10, 1)[0].unit, points[0].unit) << "the seed draws the strata";
+    for (const DesignPoint& point : points)
+        EXPECT_EQ(point.seedOffset, 0u) << "the common seeds";
+    // With the seed a factor every point runs seeds of its own, none of them the common ones.
+    design.seedFactor = true;
+    const std::vector<DesignPoint> own = designPoints(design, 9, 3);
+    for (std::size_t j = 0; j < own.size(); ++j) {
+        EXPECT_EQ(own[j].unit, points[j].unit) << "the same points";
+        EXPECT_EQ(own[j].seedOffset, 3u * (j + 1));
+    }
 }
 
 // A trajectory moves one parameter per step, by Morris's delta p/(2(p-1)), every parameter

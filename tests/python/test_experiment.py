@@ -69,8 +69,8 @@ def test_a_design_is_the_folder_dreadmoor_sim_writes(tmp_path, sim):
 @pytest.mark.parametrize("kwargs, says", [
     ({"samples": 4}, "samples belongs to a design: give design too"),
     ({"design": "sobol", "vary": {"human.strength": (5, 30)}}, "--design sobol needs --samples"),
-    ({"design": "lhs", "vary": {"human.strength": (5, 30), "seed": None}, "samples": 4},
-     "--vary seed makes the seed a factor of a sobol design"),
+    ({"design": "morris", "vary": {"human.strength": (5, 30), "seed": None}, "trajectories": 4},
+     "--vary seed makes the seed a factor of a sobol or lhs design"),
     ({"design": "sobol", "vary": {"human.strength": (5, 30)}, "samples": 4,
       "outputs": ["decided_at_s"]}, "an undecided run has none"),
     ({"design": "sobol", "vary": {"human.strength": (5, 30)}, "samples": 4, "humans": [5, 6]},

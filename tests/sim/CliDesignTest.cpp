@@ -108,7 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                             "zombies=3:8", "--samples", "6"},
                6, "lhs lhs",
                "r,r_low,r_high,rho,rho_low,rho_high,prcc,prcc_low,prcc_high,noise_share,"
-               "noise_share_low,noise_share_high,points,without_value,firm,doubts"}),
+               "noise_share_low,noise_share_high,points,without_value,firm,doubts"},
+        Design{"LatinHypercubeSeedFactor",
+               quick + Args{"--design", "lhs", "--vary", "human.strength=5:30", "--vary",
+                            "zombies=3:8", "--vary", "seed", "--samples", "6"},
+               6, "lhs lhs",
+               "r,r_low,r_high,rho,rho_low,rho_high,prcc,prcc_low,prcc_high,noise_share,"
+               "noise_share_low,noise_share_high,points,without_value,firm,doubts",
+               true}),
     [](const ::testing::TestParamInfo<Design>& info) { return info.param.label; });
 
 // A point's rows in series.csv are those of the single run with --set of the point's values
@@ -313,9 +320,9 @@ TEST(DesignOptions, AreRefusedWithOneLine) {
                               "0/2"} +
                          strength + out,
                      "which shards cannot"},
-             Refusal{quick + Args{"--design", "lhs", "--samples", "4", "--vary", "seed"} + strength +
-                         out,
-                     "--vary seed makes the seed a factor of a sobol design"},
+             Refusal{quick + Args{"--design", "morris", "--trajectories", "4", "--vary", "seed"} +
+                         strength + out,
+                     "--vary seed makes the seed a factor of a sobol or lhs design"},
              Refusal{quick + Args{"--design", "sobol", "--samples", "4", "--vary", "seed=1:9"} +
                          strength + out,
                      "--vary seed takes no range"},

@@ -16,7 +16,7 @@ DesignOptions::DesignOptions(CLI::App& app, Checks& checks) {
     varyOption_ = app.add_option("--vary", vary_,
                                  "A parameter the design varies, uniformly over LOW to HIGH "
                                  "(whole numbers for counts); repeatable, in Sobol's order; "
-                                 "seed (no range) makes the seed a factor of a sobol design")
+                                 "seed (no range) makes the seed a factor of a sobol or lhs design")
                       ->type_name("NAME=LOW:HIGH")
                       ->expected(1)
                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
