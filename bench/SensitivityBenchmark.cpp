@@ -16,7 +16,7 @@
 namespace {
 
 // Two parameters, eight base samples: 32 points of a minute each.
-const std::string runArgs = " --seed 1 --seconds 60 --humans 20 --zombies 10 --quiet";
+const std::string runArgs = " --seconds 60 --humans 20 --zombies 10 --quiet";
 const std::string designArgs =
     " --design sobol --vary human.strength=5:30 --vary reach=10:30 --samples 8";
 
@@ -47,14 +47,14 @@ ExperimentConfig sobolExperiment(long long samples, const std::vector<std::strin
 void designCommand(benchmark::State& state) {
     const std::string dir = scratch();
     for (auto _ : state)
-        shell(state, std::string(DREADMOOR_SIM) + runArgs + designArgs + " --out " + dir +
+        shell(state, std::string(DREADMOOR_SIM) + runArgs + designArgs + " --seed 1 --out " + dir +
                          "/design-$$ > /dev/null 2>&1");
     state.counters["runs_per_s"] = benchmark::Counter(
-        32.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        40.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     shell(state, "rm -rf " + dir);
 }
 
-// The same 32 runs, each its own command with --set of its point's values.
+// The same 40 runs, each its own command with --set of its point's values and its seed.
 void singleCommands(benchmark::State& state) {
     const std::vector<std::string> vary = {"human.strength=5:30", "reach=10:30"};
     ExperimentConfig experiment = sobolExperiment(8, vary);
@@ -63,7 +63,9 @@ void singleCommands(benchmark::State& state) {
     const PlanDesign& design = *plan.design();
     std::vector<std::string> commands;
     for (long long point = 0; point < plan.settings(); ++point) {
-        std::string command = std::string(DREADMOOR_SIM) + runArgs + " --csv /dev/null";
+        std::string command =
+            std::string(DREADMOOR_SIM) + runArgs + " --csv /dev/null --seed " +
+            std::to_string(plan.configOf(point, experiment.base).seed);
         for (std::size_t i = 0; i < vary.size(); ++i) {
             command += " --set " + design.config.vary[i].parameter->name + "=" +
                        plan.axes()[design.axes[i]].values[static_cast<std::size_t>(point)].text;
@@ -79,7 +81,7 @@ void singleCommands(benchmark::State& state) {
         benchmark::Counter::kIsRate);
 }
 
-// 12,500 base samples of six parameters: 100,000 points of one run each, with outcomes
+// 12,500 base samples of six parameters and the dummy: 112,500 points of one run each, with outcomes
 // that depend on the points' values as a model's would.
 void indices(benchmark::State& state) {
     ExperimentConfig experiment =
@@ -103,7 +105,7 @@ void indices(benchmark::State& state) {
     BootstrapSettings bootstrap;
     bootstrap.resamples = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const std::vector<SensitivityRow> rows = sensitivityOf(plan, outcomes, bootstrap);
+        const std::vector<SensitivityRow> rows = sensitivityOf(plan, experiment.base, outcomes, bootstrap);
         benchmark::DoNotOptimize(rows.data());
     }
     state.counters["runs"] = static_cast<double>(outcomes.size());

@@ -22,6 +22,13 @@ std::string epidemicFieldsPath(const std::string& dir, long long run) {
 
 namespace {
 
+// The columns a design's --outputs names: a run keeps them for the indices.
+const std::vector<std::string>& chosenOf(const RunPlan& plan) {
+    static const std::vector<std::string> none;
+    return plan.design() ? plan.design()->config.outputs : none;
+}
+
+
 std::string hostName() {
     char name[256] = "";
     if (::gethostname(name, sizeof name - 1) != 0)
@@ -150,7 +157,7 @@ bool ExperimentTables::start(const std::string& record) {
         return false;
     // The design before any of its runs, so that a point's values are there to read while
     // it runs.
-    if (plan_.design() && !writeWhole("design.csv", designTable(plan_)))
+    if (plan_.design() && !writeWhole("design.csv", designTable(plan_, base_)))
         return false;
     for (Table table : allTables) {
         const int i = static_cast<int>(table);
@@ -193,7 +200,7 @@ bool ExperimentTables::add(long long run, const RunResult& result, double wallSe
         return false;
     for (const std::string* done : {&path, &epidemicPath, &eventsPath})
         ::unlink(done->c_str());
-    outcomes_.push_back(outcomeOfRow(run, TableRow(runsSchema(plan_), row)));
+    outcomes_.push_back(outcomeOfRow(run, TableRow(runsSchema(plan_), row), chosenOf(plan_)));
     return true;
 }
 
@@ -219,7 +226,7 @@ bool ExperimentTables::addFrom(FinishedTables& source, long long run) {
         (!events.empty() && !write(Table::events, events)) ||
         !write(Table::timings, rows[static_cast<int>(Table::timings)]) || !write(Table::runs, row))
         return false;
-    outcomes_.push_back(outcomeOfRow(run, TableRow(runsSchema(plan_), row)));
+    outcomes_.push_back(outcomeOfRow(run, TableRow(runsSchema(plan_), row), chosenOf(plan_)));
     return true;
 }
 

@@ -5,7 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-RunOutcome outcomeOfRow(long long run, const TableRow& row) {
+#include "output/csv/Csv.h"
+#include "output/csv/EpidemicCsv.h"
+
+RunOutcome outcomeOfRow(long long run, const TableRow& row,
+                        const std::vector<std::string>& chosen) {
     RunOutcome outcome;
     outcome.run = run;
     for (Winner winner : {Winner::humans, Winner::zombies, Winner::nobody}) {
@@ -22,6 +26,11 @@ RunOutcome outcomeOfRow(long long run, const TableRow& row) {
         const std::string& field = row[summarizedMeasures[m]];
         outcome.measures[m] = field.empty() ? std::nan("") : std::strtod(field.c_str(), nullptr);
     }
+    for (const std::string& column : chosen) {
+        const std::string& field = row[column];
+        outcome.chosen.push_back(field.empty() ? std::nan("")
+                                               : std::strtod(field.c_str(), nullptr));
+    }
     const std::string& generations = row["r_by_generation"];
     for (std::string::size_type from = 0; !generations.empty() && from <= generations.size();) {
         const std::string::size_type end =
@@ -30,4 +39,19 @@ RunOutcome outcomeOfRow(long long run, const TableRow& row) {
         from = end + 1;
     }
     return outcome;
+}
+
+std::vector<std::string> numericRunsColumns() {
+    std::vector<std::string> names = {"decided_at_s"};
+    for (const TableSchema& schema :
+         {populationSchema(), TableSchema({"largest_list"}), epidemicSchema()}) {
+        for (const std::string& name : schema.columns()) {
+            const std::string lists = "_by_generation";
+            const bool list = name.size() > lists.size() &&
+                              name.compare(name.size() - lists.size(), lists.size(), lists) == 0;
+            if (!list)
+                names.push_back(name);
+        }
+    }
+    return names;
 }

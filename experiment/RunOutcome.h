@@ -25,8 +25,16 @@ struct RunOutcome {
     // By summarizedMeasures; NaN where the run has none (no pair seen, no fit).
     std::array<double, summarizedMeasures.size()> measures{};
     std::vector<double> rByGeneration;  // from generation 0; empty when not known
+    // The columns a design's --outputs names, in its order: NaN where the row's is empty.
+    std::vector<double> chosen;
 };
 
 // A run's outcome as its row of runs.csv has it. Read back from the row, so that a run
 // copied over by a resumed experiment or a merge counts exactly as one run in it.
-RunOutcome outcomeOfRow(long long run, const TableRow& row);
+// chosen names the columns to keep besides (a design's --outputs).
+RunOutcome outcomeOfRow(long long run, const TableRow& row,
+                        const std::vector<std::string>& chosen = {});
+
+// The columns of runs.csv that a design's --outputs may name: every number a run ends with
+// (not the key, the winner, the end reason or the lists by generation).
+std::vector<std::string> numericRunsColumns();

@@ -61,17 +61,23 @@ std::string runsColumns(const RunResult& result, const std::string& epidemic) {
            "," + epidemic + "\n";
 }
 
-std::string designTable(const RunPlan& plan) {
+std::string designTable(const RunPlan& plan, const RunConfig& base) {
     const PlanDesign& design = *plan.design();
     std::string table = "point,block,sample";
     for (const DesignRange& range : design.config.vary)
         table += "," + range.parameter->name;
+    if (design.config.seedFactor)
+        table += ",seed";
     table += "\n";
     for (std::size_t p = 0; p < design.points.size(); ++p) {
         table += std::to_string(p) + "," + design.points[p].block + "," +
                  std::to_string(design.points[p].sample);
         for (std::size_t axis : design.axes)
             table += "," + plan.axes()[axis].values[p].text;
+        if (design.config.seedFactor)
+            table += "," + std::to_string(
+                               plan.configOf(static_cast<long long>(p) * plan.repetitions(), base)
+                                   .seed);
         table += "\n";
     }
     return table;

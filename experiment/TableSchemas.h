@@ -27,8 +27,9 @@ std::string experimentKey(const RunPlan& plan, long long run, const RunConfig& b
 std::string runsColumns(const RunResult& result, const std::string& epidemic);
 
 // design.csv, its header included: point, block, sample and the value of each varied
-// parameter as its runs take it.
-std::string designTable(const RunPlan& plan);
+// parameter as its runs take it; with the seed a factor, the seed of the point's first run
+// (its run r takes that plus r).
+std::string designTable(const RunPlan& plan, const RunConfig& base);
 
 // The end_reason of a run stopped before its end by a stop request.
 constexpr const char* interruptedReason = "interrupted";

@@ -1,5 +1,6 @@
 #include "plan/DesignConfig.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -57,6 +58,45 @@ std::string readVary(const std::string& text, const GridParameters& parameters,
     return "";
 }
 
+std::string addVary(const std::string& text, const GridParameters& parameters,
+                    DesignConfig& design) {
+    if (text.rfind(std::string(seedFactorName) + "=", 0) == 0)
+        return "--vary seed takes no range: the design draws the seeds; give --vary seed";
+    if (text == seedFactorName) {
+        if (design.seedFactor)
+            return "--vary seed is given twice";
+        design.seedFactor = true;
+        return "";
+    }
+    DesignRange range;
+    const std::string problem = readVary(text, parameters, range);
+    if (problem.empty())
+        design.vary.push_back(range);
+    return problem;
+}
+
+std::string readOutputs(const std::string& text, DesignConfig& design) {
+    std::vector<std::string> names;
+    std::string::size_type from = 0;
+    for (;;) {
+        const std::string::size_type comma = std::min(text.find(',', from), text.size());
+        const std::string name = text.substr(from, comma - from);
+        const bool plain = !name.empty() && name.find_first_not_of(
+                                                "abcdefghijklmnopqrstuvwxyz0123456789_.") ==
+                                                std::string::npos;
+        if (!plain)
+            return "--outputs must be NAME,… of runs.csv's columns; not " + quotedValue(text);
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            return "--outputs names " + name + " twice";
+        names.push_back(name);
+        if (comma == text.size())
+            break;
+        from = comma + 1;
+    }
+    design.outputs = names;
+    return "";
+}
+
 std::string readUntilCi(const std::string& text, DesignConfig& design) {
     double width = 0.0;
     if (!readSeconds(text, width) || !(width > 0.0))
@@ -81,11 +121,11 @@ long long designPointCount(const DesignConfig& design) {
     const auto k = static_cast<long long>(design.vary.size());
     switch (design.kind) {
         case DesignKind::sobol:
-            return design.samples * (k + 2);
+            return design.samples * (k + (design.seedFactor ? 4 : 3));
         case DesignKind::lhs:
             return design.samples;
         case DesignKind::morris:
-            return design.trajectories * (k + 1);
+            return design.trajectories * (k + 2);
         case DesignKind::none:
             break;
     }
@@ -97,6 +137,9 @@ std::string checkDesign(const DesignConfig& design) {
         return "";
     if (design.vary.empty())
         return "--design needs --vary NAME=LOW:HIGH, a parameter to vary";
+    if (design.seedFactor && design.kind == DesignKind::morris)
+        return "--vary seed makes the seed a factor of a sobol or lhs design; a morris step "
+               "compares two points on the same seeds";
     for (std::size_t i = 0; i < design.vary.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (design.vary[i].parameter == design.vary[j].parameter)
@@ -126,9 +169,9 @@ bool readDesignLine(const std::string& key, const std::string& value,
     if (key == "design") {
         problem = readDesignKind(value, design.kind);
     } else if (key == "vary") {
-        DesignRange range;
-        problem = readVary(value, parameters, range);
-        design.vary.push_back(range);
+        problem = addVary(value, parameters, design);
+    } else if (key == "outputs") {
+        problem = readOutputs(value, design);
     } else if (key == "until-ci") {
         problem = readUntilCi(value, design);
     } else if (key == "samples" || key == "trajectories" || key == "levels") {
@@ -149,11 +192,19 @@ std::string designRecord(const DesignConfig& design) {
     std::string record = std::string("design ") + designName(design.kind) + "\n";
     for (const DesignRange& range : design.vary)
         record += "vary " + varyText(range) + "\n";
+    if (design.seedFactor)
+        record += std::string("vary ") + seedFactorName + "\n";
     if (design.kind == DesignKind::morris)
         record += "trajectories " + std::to_string(design.trajectories) + "\nlevels " +
                   std::to_string(design.levels) + "\n";
     else
         record += "samples " + std::to_string(design.samples) + "\n";
+    if (!design.outputs.empty()) {
+        std::string names;
+        for (const std::string& name : design.outputs)
+            names += (names.empty() ? "" : ",") + name;
+        record += "outputs " + names + "\n";
+    }
     if (design.untilCi > 0.0)
         record += "until-ci " + design.untilCiText + "\n";
     return record;

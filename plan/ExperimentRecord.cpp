@@ -158,7 +158,11 @@ std::string checkExperiment(const ExperimentConfig& experiment) {
                                         : problem + " (" + describeSetting(plan, setting) + ")";
     }
     const RunConfig& base = experiment.base;
-    if (base.seed + (experiment.runs - 1) > largestSeed) {
+    const std::uint64_t offset = plan.design() ? largestSeedOffset(plan.design()->points) : 0;
+    if (base.seed + offset + static_cast<std::uint64_t>(experiment.runs - 1) > largestSeed) {
+        if (offset > 0)
+            return "--seed " + std::to_string(base.seed) + " with this design's seeds passes seed " +
+                   std::to_string(largestSeed) + ": give a smaller --seed";
         return "--seed " + std::to_string(base.seed) + " with --runs " +
                std::to_string(experiment.runs) + " passes seed " + std::to_string(largestSeed);
     }

@@ -43,8 +43,12 @@ std::vector<std::size_t> RunPlan::valuesOf(long long setting) const {
 
 RunConfig RunPlan::configOf(long long run, const RunConfig& base) const {
     RunConfig config = base;
-    config.seed = static_cast<std::uint32_t>(base.seed + run % repetitions_);
-    const std::vector<std::size_t> chosen = valuesOf(settingOf(run));
+    const long long setting = settingOf(run);
+    const std::uint64_t offset =
+        design_ ? design_->points[static_cast<std::size_t>(setting)].seedOffset : 0;
+    config.seed = static_cast<std::uint32_t>(base.seed + offset +
+                                             static_cast<std::uint64_t>(run % repetitions_));
+    const std::vector<std::size_t> chosen = valuesOf(setting);
     for (std::size_t a = 0; a < axes_.size(); ++a) {
         axes_[a].parameter->apply(config, axes_[a].values[chosen[a]].value);
     }
@@ -75,14 +79,15 @@ std::shared_ptr<const DesignColumns> designColumnsOf(const ExperimentConfig& exp
     static std::mutex guard;
     static std::string lastKey;
     static std::shared_ptr<const DesignColumns> last;
-    const std::string key =
-        designRecord(experiment.design()) + std::to_string(experiment.base.seed);
+    const std::string key = designRecord(experiment.design()) +
+                            std::to_string(experiment.base.seed) + " " +
+                            std::to_string(experiment.runs);
     const std::lock_guard<std::mutex> lock(guard);
     if (last && key == lastKey)
         return last;
     auto design = std::make_shared<PlanDesign>();
     design->config = experiment.design();
-    design->points = designPoints(experiment.design(), experiment.base.seed);
+    design->points = designPoints(experiment.design(), experiment.base.seed, experiment.runs);
     auto columns = std::make_shared<DesignColumns>();
     for (std::size_t i = 0; i < experiment.design().vary.size(); ++i) {
         std::vector<GridValue> values;

@@ -17,8 +17,9 @@ struct PlanDesign {
 };
 
 // The runs of an experiment: every setting of the axes (the first axis varying slowest, the
-// last fastest), or every point of a design, each with the seeds S … S+repetitions-1,
-// numbered 0, 1, … with the seeds inside the settings.
+// last fastest), or every point of a design, each with the seeds S … S+repetitions-1 (moved
+// by the point's seed offset for a design), numbered 0, 1, … with the seeds inside the
+// settings.
 class RunPlan {
 public:
     // The axes' parameters are entries of parameters.
@@ -41,7 +42,8 @@ public:
     long long settingOf(long long run) const { return run / repetitions_; }
     // Which value of each axis a setting takes.
     std::vector<std::size_t> valuesOf(long long setting) const;
-    // The run's config: base with the setting's values and the seed base.seed + repetition.
+    // The run's config: base with the setting's values and the seed base.seed + repetition,
+    // plus a design point's seed offset.
     RunConfig configOf(long long run, const RunConfig& base) const;
 
 private:

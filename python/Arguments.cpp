@@ -1,12 +1,15 @@
 #include "python/Arguments.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "agents/ModelParamCheck.h"
 #include "plan/ExperimentRecord.h"
 #include "plan/ExperimentValues.h"
 #include "plan/GridAssembly.h"
+#include "plan/RunPlan.h"
 #include "platform/MessageText.h"
+#include "report/Sensitivity.h"
 
 namespace {
 
@@ -20,6 +23,40 @@ std::string applyGridValue(const GridParameter& parameter, std::string text, Run
     if (problem.empty())
         parameter.apply(config, std::strtod(text.c_str(), nullptr));
     return problem;
+}
+
+// A design as the record writes it, line by line, with the command line's checks of a whole
+// design: no grid axis of several values, and no more runs than max-runs.
+std::string readDesign(const std::vector<Argument>& lines, long long maxRuns,
+                       ExperimentConfig& experiment) {
+    DesignConfig design;
+    for (const Argument& line : lines) {
+        std::string problem;
+        if (!readDesignLine(line.name, line.text, standardGridParameters(), design, problem))
+            problem = "unknown design option " + quotedValue(line.name);
+        if (!problem.empty())
+            return problem;
+    }
+    for (const std::string& name : design.outputs) {
+        const std::string problem = checkOutput(name);
+        if (!problem.empty())
+            return problem;
+    }
+    std::string problem = checkDesign(design);
+    if (!problem.empty())
+        return problem;
+    for (const GridAxis& axis : experiment.grid()) {
+        if (axis.values.size() > 1)
+            return "a design makes the settings from its vary ranges; " + axis.parameter->name +
+                   " has " + std::to_string(axis.values.size()) + " values: give it one, or vary it";
+    }
+    const long long points = designPointCount(design);
+    if (points > maxRuns / experiment.runs)
+        return "the design has " + std::to_string(points) + " points times runs " +
+               std::to_string(experiment.runs) + ", more runs than max_runs " +
+               std::to_string(maxRuns) + " allows";
+    experiment.setDesign(std::move(design));
+    return "";
 }
 
 }  // namespace
@@ -68,7 +105,9 @@ std::string readModelParam(const std::string& name, std::string text, ModelParam
 }
 
 std::string readExperimentConfig(const std::vector<Argument>& options,
-                                 const std::vector<Argument>& grid, ExperimentConfig& experiment) {
+                                 const std::vector<Argument>& grid,
+                                 const std::vector<Argument>& design,
+                                 ExperimentConfig& experiment) {
     experiment = ExperimentConfig();
     long long maxRuns = defaultMaxRuns;
     for (const Argument& option : options) {
@@ -91,6 +130,8 @@ std::string readExperimentConfig(const std::vector<Argument>& options,
             return unknown("parameter", values.name);
         given.push_back({parameter, values.text});
     }
-    const std::string problem = assembleGrid(parameters, given, maxRuns, experiment);
+    std::string problem = assembleGrid(parameters, given, maxRuns, experiment);
+    if (problem.empty() && !design.empty())
+        problem = readDesign(design, maxRuns, experiment);
     return problem.empty() ? checkExperiment(experiment) : problem;
 }

@@ -25,6 +25,10 @@ std::string readModelParam(const std::string& name, std::string text, ModelParam
 
 // An experiment: seed, runs, seconds, every, max-agents and max-runs in options, and the grid
 // parameters (the five run options and the model parameters) in the order given, each one
-// value, a comma list or a range. Returns the refusal, or an empty string.
+// value, a comma list or a range; design, when not empty, a sampling design as the lines of
+// experiment.txt name it (design, vary, samples, trajectories, levels, outputs). Returns the
+// refusal, or an empty string.
 std::string readExperimentConfig(const std::vector<Argument>& options,
-                                 const std::vector<Argument>& grid, ExperimentConfig& experiment);
+                                 const std::vector<Argument>& grid,
+                                 const std::vector<Argument>& design,
+                                 ExperimentConfig& experiment);

@@ -34,16 +34,27 @@ py::dict parameters() {
     return table;
 }
 
+// The design's lines as the package writes them: (key, text) pairs.
+std::vector<Argument> designArgumentsOf(const py::list& lines) {
+    std::vector<Argument> arguments;
+    for (const py::handle line : lines) {
+        const auto pair = line.cast<std::pair<std::string, std::string>>();
+        arguments.push_back({pair.first, pair.second});
+    }
+    return arguments;
+}
+
 // Runs an experiment into out; the package reads the tables back. Ctrl-C stops the runs
 // under way, finishes the tables of what is there and then raises KeyboardInterrupt.
 py::list experiment(const std::string& out, const py::dict& options, const py::dict& grid,
-                    const py::dict& params, bool resume) {
+                    const py::dict& params, const py::list& design, bool resume) {
     std::vector<Argument> gridArguments = argumentsOf(grid, true, true);
     const std::vector<Argument> paramArguments = argumentsOf(params, true, false);
     gridArguments.insert(gridArguments.end(), paramArguments.begin(), paramArguments.end());
     ExperimentConfig config;
     const std::string problem =
-        readExperimentConfig(argumentsOf(options, false, true), gridArguments, config);
+        readExperimentConfig(argumentsOf(options, false, true), gridArguments,
+                             designArgumentsOf(design), config);
     if (!problem.empty())
         raiseError(PyExc_ValueError, problem);
 
@@ -83,5 +94,5 @@ PYBIND11_MODULE(_core, module) {
     // The runs an experiment may have unless max_runs says otherwise, as for dreadmoor-sim.
     module.attr("_DEFAULT_MAX_RUNS") = defaultMaxRuns;
     module.def("_experiment", &experiment, py::arg("out"), py::arg("options"), py::arg("grid"),
-               py::arg("params"), py::arg("resume"));
+               py::arg("params"), py::arg("design"), py::arg("resume"));
 }

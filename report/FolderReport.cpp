@@ -38,12 +38,13 @@ bool isPictureDraft(const std::string& name) {
 std::string sensitivityNote(const std::vector<SensitivityRow>& rows) {
     long long loose = 0;
     for (const SensitivityRow& row : rows)
-        loose += row.firm ? 0 : 1;
+        loose += row.firm() ? 0 : 1;
     if (loose == 0)
         return "";
     return "sensitivity.csv: " + std::to_string(loose) + " of " + std::to_string(rows.size()) +
-           " indices are not firm (a negative index, an interval wider than its index, "
-           "fewer than ten samples, or no variance); a larger design narrows them";
+           " rows are not firm (their doubts column says why: fewer than ten samples or "
+           "seeds, an index outside [0, 1] or S1 above ST beyond their intervals, or no "
+           "clearer than the dummy's)";
 }
 
 ReportEnd report(const FinishedRuns& runs, PlotScale scale) {
@@ -57,7 +58,7 @@ ReportEnd report(const FinishedRuns& runs, PlotScale scale) {
     }
     std::vector<SensitivityRow> sensitivity;
     if (plan.design()) {
-        sensitivity = sensitivityOf(plan, runs.outcomes);
+        sensitivity = sensitivityOf(plan, runs.base, runs.outcomes);
         // The folder's own file: a link planted under its name is replaced, not written
         // through; one that does not fit leaves the one there as it was.
         LineFile table(dir + "/sensitivity.csv", runs.stop, AtLink::replace);
@@ -76,7 +77,7 @@ ReportEnd report(const FinishedRuns& runs, PlotScale scale) {
     removeEntriesIn(dir, isPictureDraft);
     if (plan.design()) {
         end.error =
-            drawSensitivity(dir, plan, sensitivity, pointOutputs(plan, runs.outcomes), nullptr);
+            drawSensitivity(dir, plan, sensitivity, pointOutputs(plan, runs.base, runs.outcomes), nullptr);
         return end;
     }
     end.error = drawOutcomes(dir, plan, runs.outcomes, nullptr);

@@ -4,52 +4,74 @@
 #include <vector>
 
 #include "analysis/Bootstrap.h"
+#include "analysis/Firmness.h"
 #include "experiment/RunOutcome.h"
 #include "output/Table.h"
 #include "plan/RunPlan.h"
 
-// What a design's runs say about its parameters, per output: the outputs a point gives (each
-// the mean over the point's runs that give it: the share of runs the zombies won, the time to
-// a decision over the decided runs, the final living humans and zombies, the largest list),
-// and per varied parameter Sobol's S1 and ST (a Sobol design), Morris's mu*, mu and sigma (a
-// Morris design) or the correlation r (a Latin hypercube), each with its bootstrap interval.
+// What a design's runs say about its parameters, per output. Each run gives every output:
+// zombies_won and undecided (1 or 0: a run the zombies won, a run that ended undecided, so
+// that an undecided run counts as neither side's win), decided_at as the restricted time
+// min(time of the decision, the run's seconds), the final living humans and zombies, and
+// the largest list.
 //
-// A point gives no value for an output when none of its finished runs gives one (decided_at
-// when none of its runs was decided; every output when it has no finished run). Nothing is
-// made up for it: a Sobol base sample with any point without a value is left out of that
-// output's indices, as is a Morris effect either of whose points has none, or a hypercube's
-// point; the rows count them.
+// Per output, a row per varied parameter in the order of --vary, then a row "seed" (when the
+// seed is a factor, or with more than one run a point) and a row "dummy", the parameter that
+// changes nothing and gives the noise floor every index is judged against:
+// - Sobol: S1 and ST, shares of the variance of single runs with the seed a factor (then also
+//   ST_with_seed, the part of ST in interactions with the seed), else of the point means;
+//   with R > 1 runs a point also S1_mean and ST_mean, the indices of the expected outcome
+//   E[Y | parameters] with the replicates' noise removed, and on the seed row noise_share,
+//   E[Var(Y | parameters)] / Var(Y).
+// - Morris: mu*, mu and sigma of the elementary effects of the point means.
+// - Latin hypercube: Pearson's r, Spearman's rho and the partial rank correlation (PRCC) of
+//   the point means with each parameter.
+// Each with its bootstrap interval, and the reasons a row is not firm (analysis/Firmness.h).
+//
+// A point without a finished run gives no value; nothing is made up for it: a Sobol base
+// sample with any such point is left out whole, as is a Morris effect either of whose points
+// has none, or a hypercube's point; the rows count them.
 
-// The outputs, as sensitivity.csv names them.
-const std::vector<std::string>& sensitivityOutputs();
-
-// Fewer samples, effects or points than this never make firm numbers, however narrow the
-// bootstrap makes them look: a handful of resamples of two points all look alike.
-constexpr long long fewestForFirm = 10;
+// The outputs every design analyses unless --outputs names others, as sensitivity.csv names
+// them.
+const std::vector<std::string>& standardOutputs();
+// The outputs of the plan's design: --outputs, else the standard ones. A name of --outputs
+// that is not a standard output is the column of runs.csv, the run's value as it is there
+// (a run with the field empty has none).
+const std::vector<std::string>& sensitivityOutputs(const RunPlan& plan);
+// The refusal of an --outputs name, or an empty string: a standard output or a numeric
+// column of runs.csv (experiment/RunOutcome.h lists them), and not decided_at_s, which an
+// undecided run leaves empty.
+std::string checkOutput(const std::string& name);
 
 struct SensitivityRow {
     std::string output;
-    std::string parameter;
-    std::vector<Estimate> estimates;  // S1, ST; mu_star, mu, sigma; or r
+    std::string parameter;            // a varied parameter's name, "seed" or "dummy"
+    std::vector<Estimate> estimates;  // by estimateNames; NaN where the row has none
     long long used = 0;               // base samples, effects or points that gave a value
     long long withoutValue = 0;       // and those left out
-    // No index negative, every interval narrower than its index, and at least ten samples,
-    // effects or points: numbers to rely on. Otherwise the design is too small (or the
-    // parameter's effect too weak) to tell.
-    bool firm = false;
+    // Why the row's numbers are not to be relied on; none: firm.
+    std::vector<Doubt> doubts;
+    bool firm() const { return doubts.empty(); }
 };
 
-// The outputs of every point of the plan's design: [output][point], NaN where none.
-std::vector<std::vector<double>> pointOutputs(const RunPlan& plan,
+// Every run's outputs: [output][point][replicate], NaN where the run is not among outcomes
+// or has no value.
+std::vector<std::vector<std::vector<double>>> runOutputs(const RunPlan& plan,
+                                                          const RunConfig& base,
+                                                          const std::vector<RunOutcome>& outcomes);
+// The outputs of every point of the plan's design, the mean of its runs: [output][point],
+// NaN where none.
+std::vector<std::vector<double>> pointOutputs(const RunPlan& plan, const RunConfig& base,
                                               const std::vector<RunOutcome>& outcomes);
 
-// The rows of sensitivity.csv: per output, per varied parameter in the order of --vary.
-std::vector<SensitivityRow> sensitivityOf(const RunPlan& plan,
+// The rows of sensitivity.csv.
+std::vector<SensitivityRow> sensitivityOf(const RunPlan& plan, const RunConfig& base,
                                           const std::vector<RunOutcome>& outcomes,
                                           const BootstrapSettings& bootstrap = {});
 
-// The widest of the rows' intervals that there are (an index without one, NaN, cannot
-// narrow and is passed over); 0 when there are none.
+// The widest interval of the varied parameters' indices (one without an interval, NaN,
+// cannot narrow and is passed over); NaN when there is none to narrow.
 double widestInterval(const std::vector<SensitivityRow>& rows);
 // The rows of a folder's sensitivity.csv, as far as widestInterval needs them; empty when
 // the folder has none of this plan's.

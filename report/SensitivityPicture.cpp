@@ -15,6 +15,15 @@ std::string panelTitle(const std::string& output) {
     return "set title '" + output + "'\n";
 }
 
+// Three panels a row, as many rows as the outputs take.
+int panelRowCount(const std::vector<std::string>& outputs) {
+    return std::max(1, static_cast<int>((outputs.size() + 2) / 3));
+}
+
+std::string panelRows(const std::vector<std::string>& outputs) {
+    return std::to_string(panelRowCount(outputs));
+}
+
 bool anyValue(const std::vector<double>& values) {
     for (double value : values) {
         if (!std::isnan(value))
@@ -38,14 +47,16 @@ std::string panelPlot(const std::vector<std::pair<bool, std::string>>& series) {
            "unset label 9\n";
 }
 
-// S1 a little left of the parameter's place, ST a little right, each with its interval.
+// S1 a little left of the parameter's place, ST a little right, each with its interval;
+// the seed's (with the seed a factor) and the dummy's beside the parameters', the shares of
+// chance and the floor read off the same axis.
 std::string drawSobol(const std::string& dir, const RunPlan& plan,
                       const std::vector<SensitivityRow>& rows, const std::atomic<bool>* stop) {
-    const std::size_t k = plan.design()->config.vary.size();
-    const std::vector<std::string>& outputs = sensitivityOutputs();
+    const std::vector<std::string>& outputs = sensitivityOutputs(plan);
+    const std::size_t k = rows.size() / outputs.size();
     DataFile data(dir + "/plot");
     std::string body =
-        "set multiplot layout 2,3 title ARG3\n"
+        "set multiplot layout " + panelRows(outputs) + ",3 title ARG3\n"
         "set grid ytics\n"
         "set xrange [-0.6:" +
         number(static_cast<double>(k) - 0.4) +
@@ -81,18 +92,19 @@ std::string drawSobol(const std::string& dir, const RunPlan& plan,
                             "0 with lines dashtype 2 linecolor rgb '#777777' notitle"}});
     }
     body += "unset multiplot\n";
-    return drawBoth(dir, "sensitivity", data, 1500, 900, body,
+    return drawBoth(dir, "sensitivity", data, 1500,
+                    std::min(largestCanvas, 450 * panelRowCount(outputs)), body,
                     {"Dreadmoor: Sobol indices, first order (S1) and total (ST)"}, stop);
 }
 
-// Each parameter a point at (mu*, sigma), named, with both intervals.
+// Each parameter a point at (mu*, sigma), named, with both intervals; the dummy's too.
 std::string drawMorris(const std::string& dir, const RunPlan& plan,
                        const std::vector<SensitivityRow>& rows, const std::atomic<bool>* stop) {
-    const std::size_t k = plan.design()->config.vary.size();
-    const std::vector<std::string>& outputs = sensitivityOutputs();
+    const std::vector<std::string>& outputs = sensitivityOutputs(plan);
+    const std::size_t k = rows.size() / outputs.size();
     DataFile data(dir + "/plot");
     std::string body =
-        "set multiplot layout 2,3 title ARG3\n"
+        "set multiplot layout " + panelRows(outputs) + ",3 title ARG3\n"
         "set grid\n"
         "set xlabel 'mu* (95% bootstrap interval)'\n"
         "set ylabel 'sigma'\n"
@@ -121,7 +133,8 @@ std::string drawMorris(const std::string& dir, const RunPlan& plan,
                         index + " using 1:2:7 with labels offset 1, 0.7 left"}});
     }
     body += "unset multiplot\n";
-    return drawBoth(dir, "sensitivity", data, 1500, 900, body,
+    return drawBoth(dir, "sensitivity", data, 1500,
+                    std::min(largestCanvas, 450 * panelRowCount(outputs)), body,
                     {"Dreadmoor: Morris screening, mu* against sigma of the elementary effects"},
                     stop);
 }
@@ -133,7 +146,7 @@ std::string drawScatter(const std::string& dir, const RunPlan& plan,
                         const std::atomic<bool>* stop) {
     const PlanDesign& design = *plan.design();
     const std::size_t k = design.config.vary.size();
-    const std::vector<std::string>& outputs = sensitivityOutputs();
+    const std::vector<std::string>& outputs = sensitivityOutputs(plan);
     DataFile data(dir + "/plot");
     std::string body = "set multiplot layout " + std::to_string(outputs.size()) + "," +
                        std::to_string(k) +

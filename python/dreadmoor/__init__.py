@@ -23,7 +23,7 @@ from dreadmoor._core import Run, parameters, _experiment, _DEFAULT_MAX_RUNS
 
 __all__ = ["Run", "parameters", "read_experiment", "experiment"]
 
-_TABLES = ("runs", "series", "timings", "events", "summary")
+_TABLES = ("runs", "series", "timings", "events", "summary", "design", "sensitivity")
 
 # The longest line a row of any table may have, as dreadmoor-sim reads them back.
 _LONGEST_LINE = 64 * 1024
@@ -56,7 +56,8 @@ del _name, _doc
 
 def read_experiment(folder):
     """The tables of an experiment's folder as pandas DataFrames, keyed runs, series, timings,
-    events and summary. A table the folder lacks (a shard has no summary) is None; a table a kill
+    events, summary, and a sampling design's design and sensitivity (the points and the
+    indices). A table the folder lacks (a shard has no summary, a grid no design) is None; a table a kill
     left as NAME.partial is read from that, whole rows only. Each file must be a regular file of
     its own: a symbolic link, a FIFO, a device or a folder under its name raises ValueError."""
     import pandas
@@ -130,7 +131,8 @@ def _read_table(pandas, path):
 
 
 def experiment(out, *, seed, runs=1, seconds=600, every=1, max_agents=200000,
-               max_runs=_DEFAULT_MAX_RUNS, resume=False, params=None, **grid):
+               max_runs=_DEFAULT_MAX_RUNS, resume=False, params=None, design=None, vary=None,
+               samples=None, trajectories=None, levels=None, outputs=None, **grid):
     """Runs an experiment into the folder out with dreadmoor-sim --out's engine and returns
     its tables as read_experiment does.
 
@@ -138,11 +140,39 @@ def experiment(out, *, seed, runs=1, seconds=600, every=1, max_agents=200000,
     range as text ('0.01:0.1:0.01'); params: model parameters by dotted name, likewise
     ({'zombie.speed': [20, 30]}). The axes are the grid's keywords in the order given, then
     params in theirs, the last varying fastest. resume=True goes on with an interrupted
-    experiment in out. Bad values raise ValueError with dreadmoor-sim's one-line refusal;
-    runs stopped at their agent limit are noted as warnings."""
+    experiment in out. design="sobol", "morris" or "lhs" runs a sampling design instead, as
+    dreadmoor-sim --design does: vary maps each parameter to its (low, high), and "seed" to
+    None to make the seed a factor; samples, trajectories and levels size it; outputs lists
+    the outputs of its indices. Bad values raise ValueError with dreadmoor-sim's one-line
+    refusal; runs stopped at their agent limit are noted as warnings."""
     options = {"seed": seed, "runs": runs, "seconds": seconds, "every": every,
                "max_agents": max_agents, "max_runs": max_runs}
-    notes = _experiment(os.fspath(out), options, grid, params or {}, bool(resume))
+    lines = _design_lines(design, vary, samples, trajectories, levels, outputs)
+    notes = _experiment(os.fspath(out), options, grid, params or {}, lines, bool(resume))
     for note in notes:
         warnings.warn(note, stacklevel=2)
     return read_experiment(out)
+
+
+def _design_lines(design, vary, samples, trajectories, levels, outputs):
+    """The design as experiment.txt's lines name it, (key, text) pairs; none without design."""
+    sizes = {"vary": vary, "samples": samples, "trajectories": trajectories, "levels": levels,
+             "outputs": outputs}
+    if design is None:
+        given = [name for name, value in sizes.items() if value is not None]
+        if given:
+            raise ValueError(f"{given[0]} belongs to a design: give design too")
+        return []
+    lines = [("design", str(design))]
+    for name, ends in dict(vary or {}).items():
+        if name == "seed" and ends is None:
+            lines.append(("vary", "seed"))
+        else:
+            low, high = ends
+            lines.append(("vary", f"{name}={low}:{high}"))
+    for name in ("samples", "trajectories", "levels"):
+        if sizes[name] is not None:
+            lines.append((name, str(sizes[name])))
+    if outputs is not None:
+        lines.append(("outputs", ",".join(outputs)))
+    return lines

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/Sampling.h"
+#include "analysis/ScrambledSobol.h"
 #include "plan/DesignPoints.h"
 #include "plan/RunPlan.h"
 
@@ -30,36 +31,85 @@ DesignConfig designOf(DesignKind kind, const std::vector<std::string>& vary) {
 }
 
 // Saltelli's scheme: for each base sample, A, B, then ABi: A with only its i-th coordinate
-// from B; A and B are the two halves of one point of the sequence.
+// from B; A and B are the two halves of one point of the scrambled sequence. With the seed a
+// factor ABseed runs A's parameters with B's seeds; the dummy runs A's with seeds of its own.
 TEST(SobolDesign, FollowsSaltellisScheme) {
-    const DesignConfig design =
-        designOf(DesignKind::sobol, {"reach=1:2", "zombies=1:9", "dt=0.01:0.1"});
-    const std::vector<DesignPoint> points = designPoints(design, 1);
-    const std::vector<std::vector<double>> sequence = sobolSequence(6, 5);
-    ASSERT_EQ(points.size(), 5u * 5u);
-    for (std::size_t j = 0; j < 5; ++j) {
-        const DesignPoint* p = &points[j * 5];
-        const std::vector<double> a(sequence[j].begin(), sequence[j].begin() + 3);
-        const std::vector<double> b(sequence[j].begin() + 3, sequence[j].end());
-        EXPECT_EQ(p[0].block, "A");
-        EXPECT_EQ(p[0].unit, a);
-        EXPECT_EQ(p[1].block, "B");
-        EXPECT_EQ(p[1].unit, b);
-        for (std::size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(p[2 + i].block, "AB" + std::to_string(i + 1));
-            EXPECT_EQ(p[2 + i].sample, static_cast<long long>(j));
-            std::vector<double> ab = a;
-            ab[i] = b[i];
-            EXPECT_EQ(p[2 + i].unit, ab);
+    for (const bool seedFactor : {false, true}) {
+        SCOPED_TRACE(seedFactor ? "seed a factor" : "common seeds");
+        DesignConfig design =
+            designOf(DesignKind::sobol, {"reach=1:2", "zombies=1:9", "dt=0.01:0.1"});
+        design.seedFactor = seedFactor;
+        const long long runs = 2;
+        const std::vector<DesignPoint> points = designPoints(design, 1, runs);
+        const SaltelliBase base = saltelliBase(3, 5, 1);
+        const std::size_t width = seedFactor ? 7 : 6;
+        ASSERT_EQ(points.size(), 5u * width);
+        ASSERT_EQ(static_cast<long long>(points.size()), designPointCount(design));
+        std::set<std::uint64_t> ownSeeds;
+        for (std::size_t j = 0; j < 5; ++j) {
+            const DesignPoint* p = &points[j * width];
+            EXPECT_EQ(p[0].block, "A");
+            EXPECT_EQ(p[0].unit, base.a[j]);
+            EXPECT_EQ(p[1].block, "B");
+            EXPECT_EQ(p[1].unit, base.b[j]);
+            for (std::size_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(p[2 + i].block, "AB" + std::to_string(i + 1));
+                EXPECT_EQ(p[2 + i].sample, static_cast<long long>(j));
+                std::vector<double> ab = base.a[j];
+                ab[i] = base.b[j][i];
+                EXPECT_EQ(p[2 + i].unit, ab);
+                EXPECT_EQ(p[2 + i].seedOffset, p[0].seedOffset) << "ABi keeps A's seeds";
+            }
+            const DesignPoint& dummy = p[width - 1];
+            EXPECT_EQ(dummy.block, "dummy");
+            EXPECT_EQ(dummy.unit, base.a[j]);
+            EXPECT_TRUE(ownSeeds.insert(dummy.seedOffset).second);
+            if (seedFactor) {
+                EXPECT_EQ(p[5].block, "ABseed");
+                EXPECT_EQ(p[5].unit, base.a[j]);
+                EXPECT_EQ(p[5].seedOffset, p[1].seedOffset);
+                EXPECT_NE(p[0].seedOffset, p[1].seedOffset);
+                EXPECT_TRUE(ownSeeds.insert(p[0].seedOffset).second);
+                EXPECT_TRUE(ownSeeds.insert(p[1].seedOffset).second);
+            } else {
+                EXPECT_EQ(p[0].seedOffset, 0u);
+                EXPECT_EQ(p[1].seedOffset, 0u);
+            }
+        }
+        // Seeds S + offset + r for r < runs: the sets of two points never overlap.
+        for (std::uint64_t one : ownSeeds) {
+            for (std::uint64_t other : ownSeeds)
+                EXPECT_TRUE(one == other || one + runs <= other || other + runs <= one);
         }
     }
+}
+
+// No base sample is wasted on A = B, and the base samples are balanced: with N a power of
+// two, each parameter's [0, 1) in N strata holds one A and one B in each. Dropping or
+// repeating a base sample breaks it.
+TEST(SobolDesign, BaseSamplesAreBalancedAndDistinct) {
+    DesignConfig design = designOf(DesignKind::sobol, {"reach=1:2", "zombies=1:9"});
+    design.samples = 32;
+    const std::vector<DesignPoint> points = designPoints(design, 4, 1);
+    for (const char* block : {"A", "B"}) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            std::set<int> strata;
+            for (const DesignPoint& point : points) {
+                if (point.block == block)
+                    strata.insert(static_cast<int>(std::floor(point.unit[i] * 32)));
+            }
+            EXPECT_EQ(strata.size(), 32u) << block << " parameter " << i;
+        }
+    }
+    for (std::size_t j = 0; j < 32; ++j)
+        EXPECT_NE(points[j * 5].unit, points[j * 5 + 1].unit) << "base sample " << j;
 }
 
 // Each parameter's range in N equal strata, each taken by exactly one point.
 TEST(LatinDesign, TakesEveryStratumOnce) {
     DesignConfig design = designOf(DesignKind::lhs, {"reach=1:2", "rising_delay=0:30"});
     design.samples = 50;
-    const std::vector<DesignPoint> points = designPoints(design, 9);
+    const std::vector<DesignPoint> points = designPoints(design, 9, 1);
     ASSERT_EQ(points.size(), 50u);
     for (std::size_t i = 0; i < 2; ++i) {
         std::set<int> strata;
@@ -67,7 +117,16 @@ TEST(LatinDesign, TakesEveryStratumOnce) {
             strata.insert(static_cast<int>(std::floor(point.unit[i] * 50)));
         EXPECT_EQ(strata.size(), 50u) << "parameter " << i;
     }
-    EXPECT_NE(designPoints(design, 10)[0].unit, points[0].unit) << "the seed draws the strata";
+    EXPECT_NE(designPoints(design, 10, 1)[0].unit, points[0].unit) << "the seed draws the strata";
+    for (const DesignPoint& point : points)
+        EXPECT_EQ(point.seedOffset, 0u) << "the common seeds";
+    // With the seed a factor every point runs seeds of its own, none of them the common ones.
+    design.seedFactor = true;
+    const std::vector<DesignPoint> own = designPoints(design, 9, 3);
+    for (std::size_t j = 0; j < own.size(); ++j) {
+        EXPECT_EQ(own[j].unit, points[j].unit) << "the same points";
+        EXPECT_EQ(own[j].seedOffset, 3u * (j + 1));
+    }
 }
 
 // A trajectory moves one parameter per step, by Morris's delta p/(2(p-1)), every parameter
@@ -75,15 +134,17 @@ TEST(LatinDesign, TakesEveryStratumOnce) {
 TEST(MorrisDesign, MovesOneParameterAtATimeByDelta) {
     const DesignConfig design =
         designOf(DesignKind::morris, {"reach=1:2", "zombies=1:9", "dt=0.01:0.1"});
-    const std::vector<DesignPoint> points = designPoints(design, 3);
-    ASSERT_EQ(points.size(), 4u * 4u);
+    const std::vector<DesignPoint> points = designPoints(design, 3, 2);
+    ASSERT_EQ(points.size(), 4u * 5u);
+    ASSERT_EQ(static_cast<long long>(points.size()), designPointCount(design));
     const double delta = 4.0 / (2.0 * 3.0);
     for (std::size_t t = 0; t < 4; ++t) {
-        EXPECT_EQ(points[t * 4].block, "start");
+        EXPECT_EQ(points[t * 5].block, "start");
         std::set<std::string> moved;
         for (std::size_t s = 1; s < 4; ++s) {
-            const DesignPoint& before = points[t * 4 + s - 1];
-            const DesignPoint& after = points[t * 4 + s];
+            const DesignPoint& before = points[t * 5 + s - 1];
+            const DesignPoint& after = points[t * 5 + s];
+            EXPECT_EQ(after.seedOffset, 0u) << "a parameter's step keeps the common seeds";
             int changed = 0;
             for (std::size_t i = 0; i < 3; ++i) {
                 if (after.unit[i] == before.unit[i])
@@ -98,6 +159,11 @@ TEST(MorrisDesign, MovesOneParameterAtATimeByDelta) {
             moved.insert(after.block);
         }
         EXPECT_EQ(moved.size(), 3u);
+        // The dummy's step: the last point again, with two seeds no other point runs.
+        const DesignPoint& dummy = points[t * 5 + 4];
+        EXPECT_EQ(dummy.block, "dummy");
+        EXPECT_EQ(dummy.unit, points[t * 5 + 3].unit);
+        EXPECT_EQ(dummy.seedOffset, 2u * (t + 1));
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "plan/RunPlan.h"
 
 namespace {
@@ -49,6 +51,35 @@ TEST(RunPlan, WithoutAxesIsOneSettingOfTheBase) {
     base.seed = 7;
     EXPECT_EQ(plan.configOf(3, base).seed, 10u);
     EXPECT_EQ(plan.configOf(3, base).dt, base.dt);
+}
+
+// A design's run r of a point runs S + the point's seed offset + r: the seed as a factor
+// gives A and B seeds of their own, and the dummy seeds no other point runs.
+TEST(RunPlan, DesignPointsRunTheirOwnSeeds) {
+    ExperimentConfig experiment;
+    experiment.runs = 2;
+    experiment.base.seed = 100;
+    DesignConfig design;
+    design.kind = DesignKind::sobol;
+    design.samples = 4;
+    design.seedFactor = true;
+    DesignRange range;
+    ASSERT_EQ(readVary("reach=1:2", standardGridParameters(), range), "");
+    design.vary.push_back(range);
+    experiment.setDesign(design);
+    const RunPlan plan = runPlanOf(experiment);
+    ASSERT_EQ(plan.settings(), 4 * 5);
+    std::set<unsigned> seeds;
+    for (long long run = 0; run < plan.runs(); ++run) {
+        const DesignPoint& point =
+            plan.design()->points[static_cast<std::size_t>(plan.settingOf(run))];
+        const unsigned seed = plan.configOf(run, experiment.base).seed;
+        EXPECT_EQ(seed, 100u + point.seedOffset + static_cast<unsigned>(run % 2));
+        if (point.block == "A" || point.block == "B" || point.block == "dummy") {
+            EXPECT_TRUE(seeds.insert(seed).second) << "run " << run << " " << point.block;
+        }
+    }
+    EXPECT_EQ(seeds.size(), 4u * 3u * 2u);
 }
 
 }  // namespace

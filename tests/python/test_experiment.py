@@ -30,10 +30,56 @@ def test_an_experiment_is_the_folder_dreadmoor_sim_writes(tmp_path, sim):
 def test_read_experiment_reads_dreadmoor_sims_folder(tmp_path, sim):
     sim("--seed", 1, "--runs", 2, "--seconds", 10, "--dt", "0.05,0.1", "--out", tmp_path)
     tables = dreadmoor.read_experiment(tmp_path)
-    assert set(tables) == {"runs", "series", "timings", "events", "summary"}
-    for name, frame in tables.items():
-        pandas.testing.assert_frame_equal(frame, pandas.read_csv(tmp_path / f"{name}.csv"))
+    assert set(tables) == {"runs", "series", "timings", "events", "summary", "design",
+                           "sensitivity"}
+    assert tables["design"] is None and tables["sensitivity"] is None, "a grid has no design"
+    for name in ("runs", "series", "timings", "events", "summary"):
+        pandas.testing.assert_frame_equal(tables[name],
+                                          pandas.read_csv(tmp_path / f"{name}.csv"))
     assert tables["runs"]["dt"].tolist() == [0.05, 0.05, 0.1, 0.1]
+
+
+def test_read_experiment_reads_a_designs_points_and_indices(tmp_path, sim):
+    sim("--seed", 1, "--seconds", 10, "--humans", 10, "--design", "sobol", "--vary",
+        "human.strength=5:30", "--vary", "seed", "--samples", 4, "--out", tmp_path)
+    tables = dreadmoor.read_experiment(tmp_path)
+    for name in ("design", "sensitivity"):
+        pandas.testing.assert_frame_equal(tables[name],
+                                          pandas.read_csv(tmp_path / f"{name}.csv"))
+    assert tables["design"]["block"].tolist()[:5] == ["A", "B", "AB1", "ABseed", "dummy"]
+    first = tables["sensitivity"][tables["sensitivity"]["output"] == "zombies_won"]
+    assert first["parameter"].tolist() == ["human.strength", "seed", "dummy"]
+
+
+def test_a_design_is_the_folder_dreadmoor_sim_writes(tmp_path, sim):
+    with pytest.warns(UserWarning, match="rows are not firm"):
+        tables = dreadmoor.experiment(tmp_path / "python", seed=2, seconds=10, humans=10,
+                                      design="sobol",
+                                      vary={"human.strength": (5, 30), "seed": None},
+                                      samples=4, outputs=["zombies_won", "attack_rate"])
+    sim("--seed", 2, "--seconds", 10, "--humans", 10, "--design", "sobol", "--vary",
+        "human.strength=5:30", "--vary", "seed", "--samples", 4, "--outputs",
+        "zombies_won,attack_rate", "--out", tmp_path / "sim")
+    for name in SAME_FILES + ["design.csv", "sensitivity.csv"]:
+        assert filecmp.cmp(tmp_path / "python" / name, tmp_path / "sim" / name, shallow=False), name
+    assert tables["sensitivity"]["output"].unique().tolist() == ["zombies_won", "attack_rate"]
+    assert "seed" in tables["design"].columns
+
+
+@pytest.mark.parametrize("kwargs, says", [
+    ({"samples": 4}, "samples belongs to a design: give design too"),
+    ({"design": "sobol", "vary": {"human.strength": (5, 30)}}, "--design sobol needs --samples"),
+    ({"design": "morris", "vary": {"human.strength": (5, 30), "seed": None}, "trajectories": 4},
+     "--vary seed makes the seed a factor of a sobol or lhs design"),
+    ({"design": "sobol", "vary": {"human.strength": (5, 30)}, "samples": 4,
+      "outputs": ["decided_at_s"]}, "an undecided run has none"),
+    ({"design": "sobol", "vary": {"human.strength": (5, 30)}, "samples": 4, "humans": [5, 6]},
+     "humans has 2 values"),
+])
+def test_bad_designs_are_refused_with_one_line(tmp_path, kwargs, says):
+    with pytest.raises(ValueError, match=says):
+        dreadmoor.experiment(tmp_path / "out", seed=1, seconds=5, **kwargs)
+    assert not (tmp_path / "out").exists()
 
 
 def test_model_parameters_vary_as_axes(tmp_path):

@@ -22,6 +22,7 @@ struct Design {
     std::size_t points;
     std::string blocks;     // the blocks of points 0 and 3, as design.csv names them
     std::string estimates;  // sensitivity.csv's columns after output and parameter
+    bool seedColumn = false;  // design.csv's seed column, with the seed a factor
 };
 
 void PrintTo(const Design& design, std::ostream* os) {
@@ -30,8 +31,10 @@ void PrintTo(const Design& design, std::ostream* os) {
 
 class DesignFolder : public ::testing::TestWithParam<Design> {};
 
-// One command makes the folder: the design, every point's runs with the same seeds and a
-// point column, and the indices of every output for every varied parameter.
+// One command makes the folder: the design, every point's runs with its seeds and a point
+// column, and the indices of every output for every varied parameter, the seed and the
+// dummy. The points run the common seeds 1 and 2 but for the dummy's, which run seeds of
+// their own, and with the seed a factor each point's are design.csv's.
 TEST_P(DesignFolder, HoldsTheDesignItsRunsAndTheIndices) {
     const Design& design = GetParam();
     ScratchDir dir;
@@ -40,7 +43,8 @@ TEST_P(DesignFolder, HoldsTheDesignItsRunsAndTheIndices) {
 
     const std::vector<std::string> points = linesOf(readFile(dir / "out/design.csv"));
     ASSERT_EQ(points.size(), design.points + 1);
-    EXPECT_EQ(points[0], "point,block,sample,human.strength,zombies");
+    EXPECT_EQ(points[0], std::string("point,block,sample,human.strength,zombies") +
+                             (design.seedColumn ? ",seed" : ""));
     for (std::size_t p = 1; p < points.size(); ++p)
         EXPECT_EQ(fieldsOf(points[p])[0], std::to_string(p - 1));
     EXPECT_EQ(fieldsOf(points[1])[1] + " " + fieldsOf(points[4])[1], design.blocks);
@@ -53,38 +57,65 @@ TEST_P(DesignFolder, HoldsTheDesignItsRunsAndTheIndices) {
         const std::vector<std::string> row = fieldsOf(runs[r]);
         const std::vector<std::string> point = fieldsOf(points[(r - 1) / 2 + 1]);
         EXPECT_EQ(row[1], point[0]) << runs[r];
-        EXPECT_EQ(row[2], (r - 1) % 2 == 0 ? "1" : "2") << "the same seeds at every point";
+        const long long replicate = static_cast<long long>((r - 1) % 2);
+        if (design.seedColumn)
+            EXPECT_EQ(row[2], std::to_string(std::atoll(point[5].c_str()) + replicate));
+        else if (point[1] == "dummy")
+            EXPECT_GT(std::atoll(row[2].c_str()), 2) << "the dummy's seeds are its own";
+        else
+            EXPECT_EQ(row[2], std::to_string(1 + replicate)) << "the same seeds at every point";
         EXPECT_EQ(row[5], point[4]) << "zombies as the design has them";
         EXPECT_EQ(row[8], point[3]) << "human.strength as the design has them";
     }
 
     const std::vector<std::string> indices = linesOf(readFile(dir / "out/sensitivity.csv"));
-    ASSERT_EQ(indices.size(), 1u + 5u * 2u);
+    const char* parameters[] = {"human.strength", "zombies", "seed", "dummy"};
+    ASSERT_EQ(indices.size(), 1u + 6u * 4u);
     EXPECT_EQ(indices[0], "output,parameter," + design.estimates);
+    const std::size_t firm = fieldsOf(indices[0]).size() - 2;
     for (std::size_t row = 1; row < indices.size(); ++row) {
         const std::vector<std::string> fields = fieldsOf(indices[row]);
-        EXPECT_EQ(fields[1], row % 2 == 1 ? "human.strength" : "zombies");
-        EXPECT_TRUE(fields.back() == "yes" || fields.back() == "no") << indices[row];
+        EXPECT_EQ(fields[1], parameters[(row - 1) % 4]);
+        ASSERT_GT(fields.size(), firm) << indices[row];
+        EXPECT_TRUE(fields[firm] == "yes" || fields[firm] == "no") << indices[row];
     }
     EXPECT_EQ(fieldsOf(indices[1])[0], "zombies_won");
-    EXPECT_EQ(fieldsOf(indices[3])[0], "decided_at");
+    EXPECT_EQ(fieldsOf(indices[5])[0], "decided_at");
+    EXPECT_EQ(fieldsOf(indices.back())[0], "undecided");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DesignFolder,
     ::testing::Values(
-        Design{"Sobol", sobol, 12, "A AB2",
-               "S1,S1_low,S1_high,ST,ST_low,ST_high,samples,without_value,firm"},
+        Design{"Sobol", sobol, 15, "A AB2",
+               "S1,S1_low,S1_high,ST,ST_low,ST_high,S1_mean,S1_mean_low,S1_mean_high,ST_mean,"
+               "ST_mean_low,ST_mean_high,noise_share,noise_share_low,noise_share_high,samples,"
+               "without_value,firm,doubts"},
+        Design{"SobolSeedFactor", sobol + Args{"--vary", "seed"}, 18, "A AB2",
+               "S1,S1_low,S1_high,ST,ST_low,ST_high,ST_with_seed,ST_with_seed_low,"
+               "ST_with_seed_high,S1_mean,S1_mean_low,S1_mean_high,ST_mean,ST_mean_low,"
+               "ST_mean_high,noise_share,noise_share_low,noise_share_high,samples,"
+               "without_value,firm,doubts",
+               true},
         Design{"Morris",
                quick + Args{"--design", "morris", "--vary", "human.strength=5:30", "--vary",
                             "zombies=3:8", "--trajectories", "3", "--levels", "4"},
-               9, "start start",
+               12, "start dummy",
                "mu_star,mu_star_low,mu_star_high,mu,mu_low,mu_high,sigma,sigma_low,sigma_high,"
-               "effects,without_value,firm"},
+               "noise_share,noise_share_low,noise_share_high,effects,without_value,firm,doubts"},
         Design{"LatinHypercube",
                quick + Args{"--design", "lhs", "--vary", "human.strength=5:30", "--vary",
                             "zombies=3:8", "--samples", "6"},
-               6, "lhs lhs", "r,r_low,r_high,points,without_value,firm"}),
+               6, "lhs lhs",
+               "r,r_low,r_high,rho,rho_low,rho_high,prcc,prcc_low,prcc_high,noise_share,"
+               "noise_share_low,noise_share_high,points,without_value,firm,doubts"},
+        Design{"LatinHypercubeSeedFactor",
+               quick + Args{"--design", "lhs", "--vary", "human.strength=5:30", "--vary",
+                            "zombies=3:8", "--vary", "seed", "--samples", "6"},
+               6, "lhs lhs",
+               "r,r_low,r_high,rho,rho_low,rho_high,prcc,prcc_low,prcc_high,noise_share,"
+               "noise_share_low,noise_share_high,points,without_value,firm,doubts",
+               true}),
     [](const ::testing::TestParamInfo<Design>& info) { return info.param.label; });
 
 // A point's rows in series.csv are those of the single run with --set of the point's values
@@ -93,7 +124,7 @@ TEST(DesignPoint, RunsAsTheSingleRunOfItsValues) {
     ScratchDir dir;
     ASSERT_EQ(runTool(sobol + Args{"--out", "design", "--quiet"}, dir.path()).exitStatus, 0);
     const std::vector<std::string> point =
-        fieldsOf(linesOf(readFile(dir / "design/design.csv"))[6]);
+        fieldsOf(linesOf(readFile(dir / "design/design.csv"))[7]);
     ASSERT_EQ(point[1], "B") << "sample 1's B: values apart from the first point's";
     const ToolRun single = runTool(
         Args{"--seed", "2", "--humans", "10", "--seconds", "10", "--every", "2", "--set",
@@ -122,24 +153,28 @@ TEST(DesignPoint, RunsAsTheSingleRunOfItsValues) {
 }
 
 // A design sharded over machines merges to the folder one machine writes, design and
-// indices included.
+// indices included, with common seeds and with the seed a factor.
 TEST(DesignShards, MergeToTheOneMachineFolder) {
-    ScratchDir dir;
-    ASSERT_EQ(runTool(sobol + Args{"--out", "whole", "--quiet"}, dir.path()).exitStatus, 0);
-    Args shards;
-    for (int k = 0; k < 3; ++k) {
-        const std::string shard = "shard-" + std::to_string(k);
-        const ToolRun run =
-            runTool(sobol + Args{"--shard", std::to_string(k) + "/3", "--out", shard, "--quiet"},
-                    dir.path());
-        ASSERT_EQ(run.exitStatus, 0) << run.err;
-        EXPECT_TRUE(fileExists(dir / (shard + "/design.csv")));
-        EXPECT_FALSE(fileExists(dir / (shard + "/sensitivity.csv"))) << "the merge's";
-        shards.push_back(shard);
+    for (const Args& design : {sobol, sobol + Args{"--vary", "seed"}}) {
+        SCOPED_TRACE(design.back());
+        ScratchDir dir;
+        ASSERT_EQ(runTool(design + Args{"--out", "whole", "--quiet"}, dir.path()).exitStatus, 0);
+        Args shards;
+        for (int k = 0; k < 3; ++k) {
+            const std::string shard = "shard-" + std::to_string(k);
+            const ToolRun run = runTool(
+                design + Args{"--shard", std::to_string(k) + "/3", "--out", shard, "--quiet"},
+                dir.path());
+            ASSERT_EQ(run.exitStatus, 0) << run.err;
+            EXPECT_TRUE(fileExists(dir / (shard + "/design.csv")));
+            EXPECT_FALSE(fileExists(dir / (shard + "/sensitivity.csv"))) << "the merge's";
+            shards.push_back(shard);
+        }
+        const ToolRun merge = runTool(Args{"merge", "merged"} + shards, dir.path());
+        ASSERT_EQ(merge.exitStatus, 0) << merge.err;
+        const std::size_t runs = 2 * 3 * (design.back() == "seed" ? 6 : 5);
+        expectSameExperiment(dir / "merged", dir / "whole", runs);
     }
-    const ToolRun merge = runTool(Args{"merge", "merged"} + shards, dir.path());
-    ASSERT_EQ(merge.exitStatus, 0) << merge.err;
-    expectSameExperiment(dir / "merged", dir / "whole", 24);
 }
 
 // Killed with its workers, a design goes on with --resume to the files of one never
@@ -205,12 +240,26 @@ TEST(GrowingDesign, EndsAsTheDesignOfItsFinalSizeRunAtOnce) {
         const ToolRun atOnce =
             runTool(growing + Args{"--samples", "16", "--out", "at-once", "--quiet"}, dir.path());
         ASSERT_EQ(atOnce.exitStatus, 0) << atOnce.err;
-        expectSameExperiment(dir / "grown", dir / "at-once", 2 * 4 * 16);
+        expectSameExperiment(dir / "grown", dir / "at-once", 2 * 5 * 16);
         const ToolRun again = runTool(
             growing + Args{"--samples", "2", "--out", "grown", "--resume", "--quiet"}, dir.path());
         ASSERT_EQ(again.exitStatus, 0) << again.err;
-        expectSameExperiment(dir / "grown", dir / "at-once", 2 * 4 * 16);
+        expectSameExperiment(dir / "grown", dir / "at-once", 2 * 5 * 16);
     }
+}
+
+// --outputs chooses the outputs, in its order; a resumed folder keeps them.
+TEST(DesignOutputs, AreTheOnesChosen) {
+    ScratchDir dir;
+    const Args chosen = sobol + Args{"--outputs", "attack_rate,undecided", "--out", "out", "--quiet"};
+    ASSERT_EQ(runTool(chosen, dir.path()).exitStatus, 0);
+    const std::vector<std::string> rows = linesOf(readFile(dir / "out/sensitivity.csv"));
+    ASSERT_EQ(rows.size(), 1u + 2u * 4u);
+    for (std::size_t row = 1; row < rows.size(); ++row)
+        EXPECT_EQ(fieldsOf(rows[row])[0], row <= 4 ? "attack_rate" : "undecided");
+    const ToolRun again = runTool(Args{"--out", "out", "--resume", "--quiet"}, dir.path());
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_EQ(linesOf(readFile(dir / "out/sensitivity.csv")), rows);
 }
 
 struct Refusal {
@@ -271,6 +320,25 @@ TEST(DesignOptions, AreRefusedWithOneLine) {
                               "0/2"} +
                          strength + out,
                      "which shards cannot"},
+             Refusal{quick + Args{"--design", "morris", "--trajectories", "4", "--vary", "seed"} +
+                         strength + out,
+                     "--vary seed makes the seed a factor of a sobol or lhs design"},
+             Refusal{quick + Args{"--design", "sobol", "--samples", "4", "--vary", "seed=1:9"} +
+                         strength + out,
+                     "--vary seed takes no range"},
+             Refusal{quick + Args{"--design", "sobol", "--samples", "4", "--vary", "seed",
+                                  "--vary", "seed"} +
+                         strength + out,
+                     "--vary seed is given twice"},
+             Refusal{quick + Args{"--design", "sobol", "--samples", "4", "--outputs",
+                                  "decided_at_s"} +
+                         strength + out,
+                     "--outputs decided_at_s: an undecided run has none"},
+             Refusal{quick + Args{"--design", "sobol", "--samples", "4", "--outputs", "winner"} +
+                         strength + out,
+                     "--outputs winner: not an output"},
+             Refusal{quick + Args{"--outputs", "zombies_won"} + out,
+                     "--outputs belongs to a design"},
              Refusal{quick + Args{"--design", "sobol", "--samples", "1000", "--max-runs", "100"} +
                          strength + out,
                      "more runs than --max-runs 100 allows"},

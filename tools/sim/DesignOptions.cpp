@@ -4,6 +4,7 @@
 
 #include "plan/DesignConfig.h"
 #include "plan/ExperimentConfig.h"
+#include "report/Sensitivity.h"
 
 DesignOptions::DesignOptions(CLI::App& app, Checks& checks) {
     const long long most = maxExperimentRuns;
@@ -14,24 +15,31 @@ DesignOptions::DesignOptions(CLI::App& app, Checks& checks) {
                   ->type_name("KIND");
     varyOption_ = app.add_option("--vary", vary_,
                                  "A parameter the design varies, uniformly over LOW to HIGH "
-                                 "(whole numbers for counts); repeatable, in Sobol's order")
+                                 "(whole numbers for counts); repeatable, in Sobol's order; "
+                                 "seed (no range) makes the seed a factor of a sobol or lhs design")
                       ->type_name("NAME=LOW:HIGH")
                       ->expected(1)
                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     samplesOption_ =
         app.add_option("--samples", samples_,
-                       "Sobol: base samples N, so N(k+2) points for k parameters; lhs: points")
+                       "Sobol: base samples N, so N(k+3) points for k parameters (N(k+4) with --vary seed); lhs: points")
             ->type_name("N")
             ->transform(checks.wholeNumber("--samples", 2, most, fromTwo));
     trajectoriesOption_ =
         app.add_option("--trajectories", trajectories_,
-                       "Morris: trajectories R, so R(k+1) points for k parameters")
+                       "Morris: trajectories R, so R(k+2) points for k parameters")
             ->type_name("N")
             ->transform(checks.wholeNumber("--trajectories", 2, most, fromTwo));
     levelsOption_ = app.add_option("--levels", levels_, "Morris: levels of each parameter, even")
                         ->type_name("P")
                         ->default_str("4")
                         ->transform(checks.wholeNumber("--levels", 2, 1000, "from 2 to 1000"));
+    outputsOption_ =
+        app.add_option("--outputs", outputs_,
+                       "The outputs the indices are of: zombies_won, undecided, decided_at, "
+                       "living_humans, living_zombies, largest_list or any numeric column of "
+                       "runs.csv, comma-separated (default the six named)")
+            ->type_name("NAME,...");
     untilCiOption_ = app.add_option("--until-ci", untilCi_,
                                     "Double a sobol or morris design until every index's 95% "
                                     "interval is narrower than W (up to --max-runs)")
@@ -42,7 +50,8 @@ std::string DesignOptions::read(const GridParameters& parameters, Options& optio
     ExperimentConfig& experiment = options.experiment;
     if (design_->count() == 0) {
         for (const CLI::Option* option :
-             {varyOption_, samplesOption_, trajectoriesOption_, levelsOption_, untilCiOption_}) {
+             {varyOption_, samplesOption_, trajectoriesOption_, levelsOption_, outputsOption_,
+              untilCiOption_}) {
             if (option->count() != 0)
                 return option->get_name() + " belongs to a design: give --design too";
         }
@@ -71,15 +80,25 @@ std::string DesignOptions::read(const GridParameters& parameters, Options& optio
             return "--until-ci decides after each round whether to go on, which shards cannot: "
                    "run a growing design on one machine";
     }
-    for (const std::string& text : vary_) {
-        DesignRange range;
-        problem = readVary(text, parameters, range);
+    if (outputsOption_->count() != 0) {
+        problem = readOutputs(outputs_, design);
+        for (const std::string& name : design.outputs) {
+            if (problem.empty())
+                problem = checkOutput(name);
+        }
         if (!problem.empty())
             return problem;
+    }
+    for (const std::string& text : vary_) {
+        problem = addVary(text, parameters, design);
+        if (!problem.empty())
+            return problem;
+        if (text == seedFactorName)
+            continue;
+        const DesignRange& range = design.vary.back();
         if (options.given.count(range.parameter->name) != 0)
             return "--vary " + range.parameter->name + ": " + optionOf(*range.parameter) +
                    " gives it a value too; a parameter is either set or varied";
-        design.vary.push_back(range);
     }
     problem = checkDesign(design);
     if (!problem.empty())

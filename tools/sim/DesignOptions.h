@@ -8,7 +8,7 @@
 #include "tools/sim/SimOptions.h"
 
 // The options of a sampling design (--design, --vary, --samples, --trajectories, --levels,
-// --until-ci):
+// --outputs, --until-ci):
 // kept as CLI11 reads them, and read into the experiment once the grid is known, since a
 // design and a grid of several values cannot both say what the settings are.
 class DesignOptions {
@@ -29,10 +29,12 @@ private:
     long long trajectories_ = 0;
     long long levels_ = 4;
     std::string untilCi_;
+    std::string outputs_;
     CLI::Option* design_ = nullptr;
     CLI::Option* untilCiOption_ = nullptr;
     CLI::Option* varyOption_ = nullptr;
     CLI::Option* samplesOption_ = nullptr;
     CLI::Option* trajectoriesOption_ = nullptr;
     CLI::Option* levelsOption_ = nullptr;
+    CLI::Option* outputsOption_ = nullptr;
 };

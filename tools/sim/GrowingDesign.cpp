@@ -1,5 +1,6 @@
 #include "tools/sim/GrowingDesign.h"
 
+#include <cmath>
 #include <string>
 
 #include "plan/ExperimentRecord.h"
@@ -30,11 +31,18 @@ int runUntilNarrow(Options& options, std::FILE* summaryOut, ResumePoint resume) 
             return status;
         const DesignConfig& design = experiment.design();
         const double widest = widestInterval(sensitivityIn(options.outDir, runPlanOf(experiment)));
+        if (std::isnan(widest)) {
+            std::fprintf(stderr,
+                         "dreadmoor-sim: --until-ci %s: no index of a varied parameter has an "
+                         "interval to narrow (no output varied over the design's runs)\n",
+                         design.untilCiText.c_str());
+            return 1;
+        }
         char width[64];
         std::snprintf(width, sizeof width, "the widest interval is %.6g", widest);
         const DesignConfig larger = doubled(design);
         // A design of a few samples has intervals of next to nothing to say.
-        if (widest < design.untilCi && sizeOf(design) >= fewestForFirm) {
+        if (widest < design.untilCi && sizeOf(design) >= fewestFirmSamples) {
             std::fprintf(stderr, "dreadmoor-sim: %s, narrower than --until-ci %s, at %s\n", width,
                          design.untilCiText.c_str(), sizeText(design).c_str());
             return 0;
@@ -47,8 +55,8 @@ int runUntilNarrow(Options& options, std::FILE* summaryOut, ResumePoint resume) 
                          options.maxRuns);
             return 0;
         }
-        const std::string why = sizeOf(design) < fewestForFirm
-                                    ? "fewer than " + std::to_string(fewestForFirm)
+        const std::string why = sizeOf(design) < fewestFirmSamples
+                                    ? "fewer than " + std::to_string(fewestFirmSamples)
                                     : "not narrower than --until-ci " + design.untilCiText;
         std::fprintf(stderr, "dreadmoor-sim: %s at %s, %s: going on with %s\n", width,
                      sizeText(design).c_str(), why.c_str(), sizeText(larger).c_str());
