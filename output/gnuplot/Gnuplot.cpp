@@ -256,7 +256,7 @@ std::string drawWithGnuplot(const std::string& path, const std::string& script,
     const std::string extension = format == PlotFormat::svg ? ".svg" : ".png";
     Replacement picture = Replacement::beside(path, extension, atLink);
     if (picture.fd() < 0)
-        return "cannot write " + path + ": " + std::strerror(errno);
+        return picture.error();
     // gnuplot draws an SVG into a draft, finished in the picture with its title; a PNG is
     // final as drawn.
     std::string draft;
