@@ -147,9 +147,9 @@ std::string parseGridValues(const std::string& option, const std::string& text,
 }
 
 std::string readGridAxis(const GridParameter& parameter, const std::string& text,
-                         long long maxValues, GridAxis& axis) {
+                         long long maxValues, GridAxis& axis, const std::string& from) {
     axis.parameter = &parameter;
-    const std::string option = optionOf(parameter);
+    const std::string option = from.empty() ? optionOf(parameter) : from;
     const std::string problem = parseGridValues(
         option, text, [&](std::string& one) { return parameter.check(option, one); }, maxValues,
         axis.values);

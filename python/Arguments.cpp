@@ -89,7 +89,7 @@ std::string readExperimentConfig(const std::vector<Argument>& options,
         const GridParameter* parameter = parameters.find(values.name);
         if (parameter == nullptr)
             return unknown("parameter", values.name);
-        given.push_back({parameter, values.text});
+        given.push_back({parameter, values.text, ""});
     }
     const std::string problem = assembleGrid(parameters, given, maxRuns, experiment);
     return problem.empty() ? checkExperiment(experiment) : problem;
