@@ -331,14 +331,17 @@ private:
     // Only the finished runs are copied; the rows of others are passed over.
     std::string readSeries() {
         const std::size_t keyColumns = keySchema(plan_).columns().size();
+        const std::vector<std::string> names = seriesSchema(plan_).columns();
         return StrictTable(path(Table::series), seriesSchema(plan_))
             .read(runs_, false,
                   [&](long long run, const std::vector<std::string>& fields,
                       const std::string& line) -> std::string {
                       std::string problem = keyProblem(run, line);
-                      const std::vector<std::string> names = seriesSchema(plan_).columns();
                       for (std::size_t i = keyColumns; problem.empty() && i < fields.size(); ++i)
                           problem = fieldProblem(names[i], fields[i]);
+                      if (problem.empty() && point_.done[static_cast<std::size_t>(run)])
+                          problem = goesBack(lastSeries_[static_cast<std::size_t>(run)], fields,
+                                             keyColumns, names);
                       if (!problem.empty() && problem.rfind("column ", 0) == 0)
                           problem = "run " + std::to_string(run) + ", " + problem;
                       if (problem.empty() && point_.done[static_cast<std::size_t>(run)]) {
@@ -349,6 +352,29 @@ private:
                       }
                       return problem;
                   });
+    }
+
+    // A series row that goes back from the run's row before it: time only goes on, and the
+    // list (agents) and the running counts only grow.
+    static std::string goesBack(const std::string& before, const std::vector<std::string>& fields,
+                                std::size_t keyColumns, const std::vector<std::string>& names) {
+        if (before.empty())
+            return "";
+        const std::vector<std::string> earlier = splitFields(before);
+        for (std::size_t i = keyColumns; i < names.size(); ++i) {
+            const std::string& name = names[i];
+            const bool grows = name == "agents" || name == "births" || name == "risings" ||
+                               name == "human_deaths" || name == "zombie_deaths";
+            if (name != "time_s" && !grows)
+                continue;
+            const double now = std::strtod(fields[i].c_str(), nullptr);
+            const double then = std::strtod(earlier[i - keyColumns].c_str(), nullptr);
+            if (now < then || (name == "time_s" && now == then))
+                return "column " + name + ": " + quotedValue(fields[i]) + " after " +
+                       quotedValue(earlier[i - keyColumns]) + " in the row before (" + name +
+                       (grows ? " never goes down)" : " only goes on)");
+        }
+        return "";
     }
 
     // Each finished run's events, read back into the events they record, counted, in step

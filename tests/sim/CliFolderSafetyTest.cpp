@@ -206,6 +206,17 @@ INSTANTIATE_TEST_SUITE_P(
         Tampering{"SeriesCutShortOfItsLastRow", "series.csv",
                   [](auto& l) { return lastRowOfRunDropped(l, "0"); },
                   "shard/series.csv does not end run 0"},
+        // Run 0's first row (at 0 s) given more risings than the rows after it.
+        Tampering{"SeriesRowGoesBack", "series.csv",
+                  [](auto& l) {
+                      std::vector<std::string> fields = fieldsOf(l[1]);
+                      fields[fields.size() - 3] = "999";
+                      std::string row;
+                      for (const std::string& field : fields)
+                          row += (row.empty() ? "" : ",") + field;
+                      return joined(with(l, 1, row));
+                  },
+                  "run 0, column risings: '"},
         Tampering{"GarbageInRuns", "runs.csv", [](auto& l) { return joined(l) + "garbage\n"; },
                   "shard/runs.csv line 4: 'garbage' is not a run"},
         Tampering{"DuplicateRow", "runs.csv", [](auto& l) { return joined(l) + l[2] + "\n"; },
