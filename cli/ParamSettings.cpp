@@ -60,9 +60,10 @@ std::string readTable(const std::string& path, const toml::table& table, const s
                 return problem;
             continue;
         }
-        ParamSetting setting{name, ""};
+        const std::string line = path + " line " + std::to_string(node.source().begin.line);
+        ParamSetting setting{name, "", line};
         if (!valuesText(node, setting.values))
-            return path + ": " + name + " must be a number or a list of numbers";
+            return line + ": " + name + " must be a number or a list of numbers";
         settings.push_back(setting);
     }
     return "";
@@ -114,12 +115,14 @@ std::string readParamValue(const std::string& option, const ModelParamInfo& info
 
 std::string applySetting(const std::string& option, const ParamSetting& setting,
                          ModelParams& params) {
+    // A file's setting is named by its file and line, the command line's by its option.
+    const std::string from = setting.from.empty() ? option : setting.from;
     const ModelParamInfo* info = findModelParam(setting.name);
     if (info == nullptr)
-        return unknownParameter(option, setting.name);
+        return unknownParameter(from, setting.name);
     double value = 0.0;
-    const std::string problem =
-        readParamValue(option + " " + setting.name, *info, setting.values, value);
+    const std::string problem = readParamValue(
+        from + (setting.from.empty() ? " " : ": ") + setting.name, *info, setting.values, value);
     if (problem.empty())
         info->set(params, static_cast<float>(value));
     return problem;

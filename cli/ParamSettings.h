@@ -14,6 +14,8 @@
 struct ParamSetting {
     std::string name;
     std::string values;
+    // Where it was given, for messages: "--params FILE line N"; empty for --set.
+    std::string from;
 };
 
 // Reads NAME=VALUES; the refusal, naming --set, or an empty string.

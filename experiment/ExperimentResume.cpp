@@ -4,9 +4,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
+#include "epidemic/Epidemic.h"
+#include "experiment/RowGrammar.h"
 #include "experiment/TableSchemas.h"
+#include "output/NumberText.h"
+#include "output/csv/Csv.h"
 #include "output/csv/EpidemicCsv.h"
+#include "run/StepPlan.h"
 #include "plan/ExperimentRecord.h"
 #include "platform/MessageText.h"
 
@@ -38,14 +44,6 @@ long long runNumberOf(const std::string& text, long long runs) {
 
 bool isNumberText(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789.eE+-") == std::string::npos;
-}
-
-// An epidemic measure: a number, a list of them joined by ';', an unbounded interval's end,
-// or empty (not taken); a note is words.
-bool isEpidemicText(const std::string& column, const std::string& text) {
-    if (isEpidemicNote(column))
-        return text.find_first_of("\"") == std::string::npos;
-    return text == "inf" || text.find_first_not_of("0123456789.eE+-;") == std::string::npos;
 }
 
 // Reads a table whole, line by line, and says what is wrong with it in one line naming the
@@ -144,14 +142,38 @@ TableSchema schemaOf(Table table, const RunPlan& plan) {
 
 namespace {
 
+// What runs.csv says of a finished run that its events must bear out; -1 where they cannot
+// (a run that went on from a saved state counts what happened before its events).
+struct RunClaims {
+    long long births = -1;
+    long long risings = -1;
+    long long zombieDeaths = -1;
+    long long infections = -1;
+    std::string measures;  // the epidemic measures' fields, as runs.csv has them
+};
+
+// What a run's rows of events.csv add up to.
+struct EventCounts {
+    long long births = 0;
+    long long risings = 0;
+    long long zombieDeaths = 0;
+    long long infections = 0;
+    long long lastStep = 0;
+    // The run's events tallied while its rows are read; its measures once they are all read.
+    std::unique_ptr<EpidemicTally> tally;
+    std::string measures;
+};
+
 // Reads an experiment folder's tables one after another, as finishedRunsIn says: runs.csv
-// says which runs finished and with which final counts; series.csv must end each of them with
-// those counts, timings.csv must time each; every row of every table must be its run's.
+// says which runs finished and with which final counts and measures, each field as the
+// program writes it; series.csv must end each of them with those counts, events.csv must
+// hold as many of each event as the counts say and give back its measures, timings.csv must
+// time each; every row of every table must be its run's.
 class FolderTables {
 public:
     FolderTables(const std::string (&tables)[tableCount], const RunPlan& plan,
-                 const RunConfig& base)
-        : plan_(plan), base_(base), runs_(plan.runs()) {
+                 const RunConfig& base, bool fromStart)
+        : plan_(plan), base_(base), fromStart_(fromStart), runs_(plan.runs()) {
         point_.done.assign(static_cast<std::size_t>(runs_), false);
         for (int i = 0; i < tableCount; ++i)
             point_.tables[i] = tables[i];
@@ -163,6 +185,7 @@ public:
         if (path(Table::runs).empty())
             return point_;
         finalCounts_.resize(static_cast<std::size_t>(runs_));
+        claims_.resize(static_cast<std::size_t>(runs_));
         point_.problem = readRuns();
         if (!point_.problem.empty())
             return point_;
@@ -170,8 +193,11 @@ public:
         timed_.assign(static_cast<std::size_t>(runs_), false);
         if (!path(Table::series).empty())
             point_.problem = readSeries();
-        if (point_.problem.empty() && !path(Table::events).empty())
+        if (point_.problem.empty() && !path(Table::events).empty()) {
             point_.problem = readEvents();
+            if (point_.problem.empty())
+                point_.problem = eventsProblem();
+        }
         if (point_.problem.empty() && !path(Table::timings).empty())
             point_.problem = readTimings();
         if (point_.problem.empty() && !path(Table::series).empty() && !path(Table::timings).empty())
@@ -205,27 +231,26 @@ private:
                       if (!problem.empty())
                           return problem;
                       const std::string& won = fields[winner];
+                      const std::string where = " (run " + std::to_string(run) + ")";
                       if (won != "humans" && won != "zombies" && won != "nobody" &&
                           won != "undecided")
-                          return quotedValue(won) + " is not a winner";
+                          return quotedValue(won) + " is not a winner" + where;
                       const std::string& reason = fields[endReason];
                       if (reason != "seconds" && reason != "agent-limit" &&
                           reason != interruptedReason)
-                          return quotedValue(reason) + " is not an end_reason";
+                          return quotedValue(reason) + " is not an end_reason" + where;
                       const std::string& decided = fields[decidedAt];
-                      if (decided.empty() != (won == "undecided") ||
-                          (!decided.empty() && !isNumberText(decided)))
+                      if (decided.empty() != (won == "undecided"))
                           return "decided_at_s " + quotedValue(decided) +
-                                 " does not go with the winner " + won;
-                      for (std::size_t i = countsFrom; i <= largestList; ++i) {
-                          if (!isNumberText(fields[i]))
-                              return quotedValue(fields[i]) + " is not a count";
-                      }
-                      for (std::size_t i = largestList + 1; i < fields.size(); ++i) {
-                          if (!isEpidemicText(schema.columns()[i], fields[i]))
-                              return quotedValue(fields[i]) + " is not an epidemic measure";
-                      }
+                                 " does not go with the winner " + won + where;
+                      problem = columnsProblem(schema, fields, decidedAt, largestList);
+                      if (problem.empty())
+                          problem = endProblem(schema, fields, plan_.configOf(run, base_));
+                      if (!problem.empty())
+                          return "run " + std::to_string(run) + ", " + problem;
                       if (reason != interruptedReason) {
+                          claims_[static_cast<std::size_t>(run)] =
+                              claimsOf(schema, fields, largestList);
                           point_.done[static_cast<std::size_t>(run)] = true;
                           // The last whole row of its series is to have these counts.
                           std::string counts;
@@ -237,18 +262,99 @@ private:
                   });
     }
 
+    // Every field of a runs.csv row after the winner and end reason, as the program writes
+    // it; the measures empty for a run that went on from a saved state, and only then.
+    std::string columnsProblem(const TableSchema& schema, const std::vector<std::string>& fields,
+                               std::size_t decidedAt, std::size_t largestList) const {
+        const std::vector<std::string>& names = schema.columns();
+        std::string problem = fieldProblem(names[decidedAt], fields[decidedAt]);
+        const std::size_t measuresFrom = largestList + 1;
+        for (std::size_t i = decidedAt + 2; problem.empty() && i < measuresFrom; ++i)
+            problem = fieldProblem(names[i], fields[i]);
+        if (!problem.empty())
+            return problem;
+        const auto agents = static_cast<std::size_t>(schema.indexOf("agents"));
+        if (fields[largestList] != fields[agents])
+            return "column largest_list: " + quotedValue(fields[largestList]) +
+                   " is not the list's last size, agents " + quotedValue(fields[agents]);
+        const auto time = static_cast<std::size_t>(schema.indexOf("time_s"));
+        if (!fields[decidedAt].empty() &&
+            std::strtod(fields[decidedAt].c_str(), nullptr) >
+                std::strtod(fields[time].c_str(), nullptr))
+            return "column decided_at_s: " + quotedValue(fields[decidedAt]) +
+                   " is after the run's end, time_s " + quotedValue(fields[time]);
+        for (std::size_t i = measuresFrom; i < fields.size(); ++i) {
+            if (!fromStart_ && !fields[i].empty())
+                return "column " + names[i] + ": " + quotedValue(fields[i]) +
+                       " where a run that went on from a saved state has no measure";
+            problem = fromStart_ ? fieldProblem(names[i], fields[i]) : "";
+            if (!problem.empty())
+                return problem;
+        }
+        return "";
+    }
+
+    // How the run ended, against its size and time: at the agent limit only past it, at its
+    // seconds only short of it, and then at its last step (for runs from their start; a run
+    // that went on from a state counts its steps from there).
+    std::string endProblem(const TableSchema& schema, const std::vector<std::string>& fields,
+                           const RunConfig& config) const {
+        const std::string& reason = fields[static_cast<std::size_t>(schema.indexOf("end_reason"))];
+        const std::string& agents = fields[static_cast<std::size_t>(schema.indexOf("agents"))];
+        const std::string& time = fields[static_cast<std::size_t>(schema.indexOf("time_s"))];
+        const bool past =
+            std::strtoull(agents.c_str(), nullptr, 10) > static_cast<unsigned long long>(config.maxAgents);
+        if (reason == "agent-limit" && !past)
+            return "column end_reason: agent-limit where agents " + agents +
+                   " is not past the limit " + std::to_string(config.maxAgents);
+        if (reason != "seconds")
+            return "";
+        if (past)
+            return "column end_reason: seconds where agents " + agents + " is past the limit " +
+                   std::to_string(config.maxAgents);
+        const double end =
+            static_cast<double>(planSteps(config.seconds, config.dt, config.every).steps) *
+            config.dt;
+        if (fromStart_ && time != printed(end, "%.6f"))
+            return "column time_s: " + quotedValue(time) + " is not the run's end, " +
+                   printed(end, "%.6f") + " s";
+        return "";
+    }
+
+    RunClaims claimsOf(const TableSchema& schema, const std::vector<std::string>& fields,
+                       std::size_t largestList) const {
+        const auto count = [&](const char* column) {
+            return std::strtoll(fields[static_cast<std::size_t>(schema.indexOf(column))].c_str(),
+                                nullptr, 10);
+        };
+        RunClaims claims;
+        if (fromStart_) {
+            claims.births = count("births");
+            claims.risings = count("risings");
+            claims.zombieDeaths = count("zombie_deaths");
+            claims.infections = count("infections");
+            for (std::size_t i = largestList + 1; i < fields.size(); ++i)
+                claims.measures += (i == largestList + 1 ? "" : ",") + fields[i];
+        }
+        return claims;
+    }
+
     // Only the finished runs are copied; the rows of others are passed over.
     std::string readSeries() {
         const std::size_t keyColumns = keySchema(plan_).columns().size();
+        const std::vector<std::string> names = seriesSchema(plan_).columns();
         return StrictTable(path(Table::series), seriesSchema(plan_))
             .read(runs_, false,
                   [&](long long run, const std::vector<std::string>& fields,
                       const std::string& line) -> std::string {
                       std::string problem = keyProblem(run, line);
-                      for (std::size_t i = keyColumns; problem.empty() && i < fields.size(); ++i) {
-                          if (!isNumberText(fields[i]))
-                              problem = quotedValue(fields[i]) + " is not a count";
-                      }
+                      for (std::size_t i = keyColumns; problem.empty() && i < fields.size(); ++i)
+                          problem = fieldProblem(names[i], fields[i]);
+                      if (problem.empty() && point_.done[static_cast<std::size_t>(run)])
+                          problem = goesBack(lastSeries_[static_cast<std::size_t>(run)], fields,
+                                             keyColumns, names);
+                      if (!problem.empty() && problem.rfind("column ", 0) == 0)
+                          problem = "run " + std::to_string(run) + ", " + problem;
                       if (problem.empty() && point_.done[static_cast<std::size_t>(run)]) {
                           std::string counts;
                           for (std::size_t i = keyColumns; i < fields.size(); ++i)
@@ -259,12 +365,139 @@ private:
                   });
     }
 
+    // A series row that goes back from the run's row before it: time only goes on, and the
+    // list (agents) and the running counts only grow.
+    static std::string goesBack(const std::string& before, const std::vector<std::string>& fields,
+                                std::size_t keyColumns, const std::vector<std::string>& names) {
+        if (before.empty())
+            return "";
+        const std::vector<std::string> earlier = splitFields(before);
+        for (std::size_t i = keyColumns; i < names.size(); ++i) {
+            const std::string& name = names[i];
+            const bool grows = name == "agents" || name == "births" || name == "risings" ||
+                               name == "human_deaths" || name == "zombie_deaths";
+            if (name != "time_s" && !grows)
+                continue;
+            const double now = std::strtod(fields[i].c_str(), nullptr);
+            const double then = std::strtod(earlier[i - keyColumns].c_str(), nullptr);
+            if (now < then || (name == "time_s" && now == then))
+                return "column " + name + ": " + quotedValue(fields[i]) + " after " +
+                       quotedValue(earlier[i - keyColumns]) + " in the row before (" + name +
+                       (grows ? " never goes down)" : " only goes on)");
+        }
+        return "";
+    }
+
+    // Each finished run's events, read back into the events they record, counted, in step
+    // order, and tallied again for its measures.
     std::string readEvents() {
+        const std::size_t keyColumns = keySchema(plan_).columns().size();
+        counted_.resize(static_cast<std::size_t>(runs_));
         return StrictTable(path(Table::events), eventsTableSchema(plan_))
             .read(runs_, false,
-                  [&](long long run, const std::vector<std::string>&, const std::string& line) {
-                      return keyProblem(run, line);
+                  [&](long long run, const std::vector<std::string>& fields,
+                      const std::string& line) -> std::string {
+                      std::string problem = keyProblem(run, line);
+                      if (!problem.empty() || !point_.done[static_cast<std::size_t>(run)])
+                          return problem;
+                      const RunConfig config = plan_.configOf(run, base_);
+                      RunEvent event;
+                      problem = readEventFields(fields, keyColumns, config.dt, event);
+                      if (!problem.empty())
+                          return "run " + std::to_string(run) + ", " + problem;
+                      if (run != tallied_)
+                          closeTally();
+                      tallied_ = run;
+                      EventCounts& counts = counted_[static_cast<std::size_t>(run)];
+                      if (event.step < counts.lastStep)
+                          return "run " + std::to_string(run) + ", column step: " +
+                                 std::to_string(event.step) + " after step " +
+                                 std::to_string(counts.lastStep) +
+                                 " (the events come in the order they happen)";
+                      counts.lastStep = event.step;
+                      switch (event.kind) {
+                          case AgentEventKind::infection:
+                              ++counts.infections;
+                              break;
+                          case AgentEventKind::rising:
+                              ++counts.risings;
+                              break;
+                          case AgentEventKind::birth:
+                              ++counts.births;
+                              break;
+                          case AgentEventKind::zombieDeath:
+                              ++counts.zombieDeaths;
+                              break;
+                      }
+                      if (fromStart_) {
+                          if (!counts.tally)
+                              counts.tally = std::make_unique<EpidemicTally>(
+                                  config.population.zombies, config.population.humans);
+                          counts.tally->add(event);
+                      }
+                      return "";
                   });
+    }
+
+    // The measures of the run whose events were read last, its tally let go: the rows come
+    // run by run, so that one tally is held at a time.
+    void closeTally() {
+        if (tallied_ < 0)
+            return;
+        EventCounts& counts = counted_[static_cast<std::size_t>(tallied_)];
+        if (counts.tally)
+            counts.measures = epidemicFields(counts.tally->measures());
+        counts.tally = nullptr;
+        tallied_ = -1;
+    }
+
+    // A finished run whose events do not add up to what runs.csv says of it.
+    std::string eventsProblem() {
+        closeTally();
+        const std::string& runsPath = path(Table::runs);
+        const std::string& eventsPath = path(Table::events);
+        for (long long run = 0; run < runs_; ++run) {
+            const auto at = static_cast<std::size_t>(run);
+            if (!point_.done[at])
+                continue;
+            const RunClaims& claims = claims_[at];
+            const EventCounts& counts = counted_[at];
+            const struct {
+                const char* column;
+                const char* event;
+                long long claimed, counted;
+            } pairs[] = {{"births", "birth", claims.births, counts.births},
+                         {"risings", "rising", claims.risings, counts.risings},
+                         {"zombie_deaths", "zombie_death", claims.zombieDeaths,
+                          counts.zombieDeaths},
+                         {"infections", "infection", claims.infections, counts.infections}};
+            for (const auto& pair : pairs) {
+                if (pair.claimed >= 0 && pair.claimed != pair.counted)
+                    return eventsPath + " has " + std::to_string(pair.counted) + " " + pair.event +
+                           " events for run " + std::to_string(run) + ", where " + runsPath +
+                           " has " + std::to_string(pair.claimed) + " in column " + pair.column;
+            }
+            if (!fromStart_)
+                continue;
+            const RunConfig config = plan_.configOf(run, base_);
+            // A run without events has the measures of no event at all.
+            const std::string measures =
+                !counts.measures.empty()
+                    ? counts.measures
+                    : epidemicFields(
+                          EpidemicTally(config.population.zombies, config.population.humans)
+                              .measures());
+            const std::vector<std::string> told = splitFields(claims.measures);
+            const std::vector<std::string> tallied = splitFields(measures);
+            const std::vector<std::string> names = epidemicSchema().columns();
+            for (std::size_t i = 0; i < names.size() && i < told.size(); ++i) {
+                if (told[i] != tallied[i])
+                    return runsPath + " run " + std::to_string(run) + ", column " + names[i] +
+                           ": " + quotedValue(told[i]) + " is not what its events in " +
+                           eventsPath + " give (" + quotedValue(tallied[i]) + ")";
+            }
+        }
+        return "";
     }
 
     std::string readTimings() {
@@ -290,9 +523,19 @@ private:
             if (lastSeries_[at].empty())
                 return seriesPath + " lacks the rows of run " + std::to_string(run) +
                        ", finished in " + runsPath;
-            if (lastSeries_[at] != finalCounts_[at])
+            if (lastSeries_[at] != finalCounts_[at]) {
+                const std::vector<std::string> last = splitFields(lastSeries_[at]);
+                const std::vector<std::string> final = splitFields(finalCounts_[at]);
+                const std::vector<std::string> names = populationSchema().columns();
+                std::size_t column = 0;
+                while (column + 1 < names.size() && column + 1 < last.size() &&
+                       column + 1 < final.size() && last[column] == final[column])
+                    ++column;
                 return seriesPath + " does not end run " + std::to_string(run) +
-                       " with the final counts that " + runsPath + " has for it";
+                       " with the final counts that " + runsPath + " has for it (column " +
+                       names[column] + ": " + quotedValue(last[column]) + " and " +
+                       quotedValue(final[column]) + ")";
+            }
             if (!timed_[at])
                 return path(Table::timings) + " lacks the row of run " + std::to_string(run) +
                        ", finished in " + runsPath;
@@ -302,11 +545,15 @@ private:
 
     const RunPlan& plan_;
     const RunConfig& base_;
+    const bool fromStart_;  // the runs' events are from their start, their measures taken
     const long long runs_;
     ResumePoint point_;
     std::vector<std::string> finalCounts_;  // of each finished run, as runs.csv has them
     std::vector<std::string> lastSeries_;   // of each finished run's last series row
     std::vector<bool> timed_;
+    std::vector<RunClaims> claims_;      // of each finished run, as runs.csv has them
+    std::vector<EventCounts> counted_;   // of each finished run's rows of events.csv
+    long long tallied_ = -1;             // the run whose events are being tallied
 };
 
 bool doneInBoth(const std::vector<bool>& some, const std::vector<bool>& others) {
@@ -323,7 +570,10 @@ std::string setAsidePathIn(const std::string& dir, Table table) {
     return dir + "/.resumed-" + std::to_string(static_cast<int>(table)) + ".csv";
 }
 
-ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan, const RunConfig& base) {
+ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan,
+                           const ExperimentConfig& experiment) {
+    const RunConfig& base = experiment.base;
+    const bool fromStart = experiment.from.empty();
     // A kill while a resumed experiment sets its input aside leaves some tables set aside,
     // the others under their names; a kill while it copies the runs over leaves all set
     // aside, and the new tables part-way. Whichever holds every run that the other has
@@ -344,10 +594,10 @@ ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan, const Ru
         if (tables[i].empty())
             tables[i] = setAside[i];
     }
-    ResumePoint point = FolderTables(tables, plan, base).read();
+    ResumePoint point = FolderTables(tables, plan, base, fromStart).read();
     if (!anySetAside)
         return point;
-    ResumePoint setAsidePoint = FolderTables(setAside, plan, base).read();
+    ResumePoint setAsidePoint = FolderTables(setAside, plan, base, fromStart).read();
     const bool newTablesCover = point.problem.empty() && !point.tables[0].empty() &&
                                 doneInBoth(setAsidePoint.done, point.done);
     return setAsidePoint.problem.empty() && !newTablesCover ? setAsidePoint : point;
@@ -365,7 +615,7 @@ std::string findResumePoint(const std::string& dir, const ExperimentConfig& expe
     point.done.assign(static_cast<std::size_t>(runs), false);
     if (!resume)
         return "";
-    point = finishedRunsIn(dir, plan, experiment.base);
+    point = finishedRunsIn(dir, plan, experiment);
     if (!point.problem.empty())
         return "--resume: " + point.problem;
     bool tablesThere = exists(recordPathIn(dir));

@@ -37,7 +37,12 @@ struct ResumePoint {
 // copies their runs into new tables under the names: NAME or NAME.partial may be its input.
 std::string setAsidePathIn(const std::string& dir, Table table);
 
-ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan, const RunConfig& base);
+// Each finished run's rows are also held to each other: every field of its runs.csv row as
+// the program writes it, its events (known kinds, in step order, each row what the program
+// writes for its event) as many of each as its counts say, and its epidemic measures those
+// that its events give, for runs whose events are from their start.
+ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan,
+                           const ExperimentConfig& experiment);
 
 // Checks the folder against the experiment: a folder that records another experiment is
 // refused; with resume, so is one that holds no experiment. Fills point with the runs done.

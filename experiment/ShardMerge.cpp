@@ -154,7 +154,7 @@ MergeOutcome mergeShards(const MergeConfig& config) {
     const ExperimentConfig& experiment = shards.front().experiment;
     const RunPlan plan = runPlanOf(experiment);
     for (ShardFolder& shard : shards) {
-        shard.finished = finishedRunsIn(shard.dir, plan, experiment.base);
+        shard.finished = finishedRunsIn(shard.dir, plan, experiment);
         if (!shard.finished.problem.empty())
             return refused(shard.finished.problem);
     }

@@ -35,7 +35,7 @@ std::string axesInOrder(const GridParameters& parameters, const std::vector<Give
     }
     for (const GridParameter& parameter : parameters.all()) {
         if (parameter.alwaysInTables && !named(parameter))
-            order.push_back({&parameter, parameter.fallback});
+            order.push_back({&parameter, parameter.fallback, ""});
     }
     return "";
 }
@@ -56,7 +56,8 @@ std::string assembleGrid(const GridParameters& parameters, const std::vector<Giv
     bool tooMany = false;
     for (const GivenValues& values : order) {
         GridAxis axis;
-        const std::string refused = readGridAxis(*values.parameter, values.text, maxRuns, axis);
+        const std::string refused =
+            readGridAxis(*values.parameter, values.text, maxRuns, axis, values.from);
         if (!refused.empty())
             return refused;
         const auto count = static_cast<long long>(axis.values.size());

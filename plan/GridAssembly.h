@@ -10,6 +10,9 @@
 struct GivenValues {
     const GridParameter* parameter = nullptr;
     std::string text;
+    // How messages name where the values came from ("--params FILE line N: reach"); empty:
+    // the parameter's option.
+    std::string from;
 };
 
 // The grid of an experiment, made one way for every front end: the parameters given, in

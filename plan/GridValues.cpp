@@ -147,10 +147,26 @@ std::string parseGridValues(const std::string& option, const std::string& text,
 }
 
 std::string readGridAxis(const GridParameter& parameter, const std::string& text,
-                         long long maxValues, GridAxis& axis) {
+                         long long maxValues, GridAxis& axis, const std::string& from) {
     axis.parameter = &parameter;
-    const std::string option = optionOf(parameter);
-    return parseGridValues(
+    const std::string option = from.empty() ? optionOf(parameter) : from;
+    const std::string problem = parseGridValues(
         option, text, [&](std::string& one) { return parameter.check(option, one); }, maxValues,
         axis.values);
+    if (!problem.empty())
+        return problem;
+    // Values apart as typed may be one value as the run takes it (a model parameter is
+    // single precision: 15 and 15.0000001 are one float), which would run one setting twice.
+    std::unordered_map<std::string, std::size_t> taken;
+    for (std::size_t i = 0; i < axis.values.size(); ++i) {
+        RunConfig config;
+        parameter.apply(config, axis.values[i].value);
+        const std::string column = parameter.column(config);
+        const auto [earlier, fresh] = taken.emplace(column, i);
+        if (!fresh)
+            return option + " names the value " + axis.values[i].text + " twice (as " +
+                   axis.values[earlier->second].text + "): the run takes both as " + column +
+                   ", in its single precision";
+    }
+    return "";
 }

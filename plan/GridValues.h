@@ -35,6 +35,7 @@ std::string parseGridValues(const std::string& option, const std::string& text,
                             std::vector<GridValue>& values);
 
 // One parameter's axis: its values as parseGridValues reads them, each held to the
-// parameter's check under the name of its option (--dt, --set reach).
+// parameter's check under the name of its option (--dt, --set reach), or of where it was
+// given when from says ("--params FILE line N: reach").
 std::string readGridAxis(const GridParameter& parameter, const std::string& text,
-                         long long maxValues, GridAxis& axis);
+                         long long maxValues, GridAxis& axis, const std::string& from = "");

@@ -22,10 +22,22 @@ LineFile::LineFile(const std::string& path, const std::atomic<bool>* stop, AtLin
             replacement_ = nullptr;
         return;
     }
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Not blocking: opening a pipe that no one reads would wait for a reader, forever and
+    // deaf to Ctrl-C. A reader is to be there first.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     owned_ = fd_ >= 0;
-    if (fd_ < 0)
-        fail(errno);
+    if (fd_ < 0) {
+        if (errno == ENXIO)
+            error_ = "cannot write " + name_ +
+                     ": it is a pipe that no one reads; start its reader first";
+        else
+            fail(errno);
+        return;
+    }
+    // Writes wait for room again, as long as the stop flag lets them (writeAll).
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 LineFile::~LineFile() {

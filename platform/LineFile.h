@@ -12,7 +12,8 @@
 // owner calls however the work ends, Ctrl-C included. A write that fails halfway through a
 // line is cut back to the last whole line; when even the first line fails, no file is left
 // at all. Only a crash or SIGKILL leaves NAME.partial behind. Standard output, devices and
-// pipes are written as they are.
+// pipes are written as they are; a named pipe that no one reads is refused at once (error()),
+// never waited on.
 class LineFile {
 public:
     // An empty path means standard output. A raised stop flag ends a wait for a reader that

@@ -1,6 +1,7 @@
 #include "platform/Replacement.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,9 +25,34 @@ Replacement Replacement::failed(const std::string& target, const std::string& wh
     return none;
 }
 
+namespace {
+
+// Why a rename must not put a file at target: only a regular file, no file yet or a link that
+// is itself replaced can be. A device, a pipe or a socket renamed over would be lost to its
+// file's content (/dev/null made a regular file); a link whose file could not be named (one
+// to a deleted file, as /dev/stdout can be) would be replaced rather than its file written.
+std::string notReplaceable(const std::string& target, AtLink atLink) {
+    struct stat named;
+    if (::lstat(target.c_str(), &named) != 0 || S_ISREG(named.st_mode))
+        return "";
+    struct stat led;
+    if (S_ISLNK(named.st_mode) && (atLink == AtLink::replace || ::stat(target.c_str(), &led) != 0))
+        return "";
+    if (S_ISLNK(named.st_mode))
+        return "cannot write " + target + ": the file its link leads to has no name to replace";
+    return "cannot write " + target +
+           ": not a regular file (a device, a pipe or a socket), which a file made whole beside "
+           "it must not replace";
+}
+
+}  // namespace
+
 Replacement Replacement::beside(const std::string& path, const std::string& suffix,
                                 AtLink atLink) {
     const std::string target = atLink == AtLink::follow ? finalTarget(path) : path;
+    const std::string kind = notReplaceable(target, atLink);
+    if (!kind.empty())
+        return Replacement(target, "", -1, kind);
     std::string temporary;
     const int fd = createTempBeside(target, suffix, temporary);
     if (fd < 0)
@@ -36,6 +62,9 @@ Replacement Replacement::beside(const std::string& path, const std::string& suff
 
 Replacement Replacement::partial(const std::string& path, AtLink atLink) {
     const std::string target = atLink == AtLink::follow ? finalTarget(path) : path;
+    const std::string kind = notReplaceable(target, atLink);
+    if (!kind.empty())
+        return Replacement(target, "", -1, kind);
     const std::string temporary = target + ".partial";
     int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
     if (atLink == AtLink::replace) {

@@ -128,7 +128,7 @@ std::string readExperimentConfig(const std::vector<Argument>& options,
         const GridParameter* parameter = parameters.find(values.name);
         if (parameter == nullptr)
             return unknown("parameter", values.name);
-        given.push_back({parameter, values.text});
+        given.push_back({parameter, values.text, ""});
     }
     std::string problem = assembleGrid(parameters, given, maxRuns, experiment);
     if (problem.empty() && !design.empty())

@@ -80,14 +80,16 @@ std::string drawEpidemics(const std::string& dir, const RunPlan& plan,
     const std::string title =
         "Dreadmoor: events per run and second, mean over each setting's runs, in bins of " +
         number(width) + " s" +
-        (more ? " (the first " + std::to_string(curves.settings.size()) + " settings)" : "");
+        (more ? " (the first " + std::to_string(curves.settings.size()) + " settings)" : "") +
+        (seconds > 0.0 ? "" : " (nothing to draw: the runs end at their start)");
     std::string body =
         "set multiplot layout 3,1 title ARG3\n"
         "set grid\n"
         "set key below vertical\n"
         "set yrange [0:*]\n"
+        // At least one bin wide: a horizon of 0, or shorter than a bin, still has its first.
         "set xrange [0:" +
-        number(seconds) + "]\n";
+        number(std::max(seconds, width)) + "]\n";
     const char* const labels[] = {"infections", "risings", "zombie deaths"};
     for (int k = 0; k < 3; ++k) {
         body += std::string(k == 2 ? "set xlabel 'simulated time (s)'\n" : "unset xlabel\n") +

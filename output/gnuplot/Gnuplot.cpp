@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -256,7 +257,7 @@ std::string drawWithGnuplot(const std::string& path, const std::string& script,
     const std::string extension = format == PlotFormat::svg ? ".svg" : ".png";
     Replacement picture = Replacement::beside(path, extension, atLink);
     if (picture.fd() < 0)
-        return "cannot write " + path + ": " + std::strerror(errno);
+        return picture.error();
     // gnuplot draws an SVG into a draft, finished in the picture with its title; a PNG is
     // final as drawn.
     std::string draft;
@@ -266,18 +267,26 @@ std::string drawWithGnuplot(const std::string& path, const std::string& script,
             return "cannot write " + path + ": " + std::strerror(errno);
         ::close(fd);
     }
+    // gnuplot says a full disk in words of its own, or not at all (a PNG cut short): the
+    // disk is asked, so that the line names the cause rather than gnuplot.
+    const auto noRoom = [&](const std::string& otherwise) {
+        struct statvfs disk;
+        if (::statvfs(directoryOf(picture.target()).c_str(), &disk) == 0 && disk.f_bavail == 0)
+            return "cannot write " + path + ": " + std::strerror(ENOSPC);
+        return otherwise;
+    };
     const std::string failure = [&]() -> std::string {
         std::vector<std::string> arguments{draft.empty() ? picture.temporary() : draft};
         arguments.insert(arguments.end(), args.begin(), args.end());
         const std::string gnuplot = runGnuplot(script, arguments, stop);
         if (!gnuplot.empty())
-            return "cannot draw " + path + ": " + gnuplot;
+            return noRoom("cannot draw " + path + ": " + gnuplot);
         if (format == PlotFormat::svg) {
             const std::string why = copySvgWithTitle(draft, title, picture.fd());
             if (!why.empty())
-                return "cannot write " + path + ": " + why;
+                return noRoom("cannot write " + path + ": " + why);
         } else if (!isCompletePng(picture.temporary())) {
-            return "cannot write " + path + ": gnuplot left the picture incomplete";
+            return noRoom("cannot write " + path + ": gnuplot left the picture incomplete");
         }
         const std::string committed = picture.commit();
         return committed.empty() ? "" : "cannot write " + path + ": " + committed;

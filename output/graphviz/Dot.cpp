@@ -37,7 +37,7 @@ std::string drawDotAsSvg(const std::string& dotFile, const std::string& svgPath)
         return "cannot draw " + svgPath + ": dot is not on the PATH";
     Replacement picture = Replacement::beside(svgPath, ".svg");
     if (picture.fd() < 0)
-        return "cannot write " + svgPath + ": " + std::strerror(errno);
+        return picture.error();
     std::vector<std::string> words{"dot", "-Tsvg", "-o", picture.temporary(), dotFile};
     std::vector<char*> argv;
     for (std::string& word : words)

@@ -49,7 +49,7 @@ public:
     explicit Hdf5File(const std::string& path)
         : path_(path), replacement_(Replacement::partial(path)) {
         if (replacement_.fd() < 0) {
-            error_ = "cannot write " + path + ": " + std::strerror(errno);
+            error_ = replacement_.error();
             return;
         }
         keepHdf5FromClosingAtExit();

@@ -120,4 +120,40 @@ TEST(GridValues, LongListsFindTheValueNamedTwice) {
               "--dt names the value 0.1000010 twice (as 0.100001)");
 }
 
+struct AxisCase {
+    std::string parameter;
+    std::string given;
+    std::string says;  // empty: accepted
+};
+
+void PrintTo(const AxisCase& c, std::ostream* os) {
+    *os << c.parameter << "=" << c.given;
+}
+
+class GridAxisValues : public ::testing::TestWithParam<AxisCase> {};
+
+// Values apart as typed but one value as the run takes it would run one setting twice under
+// two names: refused as a repeat, naming the option.
+TEST_P(GridAxisValues, AreApartAsTheRunTakesThem) {
+    const GridParameter* parameter = standardGridParameters().find(GetParam().parameter);
+    ASSERT_NE(parameter, nullptr);
+    GridAxis axis;
+    const std::string line = readGridAxis(*parameter, GetParam().given, 100000, axis);
+    if (GetParam().says.empty())
+        EXPECT_EQ(line, "");
+    else
+        EXPECT_EQ(line.find(GetParam().says), 0u) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridAxisValues,
+    ::testing::Values(
+        AxisCase{"human.strength", "15,15.0000001",
+                 "--set human.strength names the value 15.0000001 twice (as 15)"},
+        AxisCase{"reach", "999999:1000000:0.01", "--set reach names the value 999999.01 twice"},
+        AxisCase{"reach", "1,1.00000001", "--set reach names the value 1.00000001 twice"},
+        AxisCase{"human.strength", "15,15.000001", ""},
+        AxisCase{"reach", "999999:1000000:0.25", ""},
+        AxisCase{"humans", "16777216,16777217", ""}, AxisCase{"dt", "0.05,0.05000000001", ""}));
+
 }  // namespace

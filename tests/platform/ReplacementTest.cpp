@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +79,40 @@ TEST_F(ReplacementTest, SaysWhyItCannotBeMade) {
     EXPECT_LT(file.fd(), 0);
     EXPECT_EQ(file.error(), "cannot write beside " + at("no-such-folder/out.txt") +
                                 ": No such file or directory");
+}
+
+// Only a regular file (or none yet) is renamed over: a device, a pipe, a link to either, or a
+// link whose file has no name any more (a deleted file through /proc) is refused, left as it
+// was, and nothing is left beside it. Python's Run.save and the viewer's saves come here.
+TEST_F(ReplacementTest, NeverRenamesOverWhatIsNotARegularFile) {
+    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/null", at("to-null").c_str()), 0);
+    const int deleted = ::open(at("deleted").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(deleted, 0);
+    ASSERT_EQ(::unlink(at("deleted").c_str()), 0);
+    const std::string throughProc = "/proc/self/fd/" + std::to_string(deleted);
+    struct Kind {
+        std::string path;
+        mode_t type;
+    };
+    const Kind kinds[] = {{"/dev/null", S_IFCHR},
+                          {"/dev/full", S_IFCHR},
+                          {at("pipe"), S_IFIFO},
+                          {at("to-null"), S_IFLNK},
+                          {throughProc, S_IFLNK}};
+    for (const Kind& kind : kinds) {
+        for (int way = 0; way < 2; ++way) {
+            const Replacement file = way == 0 ? Replacement::beside(kind.path, ".state")
+                                              : Replacement::partial(kind.path);
+            EXPECT_LT(file.fd(), 0) << kind.path << " way " << way;
+            EXPECT_NE(file.error().find("cannot write"), std::string::npos) << file.error();
+            struct stat info;
+            ASSERT_EQ(::lstat(kind.path.c_str(), &info), 0) << kind.path;
+            EXPECT_EQ(info.st_mode & S_IFMT, kind.type) << kind.path;
+        }
+    }
+    ::close(deleted);
+    EXPECT_EQ(entries(), 2u) << "the pipe and the link alone";
 }
 
 }  // namespace

@@ -83,6 +83,16 @@ def test_bad_states_are_refused_with_one_line(tmp_path):
         dreadmoor.Run(seed=1).save(tmp_path / "no-such-folder" / "x.state")
 
 
+def test_a_state_is_never_saved_over_a_device_or_a_pipe(tmp_path):
+    os.mkfifo(tmp_path / "pipe")
+    for name in ("/dev/full", "/dev/null", str(tmp_path / "pipe")):
+        kind = os.lstat(name).st_mode & 0o170000
+        with pytest.raises(OSError, match="not a regular file"):
+            dreadmoor.Run(seed=1).save(name)
+        assert os.lstat(name).st_mode & 0o170000 == kind, name
+    assert os.listdir(tmp_path) == ["pipe"]
+
+
 def test_run_until_beyond_the_commands_step_limit_is_refused():
     run = dreadmoor.Run(seed=1)
     with pytest.raises(ValueError, match=r"takes too many steps \(more than 1e15\)$"):

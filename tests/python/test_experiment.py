@@ -131,6 +131,8 @@ REFUSED = [
     ({"dt": [0.05, 0.05]}, ["--dt", "0.05,0.05"]),
     ({"params": {"reach": [10, -1]}}, ["--set", "reach=10,-1"]),
     ({"params": {"ladder.near": [100, 700]}}, ["--set", "ladder.near=100,700"]),
+    # One value as the run takes it, in single precision.
+    ({"params": {"human.strength": "15,15.0000001"}}, ["--set", "human.strength=15,15.0000001"]),
     ({"runs": 2, "seed": 4294967295}, ["--runs", 2, "--seed", 4294967295]),
     ({"max_agents": 10}, ["--max-agents", 10]),
 ]

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -205,6 +206,17 @@ INSTANTIATE_TEST_SUITE_P(
         Tampering{"SeriesCutShortOfItsLastRow", "series.csv",
                   [](auto& l) { return lastRowOfRunDropped(l, "0"); },
                   "shard/series.csv does not end run 0"},
+        // Run 0's first row (at 0 s) given more risings than the rows after it.
+        Tampering{"SeriesRowGoesBack", "series.csv",
+                  [](auto& l) {
+                      std::vector<std::string> fields = fieldsOf(l[1]);
+                      fields[fields.size() - 3] = "999";
+                      std::string row;
+                      for (const std::string& field : fields)
+                          row += (row.empty() ? "" : ",") + field;
+                      return joined(with(l, 1, row));
+                  },
+                  "run 0, column risings: '"},
         Tampering{"GarbageInRuns", "runs.csv", [](auto& l) { return joined(l) + "garbage\n"; },
                   "shard/runs.csv line 4: 'garbage' is not a run"},
         Tampering{"DuplicateRow", "runs.csv", [](auto& l) { return joined(l) + l[2] + "\n"; },
@@ -285,6 +297,170 @@ TEST(TamperedTable, NotAFileOfItsOwnIsRefused) {
     EXPECT_NE(run.err.find("shard/runs.csv is not a regular file"), std::string::npos) << run.err;
     EXPECT_FALSE(fileExists(dir / "merged"));
 }
+
+// Tables well formed but false: every column of a finished run's runs.csv row changed alone,
+// and its events changed, is refused with one line naming the file, the run and the column,
+// by merge (a shard's runs.csv) and by --resume (runs.csv.partial, as a kill leaves it).
+const Args eventful{"--seed", "1", "--runs", "2", "--seconds", "30", "--every", "5"};
+
+// The field changed to another that reads as the same kind of value: a word for another, the
+// last digit moved on, an empty field given a measure.
+std::string changedField(const std::string& field) {
+    if (field == "undecided" || field == "zombies" || field == "nobody")
+        return "humans";
+    if (field == "humans")
+        return "zombies";
+    if (field == "seconds")
+        return "agent-limit";
+    if (field.empty())
+        return "1.000000";
+    std::string changed = field;
+    const std::size_t last = changed.find_last_of("0123456789");
+    changed[last] = changed[last] == '9' ? '8' : static_cast<char>(changed[last] + 1);
+    return changed;
+}
+
+// The folder's tables with one field of run 0's runs.csv row changed, and the refusal.
+struct Tampered {
+    ToolRun merge;
+    ToolRun resume;
+};
+
+// From copies of the finished folders in made: a shard, and an experiment whose runs.csv is
+// left as a kill leaves it.
+Tampered tamperedRunsField(const ScratchDir& made, const ScratchDir& dir, std::size_t column) {
+    const Args killed = eventful + Args{"--out", "killed"};
+    for (const char* folder : {"shard", "killed"})
+        std::filesystem::copy(made / folder, dir / folder);
+    ::rename((dir / "killed/runs.csv").c_str(), (dir / "killed/runs.csv.partial").c_str());
+    for (const std::string& path : {dir / "shard/runs.csv", dir / "killed/runs.csv.partial"}) {
+        std::vector<std::string> lines = linesOf(readFile(path));
+        std::vector<std::string> fields = fieldsOf(lines[1]);
+        fields[column] = changedField(fields[column]);
+        std::string row;
+        for (const std::string& field : fields)
+            row += (row.empty() ? "" : ",") + field;
+        writeFile(path, joined(with(lines, 1, row)));
+    }
+    return {runTool(Args{"merge", "merged", "shard"}, dir.path()),
+            runTool(killed + Args{"--resume"}, dir.path())};
+}
+
+TEST(TamperedTable, EveryColumnOfAFinishedRunIsHeldToTheOtherTables) {
+    ScratchDir made;
+    ASSERT_EQ(runTool(eventful + Args{"--shard", "0/1", "--out", "shard"}, made.path()).exitStatus,
+              0);
+    ASSERT_EQ(runTool(eventful + Args{"--out", "killed"}, made.path()).exitStatus, 0);
+    const std::vector<std::string> header = fieldsOf(linesOf(readFile(made / "killed/runs.csv"))[0]);
+    const std::size_t firstColumn = 7;  // after run, seed, dt, humans, zombies, width, height
+    ASSERT_EQ(header[firstColumn], "winner");
+    for (std::size_t column = firstColumn; column < header.size(); ++column) {
+        ScratchDir dir;
+        const Tampered tampered = tamperedRunsField(made, dir, column);
+        for (const ToolRun& run : {tampered.merge, tampered.resume}) {
+            EXPECT_EQ(run.exitStatus, 2) << header[column] << ": " << run.err;
+            EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+            EXPECT_NE(run.err.find("runs.csv"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("run 0"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(header[column]), std::string::npos) << run.err;
+        }
+        EXPECT_FALSE(fileExists(dir / "merged")) << header[column];
+    }
+}
+
+struct EventTampering {
+    std::string label;
+    std::function<std::string(const std::vector<std::string>& lines)> edit;
+    std::string said;
+};
+
+void PrintTo(const EventTampering& tampering, std::ostream* os) {
+    *os << tampering.label;
+}
+
+// The first row of run 0 that records an event of that kind.
+std::size_t firstEvent(const std::vector<std::string>& lines, const std::string& kind) {
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].rfind("0,", 0) == 0 && lines[i].find("," + kind + ",") != std::string::npos)
+            return i;
+    }
+    return 0;
+}
+
+class TamperedEvents : public ::testing::TestWithParam<EventTampering> {};
+
+TEST_P(TamperedEvents, AreRefusedByMergeAndResume) {
+    ScratchDir dir;
+    const Args shard = eventful + Args{"--shard", "0/1", "--out", "shard"};
+    ASSERT_EQ(runTool(shard, dir.path()).exitStatus, 0);
+    const std::vector<std::string> lines = linesOf(readFile(dir / "shard/events.csv"));
+    ASSERT_NE(firstEvent(lines, "infection"), 0u) << "run 0 has no infection to change";
+    writeFile(dir / "shard/events.csv", GetParam().edit(lines));
+    for (const Args& args : {Args{"merge", "merged", "shard"}, shard + Args{"--resume"}}) {
+        const ToolRun run = runTool(args, dir.path());
+        EXPECT_EQ(run.exitStatus, 2) << args[0] << ": " << run.err;
+        EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+        EXPECT_NE(run.err.find(GetParam().said), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(fileExists(dir / "merged"));
+}
+
+// The row with its field of that column (after the key of 7 columns) replaced.
+std::string withEventField(const std::string& row, std::size_t column, const std::string& to) {
+    std::vector<std::string> fields = fieldsOf(row);
+    fields[7 + column] = to;
+    std::string made;
+    for (const std::string& field : fields)
+        made += (made.empty() ? "" : ",") + field;
+    return made;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TamperedEvents,
+    ::testing::Values(
+        EventTampering{"UnknownKind",
+                       [](auto& l) {
+                           const std::size_t at = firstEvent(l, "infection");
+                           return joined(with(l, at, withEventField(l[at], 2, "teleport")));
+                       },
+                       "run 0, column event: 'teleport' is not an event"},
+        EventTampering{"KindChanged",
+                       [](auto& l) {
+                           const std::size_t at = firstEvent(l, "infection");
+                           return joined(with(l, at, withEventField(l[at], 2, "birth")));
+                       },
+                       "birth events for run 0, where"},
+        EventTampering{"RowDeleted",
+                       [](auto& l) {
+                           std::vector<std::string> kept = l;
+                           kept.erase(kept.begin() +
+                                      static_cast<long>(firstEvent(l, "infection")));
+                           return joined(kept);
+                       },
+                       "infection events for run 0, where"},
+        EventTampering{"TimeChanged",
+                       [](auto& l) {
+                           const std::size_t at = firstEvent(l, "infection");
+                           return joined(with(l, at, withEventField(l[at], 1, "0.000001")));
+                       },
+                       "run 0, column time_s"},
+        EventTampering{"StepsOutOfOrder",
+                       [](auto& l) {
+                           const std::size_t at = firstEvent(l, "infection");
+                           const std::size_t later = firstEvent(l, "rising");
+                           std::vector<std::string> moved = l;
+                           std::swap(moved[at], moved[later]);
+                           return joined(moved);
+                       },
+                       "run 0, column step"},
+        // A starting human (the first 20 agents are the zombies) as the first infector.
+        EventTampering{"InfectorAHuman",
+                       [](auto& l) {
+                           const std::size_t at = firstEvent(l, "infection");
+                           return joined(with(l, at, withEventField(l[at], 4, "30")));
+                       },
+                       "is not what its events"}),
+    [](const ::testing::TestParamInfo<EventTampering>& info) { return info.param.label; });
 
 }  // namespace
 

@@ -255,14 +255,18 @@ TEST_F(FullDisk, CsvWhoseHeaderFailsLeavesNoFile) {
 
 TEST_F(FullDisk, PlotThatDoesNotFitFailsAndLeavesNoFile) {
     ScratchDir csv;
-    for (const char* plot : {"run.png", "run.svg"}) {
-        const ToolRun run = runTool(
-            {"--seed", "1", "--seconds", "120", "--csv", csv / "run.csv", "--plot", *this / plot},
-            path());
-        EXPECT_EQ(run.exitStatus, 1) << plot;
-        ASSERT_EQ(linesOf(run.err).size(), 1u) << run.err;
-        EXPECT_NE(run.err.find(plot), std::string::npos) << run.err;
-        EXPECT_EQ(filesIn(path()), Names{}) << plot;
+    for (const char* option : {"--plot", "--epi-plot"}) {
+        for (const char* plot : {"run.png", "run.svg"}) {
+            const ToolRun run = runTool({"--seed", "1", "--seconds", "120", "--csv",
+                                         csv / "run.csv", option, *this / plot},
+                                        path());
+            EXPECT_EQ(run.exitStatus, 1) << plot;
+            ASSERT_EQ(linesOf(run.err).size(), 1u) << run.err;
+            EXPECT_NE(run.err.find(plot), std::string::npos) << run.err;
+            // The cause, not gnuplot's words for it.
+            EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+            EXPECT_EQ(filesIn(path()), Names{}) << plot;
+        }
     }
 }
 

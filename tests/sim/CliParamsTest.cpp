@@ -36,6 +36,8 @@ TEST_P(BadParams, AreRefusedWithOneLineBeforeAnythingIsWritten) {
     writeFile(dir / "deep.toml", "[zombie.fast]\nspeed = 40\n");
     writeFile(dir / "broken.toml", "reach = \n");
     writeFile(dir / "unknown.toml", "[zombie]\nsped = 40\n");
+    writeFile(dir / "range.toml", "reach = 30\n\n[human]\nstrength = -3\n");
+    writeFile(dir / "repeat.toml", "reach = [30, 30.0000001]\n");
     const ToolRun run = runTool(shortRun + GetParam().args + Args{"--csv", "out.csv"}, dir.path());
     EXPECT_EQ(run.exitStatus, 2) << run.err;
     EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
@@ -61,11 +63,19 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--set", "ladder.mid=100,400"}, "the ladder's bands must descend"},
         Refused{{"--params", "missing.toml"}, "--params missing.toml cannot be opened"},
         Refused{{"--params", "."}, "--params . is not a regular file"},
-        Refused{{"--params", "string.toml"}, "reach must be a number or a list of numbers"},
+        Refused{{"--params", "string.toml"},
+                "--params string.toml line 1: reach must be a number or a list of numbers"},
+        Refused{{"--params", "range.toml"},
+                "--params range.toml line 4: human.strength must be a number in [0, 10000]"},
+        Refused{{"--params", "repeat.toml"},
+                "--params repeat.toml line 1: reach names the value 30.0000001"},
+        Refused{{"--set", "human.strength=15,15.0000001"},
+                "--set human.strength names the value 15.0000001 twice (as 15)"},
+        Refused{{"--set", "reach=999999:1000000:0.01"}, "--set reach names the value 999999.01"},
         Refused{{"--params", "deep.toml"}, "a table within a table"},
         Refused{{"--params", "broken.toml"}, "--params broken.toml: line 1:"},
         Refused{{"--params", "unknown.toml"},
-                "--params: no model parameter is called 'zombie.sped'"}));
+                "--params unknown.toml line 2: no model parameter is called 'zombie.sped'"}));
 
 // A parameter set to its default, in either way, changes no byte.
 TEST(CliParams, DefaultsChangeNothing) {

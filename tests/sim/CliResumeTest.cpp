@@ -134,6 +134,36 @@ TEST(ResumedExperiment, StoppedOneIsNeitherStartedOverNorForgotten) {
     expectSameExperiment(dir / "stopped", dir / "whole", 12);
 }
 
+// Horizons with no time in them, or less than a bin of the pictures: valid input, which gives
+// its tables and its pictures (an epidemic picture that says there is nothing to draw), exit
+// status 0, and a --resume of the folder that does the same.
+class DegenerateHorizon : public ::testing::TestWithParam<Args> {};
+
+TEST_P(DegenerateHorizon, GivesItsTablesAndStatus0) {
+    ScratchDir dir;
+    const Args args = Args{"--seed", "1", "--runs", "2", "--out", "e"} + GetParam();
+    const ToolRun run = runTool(args, dir.path());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    for (const char* table : {"runs.csv", "series.csv", "events.csv", "summary.csv"})
+        EXPECT_TRUE(fileExists(dir / "e/" + table)) << table;
+    EXPECT_GE(linesOf(readFile(dir / "e/runs.csv")).size(), 3u);
+    const ToolRun resumed = runTool(args + Args{"--resume"}, dir.path());
+    EXPECT_EQ(resumed.exitStatus, 0) << resumed.err;
+    // A single run of the same horizon (of the first dt alone, if several are given).
+    const Args horizon(GetParam().begin(), GetParam().begin() + 2);
+    const ToolRun single =
+        runTool(Args{"--seed", "1", "--csv", "o.csv", "--epi-plot", "e.png", "--plot", "p.svg"} +
+                    horizon,
+                dir.path());
+    EXPECT_EQ(single.exitStatus, 0) << single.err;
+    EXPECT_TRUE(fileExists(dir / "e.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Horizons, DegenerateHorizon,
+                         ::testing::Values(Args{"--seconds", "0"}, Args{"--seconds", "0.001"},
+                                           Args{"--seconds", "0.001", "--dt", "0.01,0.0001"},
+                                           Args{"--seconds", "0.5", "--every", "0.25"}));
+
 }  // namespace
 
 namespace {

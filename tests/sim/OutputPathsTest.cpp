@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -68,5 +71,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, SharedOutputs,
                                            SharedCase{2, "r{seed}.csv", "r{seed}.svg", false},
                                            SharedCase{3, "r{seed}.csv", "", false},
                                            SharedCase{1, "o.csv", "o.csv.svg", false}));
+
+// Standard output redirected to a file that was then deleted: the names that still reach it
+// (/dev/stdout, a /proc path to its descriptor) are standard output, so that the CSV there by
+// default and an output named so are two outputs on one, refused; and a state named so is
+// refused rather than renamed over the /dev/stdout link.
+TEST(OutputPaths, StandardOutputOnADeletedFileTakesOneOutput) {
+    const std::string file = ::testing::TempDir() + "/sim-output-paths-deleted-stdout";
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::dup2(fd, STDOUT_FILENO), STDOUT_FILENO);
+    ::close(fd);
+    ::unlink(file.c_str());
+    std::vector<std::string> said;
+    for (const std::string name : {"/dev/stdout", "/dev/fd/../fd/1", "/proc/self/fd/./1"}) {
+        for (const char* output : {"events", "save-state"}) {
+            Options options;
+            options.experiment.base.seed = 1;
+            options.outputs.push_back({standardOutputs().find("csv"), ""});
+            options.outputs.push_back({standardOutputs().find(output), name});
+            said.push_back(takeStandardOutput(options));
+        }
+    }
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    for (std::size_t i = 0; i < said.size(); ++i) {
+        EXPECT_NE(said[i].find(i % 2 == 0 ? "are both standard output" : "is standard output"),
+                  std::string::npos)
+            << said[i];
+    }
+    struct stat link;
+    if (::lstat("/dev/stdout", &link) == 0) {
+        EXPECT_TRUE(S_ISLNK(link.st_mode));
+    }
+}
 
 }  // namespace

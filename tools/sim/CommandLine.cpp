@@ -375,8 +375,9 @@ std::string prepareRuns(Options& options, ResumePoint& resumePoint) {
                    " needs gnuplot (Debian package gnuplot-nox), which is not on the PATH";
     }
     // The checks above refused a name of standard output for several runs.
-    takeStandardOutput(options);
-    std::string problem = firstOutputProblem(options);
+    std::string problem = takeStandardOutput(options);
+    if (problem.empty())
+        problem = firstOutputProblem(options);
     if (problem.empty() && !options.outDir.empty())
         problem = prepareFolder(options, resumePoint);
     return problem;

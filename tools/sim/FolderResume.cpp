@@ -60,7 +60,7 @@ bool leftToRun(const ExperimentConfig& experiment, const ResumePoint& point) {
 
 bool holdsUnfinishedExperiment(const Options& options, long long& finished, long long& runs) {
     const RunPlan plan = runPlanOf(options.experiment);
-    const ResumePoint point = finishedRunsIn(options.outDir, plan, options.experiment.base);
+    const ResumePoint point = finishedRunsIn(options.outDir, plan, options.experiment);
     finished = 0;
     for (long long run = 0; run < plan.runs(); ++run) {
         if (point.done[static_cast<std::size_t>(run)] && options.experiment.shard.holds(run))

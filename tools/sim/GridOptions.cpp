@@ -31,7 +31,7 @@ GridOptions::GridOptions(CLI::App& app, const GridParameters& parameters)
 
 std::string GridOptions::addSetting(const ParamSetting& setting, bool fromFile,
                                     std::vector<Given>& given) const {
-    const std::string option = fromFile ? "--params" : "--set";
+    const std::string option = fromFile ? setting.from : "--set";
     const GridParameter* parameter = parameters_.find(setting.name);
     if (parameter == nullptr)
         return unknownParameter(option, setting.name);
@@ -43,10 +43,11 @@ std::string GridOptions::addSetting(const ParamSetting& setting, bool fromFile,
         if (fromFile || !earlier.fromFile)
             return "--set " + setting.name + " is given twice";
         // The command line's value takes the place of the file's.
-        earlier = {parameter, setting.values, false};
+        earlier = {parameter, setting.values, false, ""};
         return "";
     }
-    given.push_back({parameter, setting.values, fromFile});
+    given.push_back({parameter, setting.values, fromFile,
+                     fromFile ? setting.from + ": " + setting.name : ""});
     return "";
 }
 
@@ -72,7 +73,7 @@ std::string GridOptions::givenInOrder(const CLI::App& app, std::vector<Given>& g
                     return g.parameter == own.parameter;
                 });
                 if (own.cli == option && !named)
-                    given.push_back({own.parameter, own.text, false});
+                    given.push_back({own.parameter, own.text, false, ""});
             }
         }
         for (const ParamSetting& setting : settings) {
@@ -93,7 +94,7 @@ std::string GridOptions::read(const CLI::App& app, long long maxRuns, Experiment
     std::vector<GivenValues> given;
     for (const Given& one : order) {
         named.insert(one.parameter->name);
-        given.push_back({one.parameter, one.text});
+        given.push_back({one.parameter, one.text, one.from});
     }
     return assembleGrid(parameters_, given, maxRuns, experiment);
 }

@@ -37,6 +37,7 @@ private:
         const GridParameter* parameter;
         std::string text;
         bool fromFile;
+        std::string from;  // GivenValues::from
     };
     std::string givenInOrder(const CLI::App& app, std::vector<Given>& given) const;
     std::string addSetting(const ParamSetting& setting, bool fromFile,

@@ -61,7 +61,7 @@ int runUntilNarrow(Options& options, std::FILE* summaryOut, ResumePoint resume) 
         std::fprintf(stderr, "dreadmoor-sim: %s at %s, %s: going on with %s\n", width,
                      sizeText(design).c_str(), why.c_str(), sizeText(larger).c_str());
         experiment.setDesign(larger);
-        resume = finishedRunsIn(options.outDir, runPlanOf(experiment), experiment.base);
+        resume = finishedRunsIn(options.outDir, runPlanOf(experiment), experiment);
         if (!resume.problem.empty()) {
             std::fprintf(stderr, "dreadmoor-sim: %s\n", printable(resume.problem).c_str());
             return 1;

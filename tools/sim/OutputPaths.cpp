@@ -92,24 +92,43 @@ bool namesStandardOutput(const std::string& path) {
         if (path == name)
             return true;
     }
-    // A device is left alone: /dev/null is as much standard output's file as anyone's.
+    // A device is left alone unless it is standard output's terminal: /dev/null is as much
+    // standard output's file as anyone's.
     struct stat named;
     struct stat out;
-    return !path.empty() && ::stat(path.c_str(), &named) == 0 &&
-           ::fstat(STDOUT_FILENO, &out) == 0 &&
-           (S_ISREG(named.st_mode) || S_ISFIFO(named.st_mode) || S_ISSOCK(named.st_mode)) &&
-           named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+    if (path.empty() || ::stat(path.c_str(), &named) != 0 || ::fstat(STDOUT_FILENO, &out) != 0 ||
+        named.st_dev != out.st_dev || named.st_ino != out.st_ino)
+        return false;
+    return S_ISREG(named.st_mode) || S_ISFIFO(named.st_mode) || S_ISSOCK(named.st_mode) ||
+           (S_ISCHR(named.st_mode) && ::isatty(STDOUT_FILENO) != 0);
 }
 
 std::string resumePathFor(const Options& options, std::uint32_t seed) {
     return expandSeed(options.resumePattern, seed);
 }
 
-void takeStandardOutput(Options& options) {
+std::string takeStandardOutput(Options& options) {
+    std::string taker;  // the output that has standard output, as given
     for (OutputRequest& output : options.outputs) {
-        if (!output.entry->onStandardOutput.empty() && namesStandardOutput(output.pattern))
-            output.pattern.clear();
+        const bool standard = output.pattern.empty() || namesStandardOutput(output.pattern);
+        if (!standard)
+            continue;
+        const std::string option = optionOf(*output.entry);
+        // Standard output's CSV may not have been asked for: it is the default.
+        const std::string given = output.pattern.empty()
+                                      ? "the " + output.entry->onStandardOutput +
+                                            " on standard output"
+                                      : option + " " + output.pattern;
+        if (!streamsAt(*output.entry, output.pattern))
+            return given + " is standard output, and " + option +
+                   " is made whole beside its name and renamed over it: give it a file's name";
+        if (!taker.empty())
+            return taker + " and " + given +
+                   " are both standard output, which takes one output; give one a file's name";
+        taker = given;
+        output.pattern.clear();
     }
+    return "";
 }
 
 namespace {
@@ -201,6 +220,10 @@ std::string firstOutputProblem(const Options& options) {
                 std::string why = nameTooLong(path);
                 if (why.empty())
                     why = whyNotWritable(path);
+                if (why.empty() && !streamsAt(*output.entry, path) &&
+                    !replaceableByRename(finalTarget(path)))
+                    why = "not a regular file (a device, a pipe or a socket); " + option +
+                          " makes its file whole beside the name and renames it over the name";
                 if (!why.empty())
                     return option + ": cannot write " + path + ": " + why;
                 const std::string identity = identityOf(path);

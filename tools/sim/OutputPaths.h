@@ -23,9 +23,11 @@ bool namesStandardOutput(const std::string& path);
 // Where the state that --resume names for a run of that seed is.
 std::string resumePathFor(const Options& options, std::uint32_t seed);
 
-// The outputs that may be standard output and name it ("-", /dev/stdout, the very file
-// standard output is open on) are written to it: their name is emptied.
-void takeStandardOutput(Options& options);
+// The output that names standard output ("-", /dev/stdout, the very file standard output is
+// open on, also when deleted) or has it by default is written to it: its name is emptied.
+// Standard output takes one output, written in place: two outputs that reach it, or one that
+// is made whole beside its name (a state, a picture), are refused, as one line.
+std::string takeStandardOutput(Options& options);
 
 // Whether a file could be written at path, checked before anything is written so that a
 // bad path stops the program before any output exists. Empty when it could, else a reason.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "output/gnuplot/Plot.h"
+#include "output/snapshots/AgentSnapshots.h"
 #include "platform/Files.h"
 #include "tools/sim/EventWriters.h"
 #include "tools/sim/OutputPaths.h"
@@ -19,6 +20,10 @@ std::string pictureNameProblem(const std::string& name) {
 std::string treeNameProblem(const std::string& name) {
     // A name before the extension, too.
     return name.size() <= 4 || !endsWith(name, ".dot") ? "must end in .dot" : "";
+}
+
+bool always(const std::string&) {
+    return true;
 }
 
 using Open = std::function<std::unique_ptr<OutputWriter>(const OutputOpening&)>;
@@ -40,6 +45,7 @@ std::vector<OutputEntry> standardEntries() {
               "Every agent's fields every S simulated seconds into FILE: HDF5 when it ends in .h5, "
               "else CSV; {seed} as for --csv");
     agents.takesSeconds = true;
+    agents.streams = [](const std::string& name) { return !isHdf5Name(name); };
 
     OutputEntry csv =
         entry("csv", "FILE", OutputTakes::rows, openPopulationCsv,
@@ -48,6 +54,7 @@ std::vector<OutputEntry> standardEntries() {
     csv.onStandardOutput = "CSV";
     csv.standardOutputByDefault = true;
     csv.failureEndsReport = true;
+    csv.streams = always;
 
     OutputEntry plot =
         entry("plot", "FILE", OutputTakes::rows, openPopulationPlot,
@@ -65,6 +72,7 @@ std::vector<OutputEntry> standardEntries() {
         entry("events", "FILE", OutputTakes::events, openEventLog,
               "Event log: a row per infection, rising, birth and zombie death, in the order they "
               "happen; {seed} stands for each run's seed");
+    events.streams = always;
 
     OutputEntry epi =
         entry("epi", "FILE", OutputTakes::events, openEpidemicMeasures,
@@ -72,6 +80,7 @@ std::vector<OutputEntry> standardEntries() {
               "generation, intervals, attack rates, peak, growth) as a one-row CSV; {seed} as "
               "for --csv");
     epi.fromStart = true;
+    epi.streams = always;
 
     OutputEntry epiPlot =
         entry("epi-plot", "FILE", OutputTakes::events, openEpidemicPicture,
@@ -119,6 +128,10 @@ std::vector<OutputEntry> standardEntries() {
 
 std::string optionOf(const OutputEntry& entry) {
     return "--" + entry.name;
+}
+
+bool streamsAt(const OutputEntry& entry, const std::string& path) {
+    return entry.streams && entry.streams(path);
 }
 
 std::vector<std::string> filesOf(const OutputEntry& entry, const std::string& path) {

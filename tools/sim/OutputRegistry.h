@@ -40,6 +40,10 @@ struct OutputEntry {
     // When it fails, the run's report ends with it: the outputs that would finish after it
     // are given up and no summary line is written (standard output's reader went away).
     bool failureEndsReport = false;
+    // Whether it writes at that name a line at a time, which a device, a pipe or standard
+    // output takes in place; none: never, its file is made whole beside the name and renamed
+    // over it, which only a regular file (or no file yet) can be.
+    std::function<bool(const std::string& name)> streams;
     // Why a name cannot be this output's ("must end in .dot"); none: any name can.
     std::function<std::string(const std::string& name)> nameProblem;
     // Every file it writes at a name: the name, and any beside it (the tree's picture); none:
@@ -51,6 +55,9 @@ struct OutputEntry {
 
 // How the command line names the output: "--csv".
 std::string optionOf(const OutputEntry& entry);
+
+// Whether the output writes at path a line at a time (OutputEntry::streams).
+bool streamsAt(const OutputEntry& entry, const std::string& path);
 
 // The files an output writes at path.
 std::vector<std::string> filesOf(const OutputEntry& entry, const std::string& path);
