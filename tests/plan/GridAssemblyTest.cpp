@@ -27,7 +27,7 @@ TEST(GridAssembly, GivenParametersLeadAndTheTablesOnesFollow) {
     experiment.runs = 2;
     const std::string problem = assembleGrid(
         standardGridParameters(),
-        {{parameter("reach"), "30,20"}, {parameter("width"), "300:500:100"}}, 100000, experiment);
+        {{parameter("reach"), "30,20", ""}, {parameter("width"), "300:500:100", ""}}, 100000, experiment);
     ASSERT_EQ(problem, "");
     EXPECT_EQ(namesOf(experiment),
               (std::vector<std::string>{"reach", "width", "dt", "humans", "zombies", "height"}));
@@ -54,7 +54,7 @@ class GridAssemblyRefuses : public ::testing::TestWithParam<Refused> {};
 TEST_P(GridAssemblyRefuses, WithTheCommandLinesLine) {
     std::vector<GivenValues> given;
     for (const auto& [name, text] : GetParam().given)
-        given.push_back({parameter(name), text});
+        given.push_back({parameter(name), text, ""});
     ExperimentConfig experiment;
     experiment.runs = GetParam().runs;
     EXPECT_EQ(assembleGrid(standardGridParameters(), given, GetParam().maxRuns, experiment),
@@ -126,7 +126,7 @@ TEST(ExperimentConfig, BaseIsTheFirstSettingWhateverChangesIt) {
     experiment.base.seed = 3;
     ASSERT_EQ(
         assembleGrid(standardGridParameters(),
-                     {{parameter("width"), "700,800"}, {parameter("dt"), "0.05"}}, 100, experiment),
+                     {{parameter("width"), "700,800", ""}, {parameter("dt"), "0.05", ""}}, 100, experiment),
         "");
     EXPECT_EQ(experiment.base.width, 700);
     expectFirst(experiment, "the grid");
