@@ -1,5 +1,6 @@
 #include "output/gnuplot/EpidemicPlot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "epidemic/Epidemic.h"
@@ -52,9 +53,53 @@ void writeData(DataFile& data, const EpidemicMeasures& m, const ReproductionOver
         data.line("0 ? ? ? ? 0");
 }
 
+// Which of R over time's series have a value anywhere: gnuplot refuses a plot of a series
+// that has none (a run too short for any window, or without a case in one).
+struct RSeriesDrawn {
+    bool cori = false;
+    bool closedCases = false;
+    bool openCases = false;
+};
+
+RSeriesDrawn rSeriesDrawn(const ReproductionOverTime& overTime) {
+    RSeriesDrawn drawn;
+    for (const ReproductionWindow& w : overTime.windows) {
+        drawn.cori = drawn.cori || !std::isnan(w.cori.mean);
+        drawn.closedCases = drawn.closedCases || (!std::isnan(w.caseR) && w.casesOpen == 0);
+        drawn.openCases = drawn.openCases || (!std::isnan(w.caseR) && w.casesOpen > 0);
+    }
+    return drawn;
+}
+
+// The R over time panel's plot command: the series that have values, and the line at R = 1,
+// which keeps the panel's axes when none has.
+std::string rOverTimePlot(const RSeriesDrawn& drawn) {
+    std::string plot = "plot ";
+    if (drawn.cori) {
+        plot += "ARG2 index 3 using 1:3:4 with filledcurves linecolor rgb " + purple.quoted() +
+                " title \"Cori's R(t), 95% credible\", \\\n"
+                "     ARG2 index 3 using 1:2 with lines linewidth 2 linecolor rgb " +
+                purple.quoted() + " title \"Cori's R(t), mean\", \\\n     ";
+    }
+    if (drawn.closedCases) {
+        plot += "ARG2 index 3 using 1:($6 == 0 ? $5 : NaN) with points pointtype 7 pointsize 0.5 "
+                "linecolor rgb " +
+                orange.quoted() + " title 'R_c(t) of the tree', \\\n     ";
+    }
+    if (drawn.openCases) {
+        plot += "ARG2 index 3 using 1:($6 > 0 ? $5 : NaN) with points pointtype 6 pointsize 0.5 "
+                "linecolor rgb " +
+                orange.quoted() + " title 'R_c(t), cases open: a lower bound', \\\n     ";
+    }
+    return plot + "1 with lines dashtype 2 linecolor rgb " + darkGrey.quoted() +
+           (drawn.cori || drawn.closedCases || drawn.openCases
+                ? " title 'R = 1'\n"
+                : " title 'R = 1 (no window gives an R over time)'\n");
+}
+
 // The R over time panel spans the run as the curve above does, to endSeconds.
 std::string scriptOf(PlotFormat format, double binSeconds, int windowBins, double endSeconds,
-                     std::size_t generations) {
+                     std::size_t generations, const RSeriesDrawn& drawn) {
     return plotTerminal(format, pictureWidth, 1300) +
            "set output ARG1\n"
            "set datafile missing '?'\n"
@@ -99,24 +144,8 @@ std::string scriptOf(PlotFormat format, double binSeconds, int windowBins, doubl
            "]\n"
            "set key outside right top vertical box\n"
            "set offsets 0, 0, graph 0.1, 0\n"
-           "set style fill transparent solid 0.3 noborder\n"
-           "plot ARG2 index 3 using 1:3:4 with filledcurves linecolor rgb " +
-           purple.quoted() +
-           " title \"Cori's R(t), 95% credible\", \\\n"
-           "     ARG2 index 3 using 1:2 with lines linewidth 2 linecolor rgb " +
-           purple.quoted() +
-           " title \"Cori's R(t), mean\", \\\n"
-           "     ARG2 index 3 using 1:($6 == 0 ? $5 : NaN) with points pointtype 7 pointsize 0.5 "
-           "linecolor rgb " +
-           orange.quoted() +
-           " title 'R_c(t) of the tree', \\\n"
-           "     ARG2 index 3 using 1:($6 > 0 ? $5 : NaN) with points pointtype 6 pointsize 0.5 "
-           "linecolor rgb " +
-           orange.quoted() +
-           " title 'R_c(t), cases open: a lower bound', \\\n"
-           "     1 with lines dashtype 2 linecolor rgb " +
-           darkGrey.quoted() +
-           " title 'R = 1'\n"
+           "set style fill transparent solid 0.3 noborder\n" +
+           rOverTimePlot(drawn) +
            "set xlabel 'generation (0: the starting zombies)'\n"
            "set ylabel 'R: infections per zombie'\n"
            "set xtics 1\n"
@@ -147,11 +176,13 @@ std::string drawEpidemicPlot(const std::string& path, const EpidemicMeasures& me
     const std::string problem = data.close();
     if (!problem.empty())
         return "cannot write " + path + ": " + problem;
+    // A run that ends at its start still gets an axis of one bin.
+    const double end = !overTime.windows.empty() ? overTime.windows.back().end
+                       : !living.empty()         ? living.back().time
+                                                 : 0.0;
     return drawWithGnuplot(path,
                            scriptOf(plotFormatFor(path), overTime.binSeconds, overTime.windowBins,
-                                    !overTime.windows.empty() ? overTime.windows.back().end
-                                    : !living.empty()         ? living.back().time
-                                                              : 1.0,
-                                    measures.generations.size()),
+                                    std::max(end, overTime.binSeconds),
+                                    measures.generations.size(), rSeriesDrawn(overTime)),
                            {data.path(), title}, title, stop);
 }

@@ -357,7 +357,7 @@ struct OutputCase {
 TEST(SensitivityRows, OutputsAreOutputsOrNumericColumnsOfRuns) {
     for (const OutputCase& c :
          {OutputCase{"zombies_won", ""}, OutputCase{"decided_at", ""}, OutputCase{"attack_rate", ""},
-          OutputCase{"peak_incidence_time_s", ""}, OutputCase{"human_deaths", ""},
+          OutputCase{"peak_time_s", ""}, OutputCase{"human_deaths", ""},
           OutputCase{"decided_at_s", "an undecided run has none"},
           OutputCase{"winner", "not an output"}, OutputCase{"r_by_generation", "not an output"},
           OutputCase{"seed", "not an output"}, OutputCase{"nosuch", "not an output"}}) {
