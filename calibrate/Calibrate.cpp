@@ -1,6 +1,10 @@
 #include "calibrate/Calibrate.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <thread>
 
@@ -47,9 +51,13 @@ CalibrateOutcome runCalibrate(const CalibrateConfig& config, const CalibrateEven
         problem = checkProblem(calibrationProblem);
     if (problem.empty())
         problem = checkRules(config.rules, calibrationProblem);
+    if (!problem.empty())
+        return failed(2, problem);
+    // The folder is made only for a calibration that can run.
+    if (::mkdir(config.outDir.c_str(), 0777) != 0 && errno != EEXIST)
+        return failed(1, "--out: cannot make " + config.outDir + ": " + std::strerror(errno));
     CalibrationFolder folder(config.outDir);
-    if (problem.empty())
-        problem = folder.begin(calibrationRecord(config), config.resume);
+    problem = folder.begin(calibrationRecord(config), config.resume);
     CalibrationState state;
     std::vector<Evaluation> answers;
     if (problem.empty() && config.resume)

@@ -1,12 +1,10 @@
 #include "tools/sim/CalibrateCommand.h"
 
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <set>
 
 #include "calibrate/Calibrate.h"
 #include "cli/OptionChecks.h"
@@ -212,10 +210,6 @@ int runCalibrateCommand(const std::vector<std::string>& args) {
         return 2;
     }
     CalibrateConfig& config = options.config;
-    if (::mkdir(config.outDir.c_str(), 0777) != 0 && errno != EEXIST) {
-        say("--out: cannot make " + config.outDir + ": " + std::strerror(errno));
-        return 1;
-    }
     std::signal(SIGPIPE, SIG_IGN);
     installStopHandlers();
     config.stop = &stopFlag();
