@@ -81,16 +81,13 @@ void addOptions(CLI::App& app, Checks& checks, CalibrateOptions& o) {
     const long long most = 100000000;
     app.add_option("--observed", o.observed, "The observed population CSV")
         ->type_name("FILE")
-        ->required()
         ->transform(checks.fileName("--observed"));
     app.add_option("--fit", o.fit, "The CSV's columns compared, comma-separated")
-        ->type_name("COLUMN,...")
-        ->required();
+        ->type_name("COLUMN,...");
     app.add_option("--vary", o.vary,
                    "A parameter fitted, uniform over LOW to HIGH (whole numbers for counts); "
                    "repeatable")
         ->type_name("NAME=LOW:HIGH")
-        ->required()
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--particles", o.config.settings.particles, "Particles of each generation")
@@ -126,7 +123,6 @@ void addOptions(CLI::App& app, Checks& checks, CalibrateOptions& o) {
         ->transform(checks.with(checkMaxAgentsText));
     app.add_option("--out", o.config.outDir, "Folder of the calibration (made if missing)")
         ->type_name("DIR")
-        ->required()
         ->transform(checks.fileName("--out"));
     app.add_flag("--resume", o.config.resume, "Go on with the calibration in --out");
     app.add_flag("--quiet", o.quiet, "Print no line per generation");
@@ -134,6 +130,10 @@ void addOptions(CLI::App& app, Checks& checks, CalibrateOptions& o) {
 
 // The options read into the calibration's configuration: the refusal, or an empty string.
 std::string readOptions(const CLI::App& app, const GridOptions& grid, CalibrateOptions& o) {
+    for (const char* needed : {"--observed", "--fit", "--vary", "--out"}) {
+        if (app.count(needed) == 0)
+            return std::string("a calibration needs ") + needed + " (dreadmoor-sim calibrate --help)";
+    }
     ExperimentConfig experiment;
     std::set<std::string> given;
     std::string problem = grid.read(app, maxExperimentRuns, experiment, given);
