@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "calibrate/CalibrationFolder.h"
@@ -108,7 +108,8 @@ CalibrateOutcome runCalibrate(const CalibrateConfig& config, const CalibrateEven
         std::atomic<bool> logFailed{false};
         onEveryCore(batch.size(), threads, [&](std::size_t i) {
             bool interrupted = false;
-            statistics[i] = model.simulate(batch[i].values, batch[i].seed, config.stop, interrupted);
+            statistics[i] =
+                model.simulate(batch[i].values, batch[i].seed, config.stop, interrupted);
             if (interrupted)
                 return;
             answered[i] = 1;
@@ -143,8 +144,8 @@ CalibrateOutcome runCalibrate(const CalibrateConfig& config, const CalibrateEven
                              : "the calibration proposed nothing more";
     outcome.warnings = posteriorWarnings(calibration);
     if (!calibration.state().history.empty())
-        outcome.summary = summarisePosterior(calibrationProblem.priors,
-                                             calibration.state().particles);
+        outcome.summary =
+            summarisePosterior(calibrationProblem.priors, calibration.state().particles);
     outcome.simulations = calibration.state().simulations;
     outcome.wallSeconds = secondsSince(start);
     return outcome;

@@ -35,15 +35,15 @@ struct CalibrateEvents {
 };
 
 struct CalibrateOutcome {
-    int status = 0;         // 0 done or stopped by the flag, 1 a file failed, 2 bad input
-    std::string problem;    // why not 0, in one line
+    int status = 0;       // 0 done or stopped by the flag, 1 a file failed, 2 bad input
+    std::string problem;  // why not 0, in one line
     bool interrupted = false;
-    std::string stopReason;                  // why the calibration ended
-    std::vector<std::string> warnings;       // posteriorWarnings
-    std::vector<ParameterSummary> summary;   // of the last finished generation
-    long long simulations = 0;               // in all, by the generations finished
-    long long simulatedHere = 0;             // run by this process
-    double wallSeconds = 0.0;                // of this process's work
+    std::string stopReason;                 // why the calibration ended
+    std::vector<std::string> warnings;      // posteriorWarnings
+    std::vector<ParameterSummary> summary;  // of the last finished generation
+    long long simulations = 0;              // in all, by the generations finished
+    long long simulatedHere = 0;            // run by this process
+    double wallSeconds = 0.0;               // of this process's work
 };
 
 // What calibration.txt holds: the values of the runs and of --vary and --fit.

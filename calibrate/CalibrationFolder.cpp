@@ -161,15 +161,14 @@ std::string CalibrationFolder::begin(const std::string& record, bool resume) {
         problem = writeLines(path(logName), lines);
     if (!problem.empty())
         return problem;
-    log_ = ::open(path(logName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                  0644);
+    log_ =
+        ::open(path(logName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (log_ < 0)
         return path(logName) + ": " + std::strerror(errno);
     return "";
 }
 
-std::string CalibrationFolder::readBack(const CalibrationProblem& problem,
-                                        CalibrationState& state,
+std::string CalibrationFolder::readBack(const CalibrationProblem& problem, CalibrationState& state,
                                         std::vector<Evaluation>& answers) const {
     std::vector<std::string> lines;
     struct stat info {};
@@ -226,11 +225,10 @@ std::string CalibrationFolder::writeGeneration(const AbcSmc& calibration, double
         summarisePosterior(problem.priors, state.particles);
     for (std::size_t a = 0; a < summaries.size(); ++a) {
         const ParameterSummary& s = summaries[a];
-        summary.push_back(joined({s.name, tableNumber(problem.priors[a].low),
-                                  tableNumber(problem.priors[a].high), tableNumber(s.mean),
-                                  tableNumber(s.sd), tableNumber(s.median), tableNumber(s.low50),
-                                  tableNumber(s.high50), tableNumber(s.low90),
-                                  tableNumber(s.high90)}));
+        summary.push_back(joined(
+            {s.name, tableNumber(problem.priors[a].low), tableNumber(problem.priors[a].high),
+             tableNumber(s.mean), tableNumber(s.sd), tableNumber(s.median), tableNumber(s.low50),
+             tableNumber(s.high50), tableNumber(s.low90), tableNumber(s.high90)}));
     }
     std::vector<std::string> timings;
     if (failure.empty())

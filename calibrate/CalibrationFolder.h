@@ -10,9 +10,10 @@
 // that one resumed after a stop, even a kill -9, ends with the same bytes as one that never
 // stopped (all but timings.csv, the machine's part). Every file is written whole beside its
 // name and renamed onto it; a planted link is replaced, never written through.
-//   calibration.txt        what the runs are, beyond the state's problem: to be the same on --resume
-//   state.txt              the calibration after its last finished generation (StateText.h)
-//   answers.log            the statistics of the generation under way, a line per simulation,
+//   calibration.txt        what the runs are, beyond the state's problem: to be the same on
+//   --resume state.txt              the calibration after its last finished generation
+//   (StateText.h) answers.log            the statistics of the generation under way, a line per
+//   simulation,
 //                          replayed on --resume
 //   particles.csv          every finished generation's particles
 //   generations.csv        a row per generation, an abandoned last one included

@@ -74,11 +74,10 @@ RunConfig ModelSimulator::configOf(const ParameterVector& values, std::uint32_t 
 std::vector<Prior> ModelSimulator::priors() const {
     std::vector<Prior> priors;
     for (const DesignRange& range : vary_) {
-        priors.push_back(range.whole ? integerPrior(range.parameter->name,
-                                                    std::llround(range.lowValue),
-                                                    std::llround(range.highValue))
-                                     : uniformPrior(range.parameter->name, range.lowValue,
-                                                    range.highValue));
+        priors.push_back(
+            range.whole ? integerPrior(range.parameter->name, std::llround(range.lowValue),
+                                       std::llround(range.highValue))
+                        : uniformPrior(range.parameter->name, range.lowValue, range.highValue));
     }
     return priors;
 }
@@ -103,8 +102,7 @@ std::vector<double> ModelSimulator::simulate(const ParameterVector& values, std:
         run,
         [&](const Sample& sample) {
             last = sample.counts;
-            while (next < times &&
-                   static_cast<double>(steps_[next]) * config.dt <= sample.time) {
+            while (next < times && static_cast<double>(steps_[next]) * config.dt <= sample.time) {
                 take(sample.counts);
             }
             return next < times;  // nothing after the last observed time is needed

@@ -48,4 +48,5 @@ private:
 
 // Runs simulations on threads of this process, at most threads at once (0: every core):
 // answer(i) is called for each index from 0 to count - 1, each once, on some thread.
-void onEveryCore(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& answer);
+void onEveryCore(std::size_t count, std::size_t threads,
+                 const std::function<void(std::size_t)>& answer);

@@ -2,7 +2,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -21,11 +23,11 @@ const double truthDelay = 8.0;
 const double truthStrength = 10.0;
 
 std::string makeObserved(const ScratchDir& dir) {
-    const ToolRun run = runTool(population + Args{"--seed", "777", "--seconds", "40", "--every",
-                                                  "2", "--set", "rising_delay=8", "--set",
-                                                  "human.strength=10", "--csv", "observed.csv",
-                                                  "--quiet"},
-                                dir.path());
+    const ToolRun run =
+        runTool(population + Args{"--seed", "777", "--seconds", "40", "--every", "2", "--set",
+                                  "rising_delay=8", "--set", "human.strength=10", "--csv",
+                                  "observed.csv", "--quiet"},
+                dir.path());
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     return dir / "observed.csv";
 }
@@ -63,9 +65,10 @@ bool waitFor(const std::function<bool()>& condition) {
 TEST(Calibrate, RecoversTheParametersOfAHiddenRun) {
     ScratchDir dir;
     makeObserved(dir);
-    const ToolRun run = runTool(fitted + population + Args{"--particles", "40", "--generations",
-                                                           "4", "--seed", "5", "--out", "fit"},
-                                dir.path());
+    const ToolRun run =
+        runTool(fitted + population +
+                    Args{"--particles", "40", "--generations", "4", "--seed", "5", "--out", "fit"},
+                dir.path());
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_NE(run.err.find("stopped after generation 3: the most generations, 4, have run"),
               std::string::npos)
@@ -75,8 +78,8 @@ TEST(Calibrate, RecoversTheParametersOfAHiddenRun) {
         double value;
         double priorWidth;
     };
-    for (const Truth& truth : {Truth{"rising_delay", truthDelay, 29.0},
-                               Truth{"human.strength", truthStrength, 38.0}}) {
+    for (const Truth& truth :
+         {Truth{"rising_delay", truthDelay, 29.0}, Truth{"human.strength", truthStrength, 38.0}}) {
         const std::vector<std::string> row = summaryRow(dir / "fit", truth.parameter);
         ASSERT_EQ(row.size(), 10u) << truth.parameter;
         const double low90 = std::strtod(row[8].c_str(), nullptr);
@@ -94,14 +97,86 @@ TEST(Calibrate, RecoversTheParametersOfAHiddenRun) {
     EXPECT_EQ(linesOf(readFile(dir / "fit/generations.csv")).size(), 1u + 4u);
 }
 
+// The middle of an odd number of values.
+double middle(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Every particle is the run `dreadmoor-sim --seed SEED --set NAME=VALUE` makes with its row's
+// values: re-run so, generation 0's five runs give back each particle's distance, the
+// Euclidean one over the fitted columns at the observed times, each divided by its median
+// absolute deviation over the five.
+TEST(Calibrate, EveryParticleIsReRunByTheTool) {
+    ScratchDir dir;
+    makeObserved(dir);
+    const ToolRun run = runTool(
+        Args{"calibrate", "--observed", "observed.csv", "--fit", "living_zombies,human_deaths",
+             "--vary", "rising_delay=1:30", "--vary", "human.strength=2:40", "--particles", "5",
+             "--generations", "1", "--seed", "4294967293", "--quiet", "--out", "fit"} +
+            population,
+        dir.path());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<std::string> observed = linesOf(readFile(dir / "observed.csv"));
+    const std::vector<std::string> particles = linesOf(readFile(dir / "fit/particles.csv"));
+    ASSERT_EQ(particles.size(), 6u);
+    ASSERT_EQ(particles[0], "generation,particle,weight,rising_delay,human.strength,distance,seed");
+    const std::size_t columns[] = {4, 8};  // living_zombies, human_deaths
+    std::vector<std::vector<double>> statistics;
+    for (std::size_t p = 1; p < particles.size(); ++p) {
+        const std::vector<std::string> row = fieldsOf(particles[p]);
+        const std::string csv = "rerun" + row[1] + ".csv";
+        const ToolRun rerun =
+            runTool(population + Args{"--seed", row[6], "--seconds", "40", "--every", "2", "--set",
+                                      "rising_delay=" + row[3], "--set", "human.strength=" + row[4],
+                                      "--csv", csv, "--quiet"},
+                    dir.path());
+        ASSERT_EQ(rerun.exitStatus, 0) << rerun.err;
+        const std::vector<std::string> rows = linesOf(readFile(dir / csv));
+        ASSERT_EQ(rows.size(), observed.size());
+        std::vector<double> x;
+        for (const std::size_t column : columns) {
+            for (std::size_t i = 1; i < rows.size(); ++i)
+                x.push_back(std::strtod(fieldsOf(rows[i])[column].c_str(), nullptr));
+        }
+        statistics.push_back(x);
+    }
+    std::vector<double> y;
+    for (const std::size_t column : columns) {
+        for (std::size_t i = 1; i < observed.size(); ++i)
+            y.push_back(std::strtod(fieldsOf(observed[i])[column].c_str(), nullptr));
+    }
+    std::vector<double> scales;
+    for (std::size_t k = 0; k < y.size(); ++k) {
+        std::vector<double> values;
+        for (const std::vector<double>& x : statistics)
+            values.push_back(x[k]);
+        const double centre = middle(values);
+        for (double& value : values)
+            value = std::fabs(value - centre);
+        scales.push_back(middle(values));
+    }
+    for (std::size_t p = 0; p < statistics.size(); ++p) {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < y.size(); ++k) {
+            if (scales[k] > 0.0)
+                sum += std::pow((statistics[p][k] - y[k]) / scales[k], 2.0);
+        }
+        const double recorded = std::strtod(fieldsOf(particles[p + 1])[5].c_str(), nullptr);
+        EXPECT_NEAR(std::sqrt(sum), recorded, 1e-9 * recorded) << particles[p + 1];
+        // Simulation s runs with seed --seed + s, modulo 2^32.
+        EXPECT_EQ(fieldsOf(particles[p + 1])[6],
+                  std::to_string((4294967293ULL + p) % 4294967296ULL));
+    }
+}
+
 // Stopped by kill -9 anywhere (in the middle of a generation or between two), then by
 // Ctrl-C, a calibration goes on with --resume and ends with the files of one never stopped.
 TEST(Calibrate, ResumesToTheFilesOfOneNeverStopped) {
     ScratchDir dir;
     makeObserved(dir);
-    const Args calibration = fitted + population +
-                             Args{"--particles", "20", "--generations", "4", "--seed", "9",
-                                  "--quiet"};
+    const Args calibration = fitted + population + Args{"--particles", "20", "--generations", "4",
+                                                        "--seed",      "9",  "--quiet"};
     const ToolRun whole = runTool(calibration + Args{"--out", "whole"}, dir.path());
     ASSERT_EQ(whole.exitStatus, 0) << whole.err;
 
@@ -149,19 +224,22 @@ TEST(Calibrate, RefusesBadInputWithOneLine) {
     const std::string observed = readFile(dir / "observed.csv");
     const std::string header = linesOf(observed)[0] + "\n";
     writeFile(dir / "letters.csv", header + "0.000000,80,30,30,20,0,0,0,0,x\n");
-    writeFile(dir / "backwards.csv", header + "2.000000,80,30,30,20,0,0,0,0,0\n"
-                                              "0.000000,80,30,30,20,0,0,0,0,0\n");
+    writeFile(dir / "backwards.csv", header +
+                                         "2.000000,80,30,30,20,0,0,0,0,0\n"
+                                         "0.000000,80,30,30,20,0,0,0,0,0\n");
     writeFile(dir / "short.csv", header + "0.000000,80,30,30,20,0,0,0,0\n");
     writeFile(dir / "other.csv", "time_s,humans\n0,1\n");
     ::mkfifo((dir / "fifo.csv").c_str(), 0644);
     const Args ends{"--generations", "2", "--particles", "4"};
-    const Args base = Args{"calibrate", "--fit", "living_zombies", "--vary", "rising_delay=1:30"} + ends;
+    const Args base =
+        Args{"calibrate", "--fit", "living_zombies", "--vary", "rising_delay=1:30"} + ends;
     struct Refused {
         Args args;
         std::string says;
     };
     for (const Refused& c : {
-             Refused{base + Args{"--observed", "observed.csv", "--fit", "zombies"}, "is given more than once"},
+             Refused{base + Args{"--observed", "observed.csv", "--fit", "zombies"},
+                     "is given more than once"},
              Refused{Args{"calibrate", "--observed", "observed.csv", "--fit", "zombies", "--vary",
                           "rising_delay=1:30", "--generations", "2"},
                      "--fit 'zombies' is not a column of the population CSV"},
@@ -192,10 +270,13 @@ TEST(Calibrate, RefusesBadInputWithOneLine) {
              Refused{Args{"calibrate", "--fit", "living_zombies", "--vary", "rising_delay=1:30",
                           "--generations", "2"},
                      "a calibration needs --observed"},
-             Refused{base + Args{"--observed", "letters.csv"}, "line 2: zombie_deaths is not a number"},
-             Refused{base + Args{"--observed", "backwards.csv"}, "line 3: time_s 0.000000 does not come after"},
+             Refused{base + Args{"--observed", "letters.csv"},
+                     "line 2: zombie_deaths is not a number"},
+             Refused{base + Args{"--observed", "backwards.csv"},
+                     "line 3: time_s 0.000000 does not come after"},
              Refused{base + Args{"--observed", "short.csv"}, "line 2: 9 fields, not 10"},
-             Refused{base + Args{"--observed", "other.csv"}, "other.csv: does not start with the header"},
+             Refused{base + Args{"--observed", "other.csv"},
+                     "other.csv: does not start with the header"},
              Refused{base + Args{"--observed", "fifo.csv"}, "fifo.csv: is not a regular file"},
              Refused{base + Args{"--observed", "missing.csv"}, "missing.csv: cannot be opened"},
          }) {

@@ -59,7 +59,7 @@ std::string checkRateText(std::string& text) {
 std::vector<std::string> commaList(const std::string& text) {
     std::vector<std::string> items;
     std::size_t start = 0;
-    for (std::size_t comma = text.find(','); ; comma = text.find(',', start)) {
+    for (std::size_t comma = text.find(',');; comma = text.find(',', start)) {
         items.push_back(text.substr(start, comma - start));
         if (comma == std::string::npos)
             return items;
@@ -96,8 +96,7 @@ void addOptions(CLI::App& app, Checks& checks, CalibrateOptions& o) {
         ->transform(checks.wholeNumber("--particles", 2, most, "from 2 to 100000000"));
     app.add_option("--budget", o.config.rules.budget, "Simulations in all, at most")
         ->type_name("SIMS")
-        ->transform(checks.wholeNumber("--budget", 1, 1000000000000LL,
-                                       "from 1 to 1000000000000"));
+        ->transform(checks.wholeNumber("--budget", 1, 1000000000000LL, "from 1 to 1000000000000"));
     app.add_option("--generations", o.config.rules.maxGenerations,
                    "Generations in all, generation 0 (the prior's) included")
         ->type_name("N")
@@ -132,7 +131,8 @@ void addOptions(CLI::App& app, Checks& checks, CalibrateOptions& o) {
 std::string readOptions(const CLI::App& app, const GridOptions& grid, CalibrateOptions& o) {
     for (const char* needed : {"--observed", "--fit", "--vary", "--out"}) {
         if (app.count(needed) == 0)
-            return std::string("a calibration needs ") + needed + " (dreadmoor-sim calibrate --help)";
+            return std::string("a calibration needs ") + needed +
+                   " (dreadmoor-sim calibrate --help)";
     }
     ExperimentConfig experiment;
     std::set<std::string> given;
