@@ -129,8 +129,6 @@ CalibrateOutcome runCalibrate(const CalibrateConfig& config, const CalibrateEven
             if (refused.status != 0)
                 return refused;
         }
-        if (events.progress)
-            events.progress(outcome.simulatedHere);
         if (outcome.interrupted)
             break;
     }

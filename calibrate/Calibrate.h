@@ -26,12 +26,10 @@ struct CalibrateConfig {
     const std::atomic<bool>* stop = nullptr;
 };
 
-// How it tells its front end what happens, in the caller's thread; each optional.
+// How it tells its front end what happens, in the caller's thread; optional.
 struct CalibrateEvents {
     // A generation finished, with its wall time in this process.
     std::function<void(const GenerationRecord& record, double wallSeconds)> generation;
-    // The simulations run so far in all, after each batch.
-    std::function<void(long long simulations)> progress;
 };
 
 struct CalibrateOutcome {

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "calibration/PosteriorSummary.h"
 #include "calibration/StateText.h"
@@ -17,8 +16,6 @@
 #include "platform/LineFile.h"
 
 namespace {
-
-std::mutex logMutex;
 
 const char* const recordName = "calibration.txt";
 const char* const stateName = "state.txt";
@@ -198,7 +195,7 @@ std::string CalibrationFolder::readBack(const CalibrationProblem& problem, Calib
 
 bool CalibrationFolder::logAnswer(const Evaluation& evaluation) {
     const std::string line = evaluationLine(evaluation) + "\n";
-    const std::lock_guard<std::mutex> lock(logMutex);
+    const std::lock_guard<std::mutex> lock(logMutex_);
     return log_ >= 0 && writeAll(log_, line.data(), line.size());
 }
 

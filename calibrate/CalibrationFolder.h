@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,5 +49,5 @@ public:
 private:
     std::string dir_;
     int log_ = -1;
-    std::string logError_;
+    std::mutex logMutex_;  // the simulations' threads log their answers
 };
