@@ -15,6 +15,8 @@ namespace {
 double countOf(const PopulationCounts& c, const std::string& column) {
     if (column == "agents")
         return static_cast<double>(c.agents);
+    if (column == "living_humans")
+        return static_cast<double>(c.livingHumansTotal());
     if (column == "living_humans_gender0")
         return static_cast<double>(c.livingHumans[0]);
     if (column == "living_humans_gender1")

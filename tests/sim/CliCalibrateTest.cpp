@@ -170,6 +170,33 @@ TEST(Calibrate, EveryParticleIsReRunByTheTool) {
     }
 }
 
+// A plain table of time_s and the columns fitted is the population CSV's curve: the same
+// calibration from either, living_humans being the sum of the genders' columns.
+TEST(Calibrate, TakesAPlainTableAsThePopulationCsv) {
+    ScratchDir dir;
+    makeObserved(dir);
+    std::string plain = "time_s,living_zombies,living_humans\n";
+    for (const std::string& line : linesOf(readFile(dir / "observed.csv"))) {
+        const std::vector<std::string> f = fieldsOf(line);
+        if (f[0] != "time_s")
+            plain +=
+                f[0] + "," + f[4] + "," + std::to_string(std::stol(f[2]) + std::stol(f[3])) + "\n";
+    }
+    writeFile(dir / "plain.csv", plain);
+    for (const char* observed : {"observed.csv", "plain.csv"}) {
+        const ToolRun run = runTool(
+            Args{"calibrate", "--observed", observed, "--fit", "living_humans,living_zombies",
+                 "--vary", "rising_delay=1:30", "--particles", "10", "--generations", "2",
+                 "--quiet", "--out", std::string("from-") + observed} +
+                population,
+            dir.path());
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+    }
+    EXPECT_EQ(readFile(dir / "from-plain.csv/particles.csv"),
+              readFile(dir / "from-observed.csv/particles.csv"));
+    EXPECT_EQ(linesOf(readFile(dir / "from-plain.csv/particles.csv")).size(), 21u);
+}
+
 // Stopped by kill -9 anywhere (in the middle of a generation or between two), then by
 // Ctrl-C, a calibration goes on with --resume and ends with the files of one never stopped.
 TEST(Calibrate, ResumesToTheFilesOfOneNeverStopped) {
@@ -229,6 +256,8 @@ TEST(Calibrate, RefusesBadInputWithOneLine) {
                                          "0.000000,80,30,30,20,0,0,0,0,0\n");
     writeFile(dir / "short.csv", header + "0.000000,80,30,30,20,0,0,0,0\n");
     writeFile(dir / "other.csv", "time_s,humans\n0,1\n");
+    writeFile(dir / "untimed.csv", "t,living_zombies\n0,1\n");
+    writeFile(dir / "zombies.csv", "time_s,living_zombies\n0,1\n");
     ::mkfifo((dir / "fifo.csv").c_str(), 0644);
     const Args ends{"--generations", "2", "--particles", "4"};
     const Args base =
@@ -242,7 +271,7 @@ TEST(Calibrate, RefusesBadInputWithOneLine) {
                      "is given more than once"},
              Refused{Args{"calibrate", "--observed", "observed.csv", "--fit", "zombies", "--vary",
                           "rising_delay=1:30", "--generations", "2"},
-                     "--fit 'zombies' is not a column of the population CSV"},
+                     "--fit 'zombies' is not a column that can be fitted"},
              Refused{Args{"calibrate", "--observed", "observed.csv", "--fit", "time_s", "--vary",
                           "rising_delay=1:30", "--generations", "2"},
                      "--fit 'time_s' is not a column"},
@@ -275,8 +304,12 @@ TEST(Calibrate, RefusesBadInputWithOneLine) {
              Refused{base + Args{"--observed", "backwards.csv"},
                      "line 3: time_s 0.000000 does not come after"},
              Refused{base + Args{"--observed", "short.csv"}, "line 2: 9 fields, not 10"},
-             Refused{base + Args{"--observed", "other.csv"},
-                     "other.csv: does not start with the header"},
+             Refused{base + Args{"--observed", "other.csv"}, "other.csv: its header has 'humans'"},
+             Refused{base + Args{"--observed", "untimed.csv"},
+                     "untimed.csv: does not start with the header"},
+             Refused{Args{"calibrate", "--observed", "zombies.csv", "--fit", "human_deaths",
+                          "--vary", "rising_delay=1:30", "--generations", "2"},
+                     "--fit human_deaths: --observed zombies.csv has no such column"},
              Refused{base + Args{"--observed", "fifo.csv"}, "fifo.csv: is not a regular file"},
              Refused{base + Args{"--observed", "missing.csv"}, "missing.csv: cannot be opened"},
          }) {

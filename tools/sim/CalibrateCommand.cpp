@@ -16,9 +16,11 @@
 namespace {
 
 const char* const footer =
-    "The observed curve is a population CSV as dreadmoor-sim --csv writes it; each column\n"
-    "named by --fit is compared at the times of its rows, which must be whole numbers of\n"
-    "steps of --dt. A simulation runs the model with the fixed options given, the --vary\n"
+    "The observed curve is a population CSV as dreadmoor-sim --csv writes it, or a table\n"
+    "whose header is time_s and some of the CSV's columns (living_humans: both genders'\n"
+    "together). Each column named by --fit is compared at the times of its rows, which\n"
+    "must be whole numbers of steps of --dt. A simulation runs the model with the fixed options "
+    "given, the --vary\n"
     "values drawn, and seed --seed + s for the calibration's simulation s: every particle is\n"
     "re-run byte for byte by dreadmoor-sim --seed SEED --set NAME=VALUE ... with the values\n"
     "of its row. The priors are uniform over each --vary range (counts over its whole\n"
@@ -79,10 +81,13 @@ struct CalibrateOptions {
 
 void addOptions(CLI::App& app, Checks& checks, CalibrateOptions& o) {
     const long long most = 100000000;
-    app.add_option("--observed", o.observed, "The observed population CSV")
+    app.add_option("--observed", o.observed,
+                   "The observed curve: a population CSV, or a table of time_s and its columns")
         ->type_name("FILE")
         ->transform(checks.fileName("--observed"));
-    app.add_option("--fit", o.fit, "The CSV's columns compared, comma-separated")
+    app.add_option(
+           "--fit", o.fit,
+           "The columns compared, comma-separated: those of the CSV but time_s, or living_humans")
         ->type_name("COLUMN,...");
     app.add_option("--vary", o.vary,
                    "A parameter fitted, uniform over LOW to HIGH (whole numbers for counts); "
