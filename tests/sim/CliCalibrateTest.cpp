@@ -244,6 +244,33 @@ TEST(Calibrate, ResumesToTheFilesOfOneNeverStopped) {
     EXPECT_EQ(linesOf(readFile(dir / "stopped/timings.csv")).size(), 1u + 4u);
 }
 
+// Stopping rules only cut the one sequence of generations short: a calibration ended by
+// them goes on with --resume and later rules as if it had had those from the start, a
+// generation that a budget abandoned included.
+TEST(Calibrate, GoesOnWithLaterStoppingRules) {
+    ScratchDir dir;
+    makeObserved(dir);
+    const Args calibration =
+        fitted + population + Args{"--particles", "10", "--seed", "2", "--quiet"};
+    ASSERT_EQ(
+        runTool(calibration + Args{"--generations", "4", "--out", "whole"}, dir.path()).exitStatus,
+        0);
+    const ToolRun first =
+        runTool(calibration + Args{"--budget", "25", "--out", "grown"}, dir.path());
+    ASSERT_EQ(first.exitStatus, 0) << first.err;
+    EXPECT_NE(first.err.find("the budget of 25 simulations ran out"), std::string::npos)
+        << first.err;
+    EXPECT_NE(readFile(dir / "grown/generations.csv").find(",no\n"), std::string::npos);
+    const ToolRun grown =
+        runTool(calibration + Args{"--generations", "4", "--out", "grown", "--resume"}, dir.path());
+    ASSERT_EQ(grown.exitStatus, 0) << grown.err;
+    for (const char* file : {"particles.csv", "generations.csv", "state.txt"}) {
+        EXPECT_EQ(readFile(dir / ("grown/" + std::string(file))),
+                  readFile(dir / ("whole/" + std::string(file))))
+            << file;
+    }
+}
+
 // Bad input gets one line and status 2, and no folder is begun.
 TEST(Calibrate, RefusesBadInputWithOneLine) {
     ScratchDir dir;
