@@ -6,6 +6,7 @@
 #include <numeric>
 #include <thread>
 
+#include "plan/GridParameters.h"
 #include "run/Simulation.h"
 #include "run/SimulationRun.h"
 #include "run/StepPlan.h"
@@ -41,24 +42,40 @@ ModelSimulator::ModelSimulator(RunConfig base, std::vector<DesignRange> vary,
     : base_(std::move(base)), vary_(std::move(vary)), observed_(std::move(observed)) {
     long long interval = 0;
     for (const double time : observed_.times) {
-        const long long step = std::llround(time / base_.dt);
+        // Beyond the most steps a run may take, no step: check() refuses it.
+        const double steps = time / base_.dt;
+        const long long step = steps <= maxSteps ? std::llround(steps) : -1;
         steps_.push_back(step);
-        interval = std::gcd(interval, step);
+        interval = std::gcd(interval, std::max(step, 0LL));
     }
     // Rows only where they are compared: every interval steps, as --every would take them.
     base_.every = static_cast<double>(std::max(interval, 1LL)) * base_.dt;
-    if (planSteps(base_.seconds, base_.dt, base_.every).rowInterval != std::max(interval, 1LL))
+    if (!runsTooLong() &&
+        planSteps(base_.seconds, base_.dt, base_.every).rowInterval != std::max(interval, 1LL))
         base_.every = base_.dt;
 }
 
+bool ModelSimulator::runsTooLong() const {
+    return !(base_.seconds / base_.dt <= maxSteps);
+}
+
 std::string ModelSimulator::check() const {
+    for (const DesignRange& range : vary_) {
+        if (range.parameter->name == "dt")
+            return "--vary dt: the runs are compared at the observed times, which need one --dt";
+    }
     for (std::size_t i = 0; i < observed_.times.size(); ++i) {
         const double time = observed_.times[i];
+        if (steps_[i] < 0)
+            return "--observed has a row at " + std::to_string(time) + " s, beyond the " +
+                   exactNumber(maxSteps) + " steps of --dt a run may take";
         // The CSV prints times to the microsecond.
         if (std::fabs(static_cast<double>(steps_[i]) * base_.dt - time) > 5e-7 * (1.0 + time))
             return "--observed has a row at " + std::to_string(time) +
                    " s, which is not a whole number of steps of --dt";
     }
+    if (runsTooLong())
+        return "--seconds makes the runs longer than " + exactNumber(maxSteps) + " steps of --dt";
     if (steps_.back() > planSteps(base_.seconds, base_.dt, base_.every).steps)
         return "--seconds ends the runs before the last observed time, " +
                std::to_string(observed_.times.back()) + " s";

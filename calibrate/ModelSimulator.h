@@ -40,6 +40,8 @@ public:
     const ObservedCurve& observed() const { return observed_; }
 
 private:
+    bool runsTooLong() const;  // more steps than a run may take
+
     RunConfig base_;
     std::vector<DesignRange> vary_;
     ObservedCurve observed_;

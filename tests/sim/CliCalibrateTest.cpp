@@ -283,6 +283,7 @@ TEST(Calibrate, RefusesBadInputWithOneLine) {
                                          "0.000000,80,30,30,20,0,0,0,0,0\n");
     writeFile(dir / "short.csv", header + "0.000000,80,30,30,20,0,0,0,0\n");
     writeFile(dir / "other.csv", "time_s,humans\n0,1\n");
+    writeFile(dir / "late.csv", "time_s,living_zombies\n0,1\n100000000000000000000,1\n");
     writeFile(dir / "untimed.csv", "t,living_zombies\n0,1\n");
     writeFile(dir / "zombies.csv", "time_s,living_zombies\n0,1\n");
     ::mkfifo((dir / "fifo.csv").c_str(), 0644);
@@ -316,6 +317,11 @@ TEST(Calibrate, RefusesBadInputWithOneLine) {
                      "--humans has 2 values"},
              Refused{base + Args{"--observed", "observed.csv", "--dt", "0.3"},
                      "not a whole number of steps of --dt"},
+             Refused{base + Args{"--observed", "observed.csv", "--vary", "dt=0.01:0.1"},
+                     "--vary dt: the runs are compared at the observed times"},
+             Refused{base + Args{"--observed", "observed.csv", "--seconds", "1e300"},
+                     "--seconds makes the runs longer than"},
+             Refused{base + Args{"--observed", "late.csv"}, "steps of --dt a run may take"},
              Refused{base + Args{"--observed", "observed.csv", "--seconds", "10"},
                      "--seconds ends the runs before the last observed time"},
              Refused{base + Args{"--observed", "observed.csv", "--min-acceptance", "1.5"},
