@@ -69,11 +69,11 @@ CalibrateOutcome runCalibrate(const CalibrateConfig& config, const CalibrateEven
     AbcSmc calibration(calibrationProblem, config.rules, std::move(state));
     auto generationStart = std::chrono::steady_clock::now();
     // Reports an answer; when it finishes a generation, that generation's files.
-    auto report = [&](const Evaluation& evaluation) {
+    auto report = [&](const Evaluation& evaluation, bool replayed) {
         const int generation = calibration.generation();
         std::string refusal = calibration.report(evaluation);
         if (!refusal.empty())
-            return failed(2, refusal);
+            return replayed ? CalibrateOutcome() : failed(2, refusal);
         if (calibration.generation() == generation)
             return CalibrateOutcome();
         const double wall = secondsSince(generationStart);
@@ -85,12 +85,12 @@ CalibrateOutcome runCalibrate(const CalibrateConfig& config, const CalibrateEven
         generationStart = std::chrono::steady_clock::now();
         return CalibrateOutcome();
     };
+    // An answer the calibration refuses (beyond a smaller budget given on resuming) is left
+    // out: should it be needed after all, its proposal runs again, to the same answer.
     for (const Evaluation& answer : answers) {
-        CalibrateOutcome refused = report(answer);
-        if (refused.status != 0) {
-            refused.problem = "--resume: answers.log: " + refused.problem;
-            return refused;
-        }
+        const CalibrateOutcome written = report(answer, true);
+        if (written.status == 1)
+            return written;
     }
 
     const std::size_t threads =
@@ -125,7 +125,7 @@ CalibrateOutcome runCalibrate(const CalibrateConfig& config, const CalibrateEven
             }
             ++outcome.simulatedHere;
             const CalibrateOutcome refused =
-                report({batch[i].generation, batch[i].proposal, std::move(statistics[i])});
+                report({batch[i].generation, batch[i].proposal, std::move(statistics[i])}, false);
             if (refused.status != 0)
                 return refused;
         }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -245,8 +246,8 @@ TEST(Calibrate, ResumesToTheFilesOfOneNeverStopped) {
 }
 
 // Stopping rules only cut the one sequence of generations short: a calibration ended by
-// them goes on with --resume and later rules as if it had had those from the start, a
-// generation that a budget abandoned included.
+// them goes on with --resume and other rules, larger or smaller, as if it had had those from
+// the start, a generation that a budget abandoned included.
 TEST(Calibrate, GoesOnWithLaterStoppingRules) {
     ScratchDir dir;
     makeObserved(dir);
@@ -261,6 +262,26 @@ TEST(Calibrate, GoesOnWithLaterStoppingRules) {
     EXPECT_NE(first.err.find("the budget of 25 simulations ran out"), std::string::npos)
         << first.err;
     EXPECT_NE(readFile(dir / "grown/generations.csv").find(",no\n"), std::string::npos);
+    // Resumed with a smaller budget, the answers logged beyond it are left out.
+    // The answers come in the order the simulations end: here the latest proposals first.
+    std::filesystem::copy(dir / "grown", dir / "shrunk");
+    std::vector<std::string> answers = linesOf(readFile(dir / "shrunk/answers.log"));
+    ASSERT_GT(answers.size(), 10u) << "answers beyond a budget of 20";
+    std::string reversed;
+    for (auto line = answers.rbegin(); line != answers.rend(); ++line)
+        reversed += *line + "\n";
+    writeFile(dir / "shrunk/answers.log", reversed);
+    ASSERT_EQ(
+        runTool(calibration + Args{"--budget", "20", "--out", "small"}, dir.path()).exitStatus, 0);
+    const ToolRun shrunk =
+        runTool(calibration + Args{"--budget", "20", "--out", "shrunk", "--resume"}, dir.path());
+    ASSERT_EQ(shrunk.exitStatus, 0) << shrunk.err;
+    for (const char* file : {"particles.csv", "generations.csv", "state.txt"}) {
+        EXPECT_EQ(readFile(dir / ("shrunk/" + std::string(file))),
+                  readFile(dir / ("small/" + std::string(file))))
+            << file;
+    }
+
     const ToolRun grown =
         runTool(calibration + Args{"--generations", "4", "--out", "grown", "--resume"}, dir.path());
     ASSERT_EQ(grown.exitStatus, 0) << grown.err;
