@@ -90,8 +90,8 @@ void addOptions(CLI::App& app, Checks& checks, CalibrateOptions& o) {
            "The columns compared, comma-separated: those of the CSV but time_s, or living_humans")
         ->type_name("COLUMN,...");
     app.add_option("--vary", o.vary,
-                   "A parameter fitted, uniform over LOW to HIGH (whole numbers for counts); "
-                   "repeatable")
+                   "A parameter fitted (any but dt), uniform over LOW to HIGH (whole numbers for "
+                   "counts); repeatable")
         ->type_name("NAME=LOW:HIGH")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
