@@ -44,13 +44,22 @@ TEST(ColumnReference, NamesTheColumnsARunWritesInTheirOrder) {
                     "--agents-every", "1", "agents.csv"},
                    dir.string());
     ASSERT_EQ(run.exitStatus, 0);
+    const ProgramOutput calibration =
+        runProgram({DREADMOOR_SIM, "calibrate", "--observed", "run.csv", "--fit", "living_zombies",
+                    "--vary", "reach=10:30", "--dt", "0.05", "--particles", "2", "--generations",
+                    "1", "--quiet", "--out", "calibration"},
+                   dir.string());
+    ASSERT_EQ(calibration.exitStatus, 0);
     const struct {
         const char* file;
         const char* heading;
     } tables[] = {{"run.csv", "## The population CSV"},
                   {"events.csv", "## The event log"},
                   {"epi.csv", "## The epidemic measures"},
-                  {"agents.csv", "## Agent snapshots"}};
+                  {"agents.csv", "## Agent snapshots"},
+                  {"calibration/generations.csv", "### generations.csv"},
+                  {"calibration/posterior_summary.csv", "### posterior_summary.csv"},
+                  {"calibration/timings.csv", "### timings.csv"}};
     for (const auto& table : tables) {
         const std::string header = split(readPage((dir / table.file).string()), '\n').at(0);
         EXPECT_EQ(documentedColumns(table.heading), split(header, ','))
