@@ -12,6 +12,7 @@
 #include "platform/MessageText.h"
 #include "platform/StopSignals.h"
 #include "tools/sim/GridOptions.h"
+#include "tools/sim/SubcommandArguments.h"
 
 namespace {
 
@@ -199,16 +200,10 @@ int runCalibrateCommand(const std::vector<std::string>& args) {
     CalibrateOptions options;
     addOptions(app, checks, options);
     const GridOptions grid(app, standardGridParameters());
-    bool answered = false;
+    const int answered = parseSubcommand(app, args, checks, "dreadmoor-sim calibrate");
+    if (answered >= 0)
+        return answered;
     std::string text;
-    if (!parseArguments(app, args, checks, answered, text)) {
-        if (!answered) {
-            say(text);
-            return 2;
-        }
-        std::fputs(text.c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
     text = readOptions(app, grid, options);
     if (!text.empty()) {
         say(text);

@@ -9,6 +9,7 @@
 #include "platform/StopSignals.h"
 #include "report/FolderReport.h"
 #include "tools/sim/PlotScaleOption.h"
+#include "tools/sim/SubcommandArguments.h"
 
 namespace {
 
@@ -43,16 +44,9 @@ int runMergeCommand(const std::vector<std::string>& args) {
     addPlotScaleOption(app, checks, scale,
                        "Population axis of the pictures: auto, linear or log, as the "
                        "experiment's --plot-scale");
-    bool answered = false;
-    std::string text;
-    if (!parseArguments(app, args, checks, answered, text)) {
-        if (!answered) {
-            say(text);
-            return 2;
-        }
-        std::fputs(text.c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
+    const int answered = parseSubcommand(app, args, checks, "dreadmoor-sim merge");
+    if (answered >= 0)
+        return answered;
     config.report = folderReport(plotScaleOf(scale));
     installStopHandlers();
     config.stop = &stopFlag();

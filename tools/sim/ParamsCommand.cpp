@@ -5,7 +5,7 @@
 
 #include "agents/ModelParamTable.h"
 #include "cli/OptionChecks.h"
-#include "platform/MessageText.h"
+#include "tools/sim/SubcommandArguments.h"
 
 namespace {
 
@@ -75,14 +75,10 @@ int runParamsCommand(const std::vector<std::string>& args) {
     app.add_flag("--toml", toml, "A complete --params file of the defaults, to start one from");
     app.add_flag("--markdown", markdown, "The table as docs/reference/parameters.md shows it");
     Checks checks;
-    bool answered = false;
-    std::string text;
-    if (!parseArguments(app, args, checks, answered, text)) {
-        std::fputs((answered ? text : "dreadmoor-sim params: " + printable(text) + "\n").c_str(),
-                   answered ? stdout : stderr);
-        return answered ? 0 : 2;
-    }
-    text = toml ? paramsToml() : markdown ? paramsMarkdown() : paramsList();
+    const int answered = parseSubcommand(app, args, checks, "dreadmoor-sim params");
+    if (answered >= 0)
+        return answered;
+    const std::string text = toml ? paramsToml() : markdown ? paramsMarkdown() : paramsList();
     std::fputs(text.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
