@@ -13,6 +13,7 @@
 #include "output/graphviz/Dot.h"
 #include "platform/LineFile.h"
 #include "platform/StopSignals.h"
+#include "tools/sim/LineOutput.h"
 
 namespace {
 
@@ -26,30 +27,12 @@ std::string writeWhole(const std::string& path, const std::string& text,
     return file.error();
 }
 
-class EventLog : public OutputWriter {
+class EventLog : public LineOutput {
 public:
-    explicit EventLog(const OutputOpening& opening)
-        : file_(opening.path, opening.context.stop()), reporting_(opening.context.reporting()) {}
+    using LineOutput::LineOutput;
 
-    bool start() override { return file_.writeFirstLine(eventsSchema().header()) || failed(); }
-    bool takeEvent(const RunEvent& event) override {
-        return file_.writeLine(eventRow(event)) || failed();
-    }
-    bool finish(const RunEnd&) override {
-        if (file_.finish())
-            return true;
-        reporting_.fail(file_.error());
-        return false;
-    }
-
-private:
-    bool failed() {
-        error_ = file_.error();
-        return false;
-    }
-
-    LineFile file_;
-    RunReporting& reporting_;
+    bool start() override { return writeHeader(eventsSchema().header()); }
+    bool takeEvent(const RunEvent& event) override { return write(eventRow(event)); }
 };
 
 // An output made from the run's epidemic tally once the run is over.

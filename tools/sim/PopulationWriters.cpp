@@ -2,37 +2,18 @@
 
 #include "output/csv/Csv.h"
 #include "output/gnuplot/Plot.h"
-#include "platform/LineFile.h"
 #include "platform/StopSignals.h"
+#include "tools/sim/LineOutput.h"
 #include "tools/sim/SimOptions.h"
 
 namespace {
 
-class PopulationCsv : public OutputWriter {
+class PopulationCsv : public LineOutput {
 public:
-    explicit PopulationCsv(const OutputOpening& opening)
-        : file_(opening.path, opening.context.stop()), reporting_(opening.context.reporting()) {}
+    using LineOutput::LineOutput;
 
-    bool start() override { return file_.writeFirstLine(csvHeader()) || failed(); }
-    bool takeRow(const Sample& sample) override {
-        return file_.writeLine(csvRow(sample)) || failed();
-    }
-    bool finish(const RunEnd&) override {
-        if (file_.finish())
-            return true;
-        reporting_.outputFailed(file_.error(), file_.readerGone());
-        return false;
-    }
-    bool readerGone() const override { return file_.readerGone(); }
-
-private:
-    bool failed() {
-        error_ = file_.error();
-        return false;
-    }
-
-    LineFile file_;
-    RunReporting& reporting_;
+    bool start() override { return writeHeader(csvHeader()); }
+    bool takeRow(const Sample& sample) override { return write(csvRow(sample)); }
 };
 
 class PopulationPicture : public OutputWriter {
