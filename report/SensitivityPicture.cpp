@@ -20,8 +20,18 @@ int panelRowCount(const std::vector<std::string>& outputs) {
     return std::max(1, static_cast<int>((outputs.size() + 2) / 3));
 }
 
-std::string panelRows(const std::vector<std::string>& outputs) {
-    return std::to_string(panelRowCount(outputs));
+// The start of a picture of a panel per output, three to a row.
+std::string panelsStart(const std::vector<std::string>& outputs) {
+    return "set multiplot layout " + std::to_string(panelRowCount(outputs)) + ",3 title ARG3\n";
+}
+
+// A picture of a panel per output, in both formats, 450 pixels a row of panels.
+std::string drawPanels(const std::string& dir, DataFile& data,
+                       const std::vector<std::string>& outputs, const std::string& body,
+                       const std::string& caption, const std::atomic<bool>* stop) {
+    return drawBoth(dir, "sensitivity", data, 1500,
+                    std::min(largestCanvas, 450 * panelRowCount(outputs)),
+                    body + "unset multiplot\n", {caption}, stop);
 }
 
 bool anyValue(const std::vector<double>& values) {
@@ -56,7 +66,7 @@ std::string drawSobol(const std::string& dir, const RunPlan& plan,
     const std::size_t k = rows.size() / outputs.size();
     DataFile data(dir + "/plot");
     std::string body =
-        "set multiplot layout " + panelRows(outputs) + ",3 title ARG3\n"
+        panelsStart(outputs) +
         "set grid ytics\n"
         "set xrange [-0.6:" +
         number(static_cast<double>(k) - 0.4) +
@@ -91,10 +101,8 @@ std::string drawSobol(const std::string& dir, const RunPlan& plan,
                            {anyValue(firsts) || anyValue(totals),
                             "0 with lines dashtype 2 linecolor rgb '#777777' notitle"}});
     }
-    body += "unset multiplot\n";
-    return drawBoth(dir, "sensitivity", data, 1500,
-                    std::min(largestCanvas, 450 * panelRowCount(outputs)), body,
-                    {"Dreadmoor: Sobol indices, first order (S1) and total (ST)"}, stop);
+    return drawPanels(dir, data, outputs, body,
+                      "Dreadmoor: Sobol indices, first order (S1) and total (ST)", stop);
 }
 
 // Each parameter a point at (mu*, sigma), named, with both intervals; the dummy's too.
@@ -104,7 +112,7 @@ std::string drawMorris(const std::string& dir, const RunPlan& plan,
     const std::size_t k = rows.size() / outputs.size();
     DataFile data(dir + "/plot");
     std::string body =
-        "set multiplot layout " + panelRows(outputs) + ",3 title ARG3\n"
+        panelsStart(outputs) +
         "set grid\n"
         "set xlabel 'mu* (95% bootstrap interval)'\n"
         "set ylabel 'sigma'\n"
@@ -132,11 +140,9 @@ std::string drawMorris(const std::string& dir, const RunPlan& plan,
                        {anyValue(muStars) && anyValue(sigmas),
                         index + " using 1:2:7 with labels offset 1, 0.7 left"}});
     }
-    body += "unset multiplot\n";
-    return drawBoth(dir, "sensitivity", data, 1500,
-                    std::min(largestCanvas, 450 * panelRowCount(outputs)), body,
-                    {"Dreadmoor: Morris screening, mu* against sigma of the elementary effects"},
-                    stop);
+    return drawPanels(dir, data, outputs, body,
+                      "Dreadmoor: Morris screening, mu* against sigma of the elementary effects",
+                      stop);
 }
 
 // A row of panels per output, a column per parameter: every point's output against the
