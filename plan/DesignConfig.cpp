@@ -43,6 +43,7 @@ std::string readVary(const std::string& text, const GridParameters& parameters,
     if (range.parameter == nullptr)
         return "--vary " + name + ": no such parameter (dreadmoor-sim params lists them)";
     const std::string option = "--vary " + name;
+    const std::string typed = text.substr(equals + 1);
     range.low = text.substr(equals + 1, colon - equals - 1);
     range.high = text.substr(colon + 1);
     for (std::string* end : {&range.low, &range.high}) {
@@ -54,7 +55,7 @@ std::string readVary(const std::string& text, const GridParameters& parameters,
     range.highValue = std::strtod(range.high.c_str(), nullptr);
     range.whole = range.parameter->valueName == "N";
     if (!(range.lowValue < range.highValue))
-        return option + " must have LOW below HIGH; not " + range.low + ":" + range.high;
+        return option + " must have LOW below HIGH; not " + quotedValue(typed);
     return "";
 }
 

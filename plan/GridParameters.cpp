@@ -1,5 +1,6 @@
 #include "plan/GridParameters.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -96,7 +97,16 @@ std::string optionOf(const GridParameter& parameter) {
 }
 
 std::string exactNumber(double value) {
-    char text[32];
+    char text[48];
+    // Plain decimals where they are about as short: 10, not 1e+01, as a user types it.
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e-4 && magnitude < 1e15) {
+        for (int decimals = 0; decimals <= 21; ++decimals) {
+            std::snprintf(text, sizeof text, "%.*f", decimals, value);
+            if (std::strtod(text, nullptr) == value)
+                return text;
+        }
+    }
     for (int digits = 1; digits <= 17; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, value);
         if (std::strtod(text, nullptr) == value)

@@ -46,5 +46,6 @@ private:
 // dt, humans, zombies, width and height, then every model parameter (ModelParamTable.h).
 const GridParameters& standardGridParameters();
 
-// A number in the fewest digits that read back exactly: 0.05, 0.016666666666666666.
+// A number in the fewest digits that read back exactly, in plain decimals from 1e-4 to 1e15:
+// 0.05, 10, 0.016666666666666666; 1e-07 and 1e+20 outside.
 std::string exactNumber(double value);

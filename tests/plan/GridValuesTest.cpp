@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "cli/OptionChecks.h"
+#include "plan/GridParameters.h"
 #include "plan/GridValues.h"
 #include "run/StepPlan.h"
 
@@ -157,3 +160,26 @@ INSTANTIATE_TEST_SUITE_P(
         AxisCase{"humans", "16777216,16777217", ""}, AxisCase{"dt", "0.05,0.05000000001", ""}));
 
 }  // namespace
+
+// Values written as a reader types them and read back to the same double: plain decimals
+// from 1e-4 to 1e15 (10, not 1e+01), the fewest digits that are exact, an exponent outside.
+TEST(ExactNumber, IsPlainWhereShortAndAlwaysReadsBack) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{10.0, "10"},
+                 {600.0, "600"},
+                 {0.05, "0.05"},
+                 {1.0 / 60.0, "0.016666666666666666"},
+                 {-2.5, "-2.5"},
+                 {0.0, "0"},
+                 {0.0001, "0.0001"},
+                 {1e-7, "1e-07"},
+                 {1e20, "1e+20"},
+                 {999999.99, "999999.99"}};
+    for (const auto& c : cases) {
+        const std::string text = exactNumber(c.value);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.value) << text;
+    }
+}

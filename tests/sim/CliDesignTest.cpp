@@ -295,6 +295,9 @@ TEST(DesignOptions, AreRefusedWithOneLine) {
                  "--vary nosuch: no such parameter"},
              Refusal{quick + Args{"--design", "lhs", "--samples", "4", "--vary", "reach=2:1"} + out,
                      "--vary reach must have LOW below HIGH"},
+             // Echoed as typed, not as the number it reads: 10, not 1e+01.
+             Refusal{quick + Args{"--design", "lhs", "--samples", "4", "--vary", "reach=10:1e1"} + out,
+                     "--vary reach must have LOW below HIGH; not '10:1e1'"},
              Refusal{quick + Args{"--design", "lhs", "--samples", "4", "--vary", "reach"} + out,
                      "--vary must be NAME=LOW:HIGH"},
              Refusal{
