@@ -20,6 +20,12 @@ std::string readSettings(const std::string& paramsFile, const std::vector<std::s
         const std::string problem = readSetting(text, setting);
         if (!problem.empty())
             return problem;
+        // As dreadmoor-sim has it: --set takes the place of the file's value, not of another
+        // --set's.
+        for (std::size_t i = fromFile; i < settings.size(); ++i) {
+            if (settings[i].name == setting.name)
+                return "--set " + setting.name + " is given twice";
+        }
         settings.push_back(setting);
     }
     // Each value alone: how they go together is judged once they are set on the run's own.
