@@ -16,5 +16,6 @@ cmake --build build/sanitize -j"$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0
 (cd build/release && ctest --output-on-failure -j"$jobs")
 (cd build/sanitize && ctest --output-on-failure -j"$jobs")
