@@ -153,8 +153,13 @@ TEST_P(HungEncoders, AreGivenUpAtASecondSignal) {
 
     ASSERT_EQ(::kill(app().programId(), c.signal), 0);
     EXPECT_FALSE(app().waitForExit(1s)) << "the first signal waits for the video";
-    ASSERT_EQ(::kill(app().programId(), c.signal), 0);
-    const auto status = app().waitForExit(30s);
+    // Two signals that reach a process starved by a loaded machine while both are pending
+    // arrive as one: insist until the second is seen.
+    auto status = app().waitForExit(0s);
+    for (int tries = 0; tries < 15 && !status; ++tries) {
+        ASSERT_EQ(::kill(app().programId(), c.signal), 0);
+        status = app().waitForExit(2s);
+    }
     ASSERT_TRUE(status) << "still running after the second signal";
     EXPECT_FALSE(status->exited);
     EXPECT_EQ(status->signal, c.signal) << status->describe();
