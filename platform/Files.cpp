@@ -50,7 +50,9 @@ bool writeAll(int fd, const char* data, std::size_t size, const std::atomic<bool
                 continue;
         }
         const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
+        // A descriptor that never blocks (the only way a write can be given up, as the
+        // signal that sets stop may reach another thread) says so when it has no room.
+        if (n < 0 && (errno == EINTR || (stop != nullptr && errno == EAGAIN)))
             continue;
         if (n <= 0) {
             if (n == 0)

@@ -91,6 +91,10 @@ std::string FfmpegVideo::start(int width, int height) {
         return std::string("cannot start ffmpeg: ") + std::strerror(forkError);
     }
     pipe_ = ends[1];
+    // A write that blocks cannot be given up: the stop signal may reach another of the
+    // viewer's threads, and a full pipe would hold this one for good.
+    if (giveUp_ != nullptr)
+        ::fcntl(pipe_, F_SETFL, ::fcntl(pipe_, F_GETFL) | O_NONBLOCK);
     width_ = width;
     height_ = height;
     frame_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, '\0');
