@@ -16,38 +16,78 @@ namespace {
 // A parameters file is a page of numbers: anything far larger is not one.
 constexpr std::size_t largestParamsFile = 1 << 20;
 
-// A TOML number as the tools' number grammar writes it; false for anything else.
-bool numberText(const toml::node& node, std::string& text) {
+// The text of a node as it stands in the file, or empty where the parser's region does not
+// lie on one line. Columns count characters, not bytes.
+std::string sourceText(const std::string& file, const toml::node& node) {
+    const toml::source_region& region = node.source();
+    if (region.begin.line != region.end.line || region.end.column <= region.begin.column)
+        return "";
+    std::size_t at = 0;
+    for (toml::source_index line = 1; line < region.begin.line; ++line) {
+        at = file.find('\n', at);
+        if (at == std::string::npos)
+            return "";
+        ++at;
+    }
+    const auto byteOf = [&](toml::source_index column) {
+        std::size_t byte = at;
+        for (toml::source_index character = 1; character < column && byte < file.size();
+             ++character) {
+            ++byte;
+            while (byte < file.size() && (static_cast<unsigned char>(file[byte]) & 0xC0) == 0x80)
+                ++byte;
+        }
+        return byte;
+    };
+    const std::size_t from = byteOf(region.begin.column);
+    return file.substr(from, byteOf(region.end.column) - from);
+}
+
+// A TOML number as the user typed it where that is plain decimal text naming exactly the
+// parsed value ("-3.50", "15.0000001"), so that messages and records echo it; otherwise as the
+// tools' number grammar writes the parsed value (0x10, 1_000, inf). False for anything else.
+bool numberText(const std::string& file, const toml::node& node, std::string& text) {
+    double value = 0.0;
+    if (const auto* whole = node.as_integer())
+        value = static_cast<double>(whole->get());
+    else if (const auto* real = node.as_floating_point())
+        value = real->get();
+    else
+        return false;
+    const std::string typed = sourceText(file, node);
+    char* end = nullptr;
+    if (!typed.empty() && typed.find_first_not_of("0123456789.eE-") == std::string::npos &&
+        std::strtod(typed.c_str(), &end) == value && *end == '\0') {
+        text = typed;
+        return true;
+    }
     if (const auto* whole = node.as_integer()) {
         text = std::to_string(whole->get());
         return true;
     }
-    if (const auto* real = node.as_floating_point()) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.17g", real->get());
-        text = buffer;
-        return true;
-    }
-    return false;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    text = buffer;
+    return true;
 }
 
 // A value or an array of values as "20" or "20,30".
-bool valuesText(const toml::node& node, std::string& text) {
+bool valuesText(const std::string& file, const toml::node& node, std::string& text) {
     const toml::array* list = node.as_array();
     if (list == nullptr)
-        return numberText(node, text);
+        return numberText(file, node, text);
     text.clear();
     for (const toml::node& item : *list) {
         std::string one;
-        if (!numberText(item, one))
+        if (!numberText(file, item, one))
             return false;
         text += (text.empty() ? "" : ",") + one;
     }
     return !text.empty();
 }
 
-std::string readTable(const std::string& path, const toml::table& table, const std::string& prefix,
-                      std::vector<ParamSetting>& settings) {
+std::string readTable(const std::string& path, const std::string& file, const toml::table& table,
+                      const std::string& prefix, std::vector<ParamSetting>& settings) {
     for (const auto& [key, node] : table) {
         const std::string name = prefix + std::string(key.str());
         if (const toml::table* inner = node.as_table()) {
@@ -55,14 +95,14 @@ std::string readTable(const std::string& path, const toml::table& table, const s
                 return path + ": [" + name +
                        "] is a table within a table; parameters have "
                        "one dot at most";
-            const std::string problem = readTable(path, *inner, name + ".", settings);
+            const std::string problem = readTable(path, file, *inner, name + ".", settings);
             if (!problem.empty())
                 return problem;
             continue;
         }
         const std::string line = path + " line " + std::to_string(node.source().begin.line);
         ParamSetting setting{name, "", line};
-        if (!valuesText(node, setting.values))
+        if (!valuesText(file, node, setting.values))
             return line + ": " + name + " must be a number or a list of numbers";
         settings.push_back(setting);
     }
@@ -88,7 +128,7 @@ std::string readParamsFile(const std::string& path, std::vector<ParamSetting>& s
         return "--params " + path + " " + unreadable;
     try {
         const toml::table table = toml::parse(text, path);
-        return readTable("--params " + path, table, "", settings);
+        return readTable("--params " + path, text, table, "", settings);
     } catch (const toml::parse_error& error) {
         return "--params " + path + ": line " + std::to_string(error.source().begin.line) + ": " +
                std::string(error.description());

@@ -36,7 +36,7 @@ TEST_P(BadParams, AreRefusedWithOneLineBeforeAnythingIsWritten) {
     writeFile(dir / "deep.toml", "[zombie.fast]\nspeed = 40\n");
     writeFile(dir / "broken.toml", "reach = \n");
     writeFile(dir / "unknown.toml", "[zombie]\nsped = 40\n");
-    writeFile(dir / "range.toml", "reach = 30\n\n[human]\nstrength = -3\n");
+    writeFile(dir / "range.toml", "reach = 30\n\n[human]\nstrength = -3.50\n");
     writeFile(dir / "repeat.toml", "reach = [30, 30.0000001]\n");
     const ToolRun run = runTool(shortRun + GetParam().args + Args{"--csv", "out.csv"}, dir.path());
     EXPECT_EQ(run.exitStatus, 2) << run.err;
@@ -66,9 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--params", "string.toml"},
                 "--params string.toml line 1: reach must be a number or a list of numbers"},
         Refused{{"--params", "range.toml"},
-                "--params range.toml line 4: human.strength must be a number in [0, 10000]"},
+                "--params range.toml line 4: human.strength must be a number in [0, 10000] (hit "
+                "points/s); not '-3.50'"},
         Refused{{"--params", "repeat.toml"},
-                "--params repeat.toml line 1: reach names the value 30.0000001"},
+                "--params repeat.toml line 1: reach names the value 30.0000001 twice (as 30)"},
         Refused{{"--set", "human.strength=15,15.0000001"},
                 "--set human.strength names the value 15.0000001 twice (as 15)"},
         Refused{{"--set", "reach=999999:1000000:0.01"}, "--set reach names the value 999999.01"},
@@ -77,14 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--params", "unknown.toml"},
                 "--params unknown.toml line 2: no model parameter is called 'zombie.sped'"}));
 
-// A parameter set to its default, in either way, changes no byte.
+// A parameter set to its default, in either way and in any of TOML's spellings, changes no
+// byte.
 TEST(CliParams, DefaultsChangeNothing) {
     const ScratchDir dir;
     writeFile(dir / "defaults.toml", "reach = 20\n[newborn]\nhornyness = 0\n");
+    writeFile(dir / "spelled.toml",
+              "reach = 0x14 # hex\n\"ladder.far\" = 6_00\n[newborn]\nhornyness = 0.0e0\n");
     const ToolRun plain = runTool(shortRun, dir.path());
     ASSERT_EQ(plain.exitStatus, 0) << plain.err;
     for (const Args& same : {Args{"--set", "reach=20", "--set", "ladder.far=600"},
-                             Args{"--params", "defaults.toml"}}) {
+                             Args{"--params", "defaults.toml"}, Args{"--params", "spelled.toml"}}) {
         const ToolRun set = runTool(shortRun + same, dir.path());
         EXPECT_EQ(set.exitStatus, 0) << set.err;
         EXPECT_EQ(set.out, plain.out);
