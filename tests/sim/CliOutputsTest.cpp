@@ -212,12 +212,14 @@ protected:
     std::string operator/(const std::string& name) const { return disk_ / name; }
     std::string path() const { return disk_.path(); }
 
-    // Writes a file until the disk refuses more.
-    void fill() {
+    // Writes a file until the disk refuses more, or leaves that many pages free.
+    void fill(int pagesLeft = 0) {
         const int fd = ::open((disk_ / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
         ASSERT_GE(fd, 0);
         const std::string block(4096, 'x');
-        while (::write(fd, block.data(), block.size()) > 0) {
+        for (int page = 0; page < 4 - pagesLeft; ++page) {
+            if (::write(fd, block.data(), block.size()) <= 0)
+                break;
         }
         ::close(fd);
     }
@@ -268,6 +270,32 @@ TEST_F(FullDisk, PlotThatDoesNotFitFailsAndLeavesNoFile) {
             EXPECT_EQ(filesIn(path()), Names{}) << plot;
         }
     }
+}
+
+// An event log that fills the disk mid-run ends the run; the outputs made from the events
+// afterwards are each named as not written, not left out without a word.
+TEST_F(FullDisk, OutputsAfterAFullEventLogEachSayTheyWereNotWritten) {
+    fill(1);
+    const ToolRun run = runTool({"--seed", "1", "--seconds", "300", "--csv", "/dev/null",
+                                 "--events", *this / "events.csv", "--epi", *this / "epi.csv",
+                                 "--linelist", *this / "cases.csv"},
+                                path());
+    EXPECT_EQ(run.exitStatus, 1);
+    const std::vector<std::string> lines = linesOf(run.err);
+    ASSERT_EQ(lines.size(), 3u) << run.err;
+    for (const char* name : {"events.csv", "epi.csv", "cases.csv"}) {
+        bool named = false;
+        for (const std::string& line : lines)
+            named = named || (line.find(std::string("cannot write ") + (*this / name)) !=
+                                  std::string::npos &&
+                              line.find("No space left on device") != std::string::npos);
+        EXPECT_TRUE(named) << name << " in\n" << run.err;
+    }
+    EXPECT_EQ(filesIn(path()), (Names{"events.csv", "filler"})) << "whole rows kept, nothing else";
+    const std::string events = readFile(*this / "events.csv");
+    EXPECT_EQ(events.back(), '\n');
+    for (const std::string& row : linesOf(events))
+        EXPECT_EQ(std::count(row.begin(), row.end(), ','), 6) << row;
 }
 
 // HDF5 cannot close a file whose writing failed: the program says so once and ends with
