@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "calibrate/CalibrationFolder.h"
+#include "calibrate/CalibrationPictures.h"
 #include "calibrate/ModelSimulator.h"
 #include "calibration/AbcSmc.h"
+#include "output/gnuplot/Gnuplot.h"
 #include "plan/GridParameters.h"
 
 namespace {
@@ -24,6 +26,36 @@ CalibrateOutcome failed(int status, const std::string& problem) {
     outcome.status = status;
     outcome.problem = problem;
     return outcome;
+}
+
+// What a finished calibration shows beyond its tables: the posterior's runs against the
+// observations, and the pictures. The reason it failed, or an empty string; a stop leaves
+// them out.
+std::string showPosterior(const CalibrateConfig& config, const ModelSimulator& model,
+                          const AbcSmc& calibration, CalibrationFolder& folder,
+                          std::size_t threads, CalibrateOutcome& outcome) {
+    if (calibration.state().particles.empty())
+        return "";
+    PredictiveBand band;
+    // Stopped here, the calibration is whole: --resume draws what is left.
+    if (!posteriorPredictive(model, calibration.state().particles, threads, config.stop, band)) {
+        outcome.interrupted = true;
+        return "";
+    }
+    std::string problem = folder.writePredictive(config.observed, band);
+    if (!problem.empty())
+        return problem;
+    if (!gnuplotOnPath()) {
+        outcome.note = "the pictures of " + config.outDir +
+                       " need gnuplot (Debian package gnuplot-nox), which is not on the PATH";
+        return "";
+    }
+    std::vector<std::vector<Particle>> generations;
+    problem = folder.readGenerations(calibration.problem(), generations);
+    if (problem.empty())
+        problem = drawCalibrationPictures(config.outDir, calibration.problem().priors, generations,
+                                          config.observed, band, config.stop);
+    return problem;
 }
 
 }  // namespace
@@ -134,6 +166,8 @@ CalibrateOutcome runCalibrate(const CalibrateConfig& config, const CalibrateEven
     }
     if (calibration.finished()) {
         problem = folder.writeEnd(calibration);
+        if (problem.empty())
+            problem = showPosterior(config, model, calibration, folder, threads, outcome);
         if (!problem.empty())
             return failed(1, problem);
     }

@@ -38,6 +38,7 @@ struct CalibrateOutcome {
     bool interrupted = false;
     std::string stopReason;                 // why the calibration ended
     std::vector<std::string> warnings;      // posteriorWarnings
+    std::string note;                       // what was left out, and why (no gnuplot)
     std::vector<ParameterSummary> summary;  // of the last finished generation
     long long simulations = 0;              // in all, by the generations finished
     long long simulatedHere = 0;            // run by this process

@@ -258,3 +258,60 @@ std::string CalibrationFolder::writeGeneration(const AbcSmc& calibration, double
 std::string CalibrationFolder::writeEnd(const AbcSmc& calibration) {
     return writeGenerations(path("generations.csv"), calibration);
 }
+
+std::string CalibrationFolder::readGenerations(const CalibrationProblem& problem,
+                                               std::vector<std::vector<Particle>>& generations) const {
+    generations.clear();
+    std::vector<std::string> lines;
+    const std::string file = path("particles.csv");
+    std::string refusal = readLines(file, lines);
+    if (!refusal.empty())
+        return refusal;
+    const std::size_t k = problem.priors.size();
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        // generation, particle, weight, the values, distance, seed
+        std::vector<double> fields;
+        const char* at = lines[i].c_str();
+        for (;;) {
+            char* end = nullptr;
+            fields.push_back(std::strtod(at, &end));
+            if (end == at || (*end != ',' && *end != '\0'))
+                break;
+            if (*end == '\0') {
+                at = end;
+                break;
+            }
+            at = end + 1;
+        }
+        const double generation = fields.front();
+        if (*at != '\0' || fields.size() != k + 5 ||
+            !(generation == static_cast<double>(generations.size()) ||
+              generation + 1.0 == static_cast<double>(generations.size())))
+            return file + ", line " + std::to_string(i + 1) +
+                   ": not a row of this calibration's particles";
+        if (generation == static_cast<double>(generations.size()))
+            generations.emplace_back();
+        Particle particle;
+        particle.weight = fields[2];
+        particle.values.assign(fields.begin() + 3, fields.begin() + 3 + static_cast<long>(k));
+        particle.distance = fields[3 + k];
+        particle.seed = static_cast<std::uint32_t>(fields[4 + k]);
+        generations.back().push_back(std::move(particle));
+    }
+    return "";
+}
+
+std::string CalibrationFolder::writePredictive(const ObservedCurve& observed,
+                                               const PredictiveBand& band) {
+    std::vector<std::string> lines = {"time_s,column,observed,median,low90,high90\n"};
+    const std::size_t times = observed.times.size();
+    for (std::size_t c = 0; c < observed.columns.size(); ++c) {
+        for (std::size_t i = 0; i < times; ++i) {
+            const std::size_t s = c * times + i;
+            lines.push_back(joined({tableNumber(observed.times[i]), observed.columns[c],
+                                    tableNumber(observed.statistics[s]), tableNumber(band.median[s]),
+                                    tableNumber(band.low[s]), tableNumber(band.high[s])}));
+        }
+    }
+    return writeLines(path("predictive.csv"), lines);
+}

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "calibrate/ObservedCurve.h"
+#include "calibrate/PosteriorPredictive.h"
 #include "calibration/AbcSmc.h"
 
 // The files of a calibration's folder. Each table is a pure function of the calibration, so
@@ -20,6 +22,7 @@
 //   posterior.csv          the last finished generation's particles
 //   posterior_summary.csv  a row per parameter: the posterior's mean, sd, median, intervals
 //   timings.csv            a row per generation: its wall time here
+//   predictive.csv         once it has ended: the posterior's runs beside the observations
 class CalibrationFolder {
 public:
     explicit CalibrationFolder(std::string dir);
@@ -45,6 +48,13 @@ public:
     std::string writeGeneration(const AbcSmc& calibration, double wallSeconds);
     // The tables once the calibration has ended: generations.csv with a generation abandoned.
     std::string writeEnd(const AbcSmc& calibration);
+    // Every finished generation's particles (values and weights), read back from
+    // particles.csv. The refusal, naming the file and line, or an empty string.
+    std::string readGenerations(const CalibrationProblem& problem,
+                                std::vector<std::vector<Particle>>& generations) const;
+    // predictive.csv: a row per fitted column and observed time, the observation beside the
+    // posterior's runs (PosteriorPredictive.h).
+    std::string writePredictive(const ObservedCurve& observed, const PredictiveBand& band);
 
 private:
     std::string dir_;

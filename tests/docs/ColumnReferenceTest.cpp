@@ -59,7 +59,8 @@ TEST(ColumnReference, NamesTheColumnsARunWritesInTheirOrder) {
                   {"agents.csv", "## Agent snapshots"},
                   {"calibration/generations.csv", "### generations.csv"},
                   {"calibration/posterior_summary.csv", "### posterior_summary.csv"},
-                  {"calibration/timings.csv", "### timings.csv"}};
+                  {"calibration/timings.csv", "### timings.csv"},
+                  {"calibration/predictive.csv", "### predictive.csv"}};
     for (const auto& table : tables) {
         const std::string header = split(readPage((dir / table.file).string()), '\n').at(0);
         EXPECT_EQ(documentedColumns(table.heading), split(header, ','))

@@ -169,6 +169,52 @@ TEST(Calibrate, EveryParticleIsReRunByTheTool) {
         EXPECT_EQ(fieldsOf(particles[p + 1])[6],
                   std::to_string((4294967293ULL + p) % 4294967296ULL));
     }
+    // The posterior predictive check is over the same runs: with five particles of equal
+    // weight, the weighted median is the middle one and the 5% and 95% quantiles (Hazen's,
+    // at 0.1 and 0.9 the first and last) are the smallest and largest.
+    const std::vector<std::string> predictive = linesOf(readFile(dir / "fit/predictive.csv"));
+    ASSERT_EQ(predictive.size(), 1u + y.size());
+    EXPECT_EQ(predictive[0], "time_s,column,observed,median,low90,high90");
+    for (std::size_t k = 0; k < y.size(); ++k) {
+        const std::vector<std::string> row = fieldsOf(predictive[1 + k]);
+        ASSERT_EQ(row.size(), 6u) << predictive[1 + k];
+        const std::size_t times = observed.size() - 1;
+        EXPECT_EQ(row[0], fieldsOf(observed[1 + k % times])[0].substr(0, row[0].size()));
+        EXPECT_EQ(row[1], k < times ? "living_zombies" : "human_deaths");
+        std::vector<double> values;
+        for (const std::vector<double>& x : statistics)
+            values.push_back(x[k]);
+        EXPECT_EQ(std::strtod(row[2].c_str(), nullptr), y[k]) << predictive[1 + k];
+        EXPECT_EQ(std::strtod(row[3].c_str(), nullptr), middle(values)) << predictive[1 + k];
+        EXPECT_EQ(std::strtod(row[4].c_str(), nullptr),
+                  *std::min_element(values.begin(), values.end()))
+            << predictive[1 + k];
+        EXPECT_EQ(std::strtod(row[5].c_str(), nullptr),
+                  *std::max_element(values.begin(), values.end()))
+            << predictive[1 + k];
+    }
+}
+
+// Without gnuplot the tables are still written, the posterior's runs among them; the pictures
+// are left out with a note.
+TEST(Calibrate, WithoutGnuplotWritesTheTablesAndSaysSo) {
+    ScratchDir dir;
+    makeObserved(dir);
+    ToolSetup setup;
+    const std::string emptyPath = dir / "no-programs-here";
+    setup.path = &emptyPath;
+    const ToolRun run =
+        runTool(Args{"calibrate", "--observed", "observed.csv", "--fit", "living_zombies",
+                     "--vary", "rising_delay=1:30", "--particles", "5", "--generations", "1",
+                     "--quiet", "--out", "fit"} +
+                    population,
+                dir.path(), setup);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.err.find("the pictures of fit need gnuplot"), std::string::npos) << run.err;
+    EXPECT_EQ(filesIn(dir / "fit"),
+              (std::vector<std::string>{"answers.log", "calibration.txt", "generations.csv",
+                                        "particles.csv", "posterior.csv", "posterior_summary.csv",
+                                        "predictive.csv", "state.txt", "timings.csv"}));
 }
 
 // A plain table of time_s and the columns fitted is the population CSV's curve: the same
@@ -196,6 +242,12 @@ TEST(Calibrate, TakesAPlainTableAsThePopulationCsv) {
     EXPECT_EQ(readFile(dir / "from-plain.csv/particles.csv"),
               readFile(dir / "from-observed.csv/particles.csv"));
     EXPECT_EQ(linesOf(readFile(dir / "from-plain.csv/particles.csv")).size(), 21u);
+    // One parameter has no pairs to draw: no picture of an empty grid.
+    const std::vector<std::string> files = filesIn(dir / "from-plain.csv");
+    for (const char* picture : {"marginals.png", "marginals.svg", "predictive.png", "predictive.svg"})
+        EXPECT_NE(std::find(files.begin(), files.end(), picture), files.end()) << picture;
+    for (const std::string& name : files)
+        EXPECT_EQ(name.rfind("pairs", 0), std::string::npos) << name;
 }
 
 // Stopped by kill -9 anywhere (in the middle of a generation or between two), then by
@@ -234,8 +286,9 @@ TEST(Calibrate, ResumesToTheFilesOfOneNeverStopped) {
     }
     const ToolRun resumed = runTool(calibration + Args{"--out", "stopped", "--resume"}, dir.path());
     ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
-    for (const char* file : {"particles.csv", "posterior.csv", "posterior_summary.csv",
-                             "generations.csv", "state.txt"}) {
+    for (const char* file :
+         {"particles.csv", "posterior.csv", "posterior_summary.csv", "generations.csv", "state.txt",
+          "predictive.csv", "marginals.svg", "pairs.svg", "predictive.svg"}) {
         EXPECT_EQ(readFile(dir / ("stopped/" + std::string(file))),
                   readFile(dir / ("whole/" + std::string(file))))
             << file;

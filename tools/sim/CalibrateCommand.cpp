@@ -238,6 +238,8 @@ int runCalibrateCommand(const std::vector<std::string>& args) {
     say(outcome.stopReason);
     for (const std::string& warning : outcome.warnings)
         say("warning: " + warning);
+    if (!outcome.note.empty())
+        say(outcome.note);
     std::printf("%lld simulations (%lld here in %.1f s, %.1f a second) into %s\n",
                 outcome.simulations, outcome.simulatedHere, outcome.wallSeconds,
                 outcome.wallSeconds > 0.0
