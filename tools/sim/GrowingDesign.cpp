@@ -40,11 +40,10 @@ std::string percent(double share) {
 
 // Why the chosen part grows, for a design of several runs a point: the replicate noise
 // against the point means' variance where the widest index is of the mean.
-std::string reasonFor(const GrowthChoice& choice) {
+std::string reasonFor(const GrowthChoice& choice, const DesignConfig& design) {
     if (!isIndexOfTheMean(choice.widest.column))
-        return choice.widest.column +
-               " is not an index of the mean, which only more samples "
-               "narrow";
+        return choice.widest.column + " is not an index of the mean, which only more " +
+               (design.kind == DesignKind::morris ? "trajectories" : "samples") + " narrow";
     if (std::isnan(choice.replicateShare))
         return choice.widest.output + " has no noise share to weigh the runs a point by";
     const std::string noise =
@@ -100,7 +99,7 @@ int runUntilNarrow(Options& options, std::FILE* summaryOut, ResumePoint resume) 
         std::string why = few ? "fewer than " + std::to_string(fewestFirmSamples)
                               : "not narrower than --until-ci " + design.untilCiText;
         if (!few && experiment.runs > 1)
-            why += "; " + reasonFor(choice);
+            why += "; " + reasonFor(choice, design);
         const std::string next = choice.part == GrownPart::runs
                                      ? std::to_string(larger.runs) + " runs a point"
                                      : sizeText(larger.design(), larger.runs);
