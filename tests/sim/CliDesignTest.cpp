@@ -351,6 +351,49 @@ TEST(GrowingDesign, KilledWhileItsRunsGrowResumes) {
     expectSameExperiment(dir / "grown", dir / "at-once", 6 * 16 * 4);
 }
 
+// Stopped after it copied its runs renumbered for twice the runs a point but before the
+// record said so, a growing design goes on from the tables under their names, which the copy
+// left as they were: the copies, set aside, are of another experiment and give way.
+TEST(GrowingDesign, StoppedBeforeItsRecordGrewGoesOnFromItsTables) {
+    const Args growing{"--seed",     "1",
+                       "--humans",   "10",
+                       "--seconds",  "10",
+                       "--every",    "2",
+                       "--design",   "sobol",
+                       "--vary",     "seed",
+                       "--vary",     "human.strength=15:16",
+                       "--vary",     "human.health=99.5:100.5",
+                       "--outputs",  "living_zombies",
+                       "--until-ci", "0.05",
+                       "--quiet"};
+    const Args first = growing + Args{"--runs", "2", "--samples", "16", "--out", "grown"};
+    ScratchDir dir;
+    const ToolRun stopped = runTool(first + Args{"--max-runs", "300"}, dir.path());
+    ASSERT_EQ(stopped.exitStatus, 0) << stopped.err;
+    ASSERT_NE(stopped.err.find("twice the design would pass --max-runs 300"), std::string::npos)
+        << stopped.err;
+    // The tables in the order they are set aside: runs, series, timings, events.
+    const char* tables[] = {"runs.csv", "series.csv", "timings.csv", "events.csv"};
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<std::string> lines = linesOf(readFile(dir / (std::string("grown/") + tables[i])));
+        std::string renumbered = lines[0] + "\n";
+        for (std::size_t l = 1; l < lines.size(); ++l) {
+            const std::size_t comma = lines[l].find(',');
+            const long long run = std::stoll(lines[l].substr(0, comma));
+            renumbered += std::to_string(run / 2 * 4 + run % 2) + lines[l].substr(comma) + "\n";
+        }
+        writeFile(dir / ("grown/.resumed-" + std::to_string(i) + ".csv"), renumbered);
+    }
+    const ToolRun resumed = runTool(first + Args{"--max-runs", "1000", "--resume"}, dir.path());
+    ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
+    EXPECT_NE(resumed.err.find("going on with 4 runs a point"), std::string::npos) << resumed.err;
+    const ToolRun atOnce = runTool(
+        growing + Args{"--runs", "4", "--samples", "32", "--max-runs", "1000", "--out", "at-once"},
+        dir.path());
+    ASSERT_EQ(atOnce.exitStatus, 0) << atOnce.err;
+    expectSameExperiment(dir / "grown", dir / "at-once", 6 * 32 * 4);
+}
+
 // --outputs chooses the outputs, in its order; a resumed folder keeps them.
 TEST(DesignOutputs, AreTheOnesChosen) {
     ScratchDir dir;
