@@ -15,7 +15,9 @@ namespace {
 SaltelliLayout sobolLayout(const DesignConfig& design, long long runs) {
     SaltelliLayout layout;
     layout.parameters = design.vary.size();
-    layout.replicates = static_cast<std::size_t>(runs);
+    // The layout spaces the points' own seeds by its replicates: spaced by the stride, a
+    // point's first R seeds stay its seeds when R doubles.
+    layout.replicates = static_cast<std::size_t>(sobolSeedStride(runs));
     layout.seeds = design.seedFactor ? SeedScheme::factor : SeedScheme::common;
     return layout;
 }
@@ -94,6 +96,10 @@ std::vector<DesignPoint> designPoints(const DesignConfig& design, std::uint32_t 
             break;
     }
     return {};
+}
+
+long long sobolSeedStride(long long runs) {
+    return runs == 1 ? 1 : std::max(runs, grownRunsLimit);
 }
 
 std::uint64_t largestSeedOffset(const std::vector<DesignPoint>& points) {

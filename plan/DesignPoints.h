@@ -26,12 +26,20 @@ struct DesignPoint {
 // The points of a design, in their order, for R runs a point (analysis/Sampling.h and
 // analysis/ScrambledSobol.h make them). Sobol's base sample j is the points of blocks A, B,
 // AB1 … ABk, ABseed when the seed is a factor, and the dummy, one after another, their
-// seeds as analysis/SaltelliRuns.h lays them out: A and B the two halves of point j of the
-// Sobol sequence Owen-scrambled by seed. The Latin hypercube and Morris's trajectories draw
-// their random parts from seed; with the seed a factor, the hypercube's point j runs the
-// seeds from S + R(j + 1).
+// seeds as analysis/SaltelliRuns.h lays them out for sobolSeedStride(R) replicates: A and B
+// the two halves of point j of the Sobol sequence Owen-scrambled by seed. The Latin
+// hypercube and Morris's trajectories draw their random parts from seed; with the seed a
+// factor, the hypercube's point j runs the seeds from S + R(j + 1).
 std::vector<DesignPoint> designPoints(const DesignConfig& design, std::uint32_t seed,
                                       long long runs);
+
+// The runs a point of a Sobol design with seeds of its own may grow to (--until-ci doubling
+// the runs a point) keeping its seeds: with R >= 2 runs a point, the own seeds of two points
+// are this far apart (R apart beyond it), so that the seeds S + offset + r of a point with R
+// runs are the first R of its seeds with 2R. A design of one run a point has its own seeds
+// one apart, as it always had: it never grows its runs.
+constexpr long long grownRunsLimit = 1024;
+long long sobolSeedStride(long long runs);
 
 // The largest seed offset of the design's points: its runs take seeds up to
 // S + that + R - 1.

@@ -361,17 +361,25 @@ std::vector<SensitivityRow> sensitivityOf(const RunPlan& plan, const RunConfig& 
     return rows;
 }
 
-double widestInterval(const std::vector<SensitivityRow>& rows) {
-    double widest = none;
+WidestIndex widestIndex(const std::vector<SensitivityRow>& rows,
+                        const std::vector<std::string>& names) {
+    WidestIndex widest;
     for (const SensitivityRow& row : rows) {
         if (row.parameter == "seed" || row.parameter == "dummy")
             continue;
-        for (const Estimate& e : row.estimates) {
-            if (!std::isnan(e.low) && !std::isnan(e.high))
-                widest = std::isnan(widest) ? e.high - e.low : std::max(widest, e.high - e.low);
+        for (std::size_t i = 0; i < row.estimates.size(); ++i) {
+            const Estimate& e = row.estimates[i];
+            if (std::isnan(e.low) || std::isnan(e.high) ||
+                (!std::isnan(widest.width) && e.high - e.low <= widest.width))
+                continue;
+            widest = {row.output, row.parameter, i < names.size() ? names[i] : "", e.high - e.low};
         }
     }
     return widest;
+}
+
+double widestInterval(const std::vector<SensitivityRow>& rows) {
+    return widestIndex(rows, {}).width;
 }
 
 std::vector<SensitivityRow> sensitivityIn(const std::string& dir, const RunPlan& plan) {

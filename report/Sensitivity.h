@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,18 @@ std::vector<SensitivityRow> sensitivityOf(const RunPlan& plan, const RunConfig& 
                                           const std::vector<RunOutcome>& outcomes,
                                           const BootstrapSettings& bootstrap = {});
 
-// The widest interval of the varied parameters' indices (one without an interval, NaN,
-// cannot narrow and is passed over); NaN when there is none to narrow.
+// The index whose interval is the widest of the varied parameters' (one without an
+// interval, NaN, cannot narrow and is passed over): its row's output and parameter, its
+// column of names (the row's estimates' names, estimateNames; empty where names has none)
+// and the interval's width, NaN when there is none to narrow.
+struct WidestIndex {
+    std::string output;
+    std::string parameter;
+    std::string column;
+    double width = std::numeric_limits<double>::quiet_NaN();
+};
+WidestIndex widestIndex(const std::vector<SensitivityRow>& rows,
+                        const std::vector<std::string>& names);
 double widestInterval(const std::vector<SensitivityRow>& rows);
 // The rows of a folder's sensitivity.csv, as far as widestInterval needs them; empty when
 // the folder has none of this plan's.

@@ -84,6 +84,30 @@ TEST(SobolDesign, FollowsSaltellisScheme) {
     }
 }
 
+// --until-ci doubles the runs a point keeping the runs it has: every seed a point runs with
+// R runs it runs again with 2R, up to grownRunsLimit; a design of one run a point keeps the
+// seeds it always had (the dummy's j + 1, or 3j, 3j + 1, 3j + 2 with the seed a factor).
+TEST(SobolDesign, KeepsAPointsSeedsWhenItsRunsDouble) {
+    for (const bool seedFactor : {false, true}) {
+        DesignConfig design = designOf(DesignKind::sobol, {"reach=1:2", "zombies=1:9"});
+        design.seedFactor = seedFactor;
+        for (const long long runs : {2LL, 4LL, 6LL, grownRunsLimit / 2}) {
+            SCOPED_TRACE(std::to_string(runs) + (seedFactor ? " seed a factor" : " common"));
+            const std::vector<DesignPoint> fewer = designPoints(design, 1, runs);
+            const std::vector<DesignPoint> more = designPoints(design, 1, 2 * runs);
+            ASSERT_EQ(fewer.size(), more.size());
+            for (std::size_t p = 0; p < fewer.size(); ++p)
+                EXPECT_EQ(fewer[p].seedOffset, more[p].seedOffset) << "point " << p;
+        }
+        const std::vector<DesignPoint> one = designPoints(design, 1, 1);
+        const std::size_t width = seedFactor ? 6 : 5;
+        for (std::size_t j = 0; j < 5; ++j) {
+            EXPECT_EQ(one[j * width + width - 1].seedOffset, seedFactor ? 3 * j + 2 : j + 1);
+            EXPECT_EQ(one[j * width].seedOffset, seedFactor ? 3 * j : 0);
+        }
+    }
+}
+
 // No base sample is wasted on A = B, and the base samples are balanced: with N a power of
 // two, each parameter's [0, 1) in N strata holds one A and one B in each. Dropping or
 // repeating a base sample breaks it.

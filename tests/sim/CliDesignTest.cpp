@@ -220,10 +220,10 @@ struct Growth {
 // folder is then the one of the grown design run at once, and the same command finds it.
 TEST(GrowingDesign, EndsAsTheDesignOfItsFinalSizeRunAtOnce) {
     for (const Growth& c :
-         {Growth{"1000", "narrower than --until-ci 1000, at 16 samples"},
+         {Growth{"1000", "narrower than --until-ci 1000, at 16 samples with 2 runs a point"},
           Growth{"0.001",
-                 "at 16 samples, not narrower than --until-ci 0.001; twice the design "
-                 "would pass --max-runs 200, so it stops here"}}) {
+                 "at 16 samples with 2 runs a point, not narrower than --until-ci 0.001; twice "
+                 "the design would pass --max-runs 200, so it stops here"}}) {
         SCOPED_TRACE(c.width);
         const Args growing =
             quick + Args{"--design",    "sobol",      "--vary", "human.strength=5:30", "--vary",
@@ -232,7 +232,8 @@ TEST(GrowingDesign, EndsAsTheDesignOfItsFinalSizeRunAtOnce) {
         const ToolRun run =
             runTool(growing + Args{"--samples", "2", "--out", "grown", "--quiet"}, dir.path());
         ASSERT_EQ(run.exitStatus, 0) << run.err;
-        EXPECT_NE(run.err.find("at 2 samples, fewer than 10: going on with 4 samples"),
+        EXPECT_NE(run.err.find("at 2 samples with 2 runs a point, fewer than 10: going on with 4 "
+                               "samples with 2 runs a point"),
                   std::string::npos)
             << run.err;
         EXPECT_NE(run.err.find(c.ends), std::string::npos) << run.err;
@@ -248,10 +249,156 @@ TEST(GrowingDesign, EndsAsTheDesignOfItsFinalSizeRunAtOnce) {
     }
 }
 
+struct PartGrowth {
+    std::string label;
+    Args design;
+    std::string says;  // the line of the first round past ten samples
+    std::string samples;
+    std::string runs;  // the size it ends at
+};
+
+void PrintTo(const PartGrowth& growth, std::ostream* os) {
+    *os << growth.label;
+}
+
+class GrowingPart : public ::testing::TestWithParam<PartGrowth> {};
+
+// With several runs a point and the seed a factor, --until-ci grows the runs a point where
+// the widest interval is an index of the mean whose replicate noise dominates the point
+// means' variance, else the samples, and says which and why. Either way the folder ends as
+// the design of its final size run at once: the runs a point doubled keep the runs they had
+// (renumbered), and the same command finds the grown design.
+TEST_P(GrowingPart, GrowsThePartThatDominatesAndEndsAsTheDesignRunAtOnce) {
+    const PartGrowth& c = GetParam();
+    const Args common = Args{"--seed",     "1",    "--humans",   "10",    "--seconds", "10",
+                             "--every",    "2",    "--design",   "sobol", "--vary",    "seed",
+                             "--until-ci", "0.05", "--max-runs", "1000",  "--quiet"} +
+                        c.design;
+    const Args growing = common + Args{"--runs", "2", "--samples", "16", "--out", "grown"};
+    ScratchDir dir;
+    const ToolRun run = runTool(growing, dir.path());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("at " + c.samples + " samples with " + c.runs +
+                           " runs a point, not narrower than --until-ci 0.05; twice the design "
+                           "would pass --max-runs 1000, so it stops here"),
+              std::string::npos)
+        << run.err;
+
+    const ToolRun atOnce = runTool(
+        common + Args{"--runs", c.runs, "--samples", c.samples, "--out", "at-once"}, dir.path());
+    ASSERT_EQ(atOnce.exitStatus, 0) << atOnce.err;
+    const std::size_t runs = 6 * std::stoul(c.samples) * std::stoul(c.runs);
+    expectSameExperiment(dir / "grown", dir / "at-once", runs);
+    const ToolRun again = runTool(growing + Args{"--resume"}, dir.path());
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    expectSameExperiment(dir / "grown", dir / "at-once", runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UntilCi, GrowingPart,
+    ::testing::Values(
+        // Parameters of next to no effect: the means' differences are mostly the dice.
+        PartGrowth{"replicate noise dominates",
+                   Args{"--vary", "human.strength=15:16", "--vary", "human.health=99.5:100.5",
+                        "--outputs", "living_zombies"},
+                   "the widest interval is 4 (living_zombies, human.health, S1_mean) at 16 "
+                   "samples with 2 runs a point, not narrower than --until-ci 0.05; replicate "
+                   "noise is 71% of the point means' variance: going on with 4 runs a point",
+                   "32", "4"},
+        PartGrowth{"sampling over the parameters dominates",
+                   Args{"--vary", "human.strength=5:30", "--vary", "zombies=3:8", "--outputs",
+                        "living_humans"},
+                   "(living_humans, zombies, S1_mean) at 16 samples with 2 runs a point, not "
+                   "narrower than --until-ci 0.05; replicate noise is 30% of the point means' "
+                   "variance: going on with 32 samples with 2 runs a point",
+                   "64", "2"}));
+
+// Killed while it runs the doubled runs a point, a growing design goes on with --resume from
+// the runs it had, to the folder of the design run at once.
+TEST(GrowingDesign, KilledWhileItsRunsGrowResumes) {
+    const Args growing{"--seed",     "1",
+                       "--humans",   "10",
+                       "--seconds",  "60",
+                       "--every",    "10",
+                       "--design",   "sobol",
+                       "--vary",     "seed",
+                       "--vary",     "human.strength=15:16",
+                       "--vary",     "human.health=99.5:100.5",
+                       "--outputs",  "living_zombies",
+                       "--until-ci", "0.05",
+                       "--max-runs", "400",
+                       "--quiet"};
+    const Args first = growing + Args{"--runs", "2", "--samples", "16", "--out", "grown"};
+    ScratchDir dir;
+    {
+        RunningTool tool = startTool(first, dir.path());
+        ASSERT_TRUE(eventually([&] {
+            return readFile(dir / "grown/experiment.txt").find("runs 4\n") != std::string::npos &&
+                   linesOf(readFile(dir / "grown/runs.csv.partial")).size() > 200;
+        }));
+        ::kill(-tool.pid(), SIGKILL);
+        EXPECT_EQ(tool.wait().signal, SIGKILL);
+    }
+    const ToolRun resumed = runTool(first + Args{"--resume"}, dir.path());
+    ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
+    EXPECT_NE(resumed.err.find("at 16 samples with 4 runs a point, not narrower"),
+              std::string::npos)
+        << resumed.err;
+    const ToolRun atOnce =
+        runTool(growing + Args{"--runs", "4", "--samples", "16", "--out", "at-once"}, dir.path());
+    ASSERT_EQ(atOnce.exitStatus, 0) << atOnce.err;
+    expectSameExperiment(dir / "grown", dir / "at-once", 6 * 16 * 4);
+}
+
+// Stopped after it copied its runs renumbered for twice the runs a point but before the
+// record said so, a growing design goes on from the tables under their names, which the copy
+// left as they were: the copies, set aside, are of another experiment and give way.
+TEST(GrowingDesign, StoppedBeforeItsRecordGrewGoesOnFromItsTables) {
+    const Args growing{"--seed",     "1",
+                       "--humans",   "10",
+                       "--seconds",  "10",
+                       "--every",    "2",
+                       "--design",   "sobol",
+                       "--vary",     "seed",
+                       "--vary",     "human.strength=15:16",
+                       "--vary",     "human.health=99.5:100.5",
+                       "--outputs",  "living_zombies",
+                       "--until-ci", "0.05",
+                       "--quiet"};
+    const Args first = growing + Args{"--runs", "2", "--samples", "16", "--out", "grown"};
+    ScratchDir dir;
+    const ToolRun stopped = runTool(first + Args{"--max-runs", "300"}, dir.path());
+    ASSERT_EQ(stopped.exitStatus, 0) << stopped.err;
+    ASSERT_NE(stopped.err.find("twice the design would pass --max-runs 300"), std::string::npos)
+        << stopped.err;
+    // The tables in the order they are set aside: runs, series, timings, events.
+    const char* tables[] = {"runs.csv", "series.csv", "timings.csv", "events.csv"};
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<std::string> lines = linesOf(readFile(dir / (std::string("grown/") + tables[i])));
+        std::string renumbered = lines[0] + "\n";
+        for (std::size_t l = 1; l < lines.size(); ++l) {
+            const std::size_t comma = lines[l].find(',');
+            const long long run = std::stoll(lines[l].substr(0, comma));
+            renumbered += std::to_string(run / 2 * 4 + run % 2) + lines[l].substr(comma) + "\n";
+        }
+        writeFile(dir / ("grown/.resumed-" + std::to_string(i) + ".csv"), renumbered);
+    }
+    const ToolRun resumed = runTool(first + Args{"--max-runs", "1000", "--resume"}, dir.path());
+    ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
+    EXPECT_NE(resumed.err.find("going on with 4 runs a point"), std::string::npos) << resumed.err;
+    const ToolRun atOnce = runTool(
+        growing + Args{"--runs", "4", "--samples", "32", "--max-runs", "1000", "--out", "at-once"},
+        dir.path());
+    ASSERT_EQ(atOnce.exitStatus, 0) << atOnce.err;
+    expectSameExperiment(dir / "grown", dir / "at-once", 6 * 32 * 4);
+}
+
 // --outputs chooses the outputs, in its order; a resumed folder keeps them.
 TEST(DesignOutputs, AreTheOnesChosen) {
     ScratchDir dir;
-    const Args chosen = sobol + Args{"--outputs", "attack_rate,undecided", "--out", "out", "--quiet"};
+    const Args chosen =
+        sobol + Args{"--outputs", "attack_rate,undecided", "--out", "out", "--quiet"};
     ASSERT_EQ(runTool(chosen, dir.path()).exitStatus, 0);
     const std::vector<std::string> rows = linesOf(readFile(dir / "out/sensitivity.csv"));
     ASSERT_EQ(rows.size(), 1u + 2u * 4u);
@@ -296,8 +443,9 @@ TEST(DesignOptions, AreRefusedWithOneLine) {
              Refusal{quick + Args{"--design", "lhs", "--samples", "4", "--vary", "reach=2:1"} + out,
                      "--vary reach must have LOW below HIGH"},
              // Echoed as typed, not as the number it reads: 10, not 1e+01.
-             Refusal{quick + Args{"--design", "lhs", "--samples", "4", "--vary", "reach=10:1e1"} + out,
-                     "--vary reach must have LOW below HIGH; not '10:1e1'"},
+             Refusal{
+                 quick + Args{"--design", "lhs", "--samples", "4", "--vary", "reach=10:1e1"} + out,
+                 "--vary reach must have LOW below HIGH; not '10:1e1'"},
              Refusal{quick + Args{"--design", "lhs", "--samples", "4", "--vary", "reach"} + out,
                      "--vary must be NAME=LOW:HIGH"},
              Refusal{
@@ -329,12 +477,13 @@ TEST(DesignOptions, AreRefusedWithOneLine) {
              Refusal{quick + Args{"--design", "sobol", "--samples", "4", "--vary", "seed=1:9"} +
                          strength + out,
                      "--vary seed takes no range"},
-             Refusal{quick + Args{"--design", "sobol", "--samples", "4", "--vary", "seed",
-                                  "--vary", "seed"} +
+             Refusal{quick +
+                         Args{"--design", "sobol", "--samples", "4", "--vary", "seed", "--vary",
+                              "seed"} +
                          strength + out,
                      "--vary seed is given twice"},
-             Refusal{quick + Args{"--design", "sobol", "--samples", "4", "--outputs",
-                                  "decided_at_s"} +
+             Refusal{quick +
+                         Args{"--design", "sobol", "--samples", "4", "--outputs", "decided_at_s"} +
                          strength + out,
                      "--outputs decided_at_s: an undecided run has none"},
              Refusal{quick + Args{"--design", "sobol", "--samples", "4", "--outputs", "winner"} +
