@@ -157,7 +157,9 @@ TEST(Playback, TheLineageFollowsTheRunAsItPlays) {
     // A jump puts a run computed afresh in its place; the lineage follows that one from then on.
     const std::size_t links = lineage.links().size();
     Playback fresh = playbackOf();
-    playback.replaceRun(std::make_unique<SimulationRun>(fresh.run().config()));
+    auto run = std::make_unique<SimulationRun>(fresh.run().config());
+    auto watcher = std::make_unique<Lineage>(*run);
+    playback.replaceRun(std::move(run), std::move(watcher));
     EXPECT_TRUE(playback.lineage().links().empty());
     for (int frame = 0; frame < 1200; ++frame)
         playback.advanceFrame(aFrame, neverOutOfTime);

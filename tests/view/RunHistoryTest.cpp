@@ -67,11 +67,49 @@ TEST(TimeJump, EndsAtTheStepDreadmoorSimTakesForTheTime) {
         ++frames;
     EXPECT_EQ(frames, 2);  // 10, 10 and the last 5
     EXPECT_DOUBLE_EQ(jump.progress(), 1.0);
-    const auto jumped = jump.take();
+    const auto jumped = jump.takeRun();
     SimulationRun straight(seed7());
     for (int i = 0; i < 25; ++i)
         straight.step();
     EXPECT_EQ(stateOf(*jumped), stateOf(straight));
+}
+
+// A jump computes on its way what watching the run from its start would have shown: the
+// chart's whole course and every zombie's generation (seed 7's first risings come within a
+// minute, so a jump to 60 s has later generations to lose).
+TEST(TimeJump, TakesTheChartAndTheLineageOnTheWay) {
+    const auto origin = [] { return std::make_unique<SimulationRun>(seed7()); };
+    TimeJump jump(origin, 60.0);
+    while (!jump.advance([] { return false; })) {
+    }
+    const auto jumped = jump.takeRun();
+    const std::unique_ptr<Lineage> lineage = jump.takeLineage();
+    const RunHistory history = jump.takeHistory();
+
+    SimulationRun watched(seed7());
+    const Lineage watching(watched);
+    RunHistory chart;
+    chart.observe(watched);
+    while (watched.steps() < 1200) {
+        watched.step();
+        chart.observe(watched);
+    }
+    ASSERT_FALSE(watching.tally().links().empty()) << "no zombie rose in the minute";
+    EXPECT_EQ(lineage->tally().links().size(), watching.tally().links().size());
+    for (std::uint32_t place = 0; place < watched.world().size(); ++place)
+        EXPECT_EQ(lineage->tally().generationOf(place), watching.tally().generationOf(place))
+            << place;
+    ASSERT_EQ(history.points().size(), chart.points().size());
+    EXPECT_DOUBLE_EQ(history.points().front().time, 0.0);
+    EXPECT_DOUBLE_EQ(history.points().back().time, chart.points().back().time);
+    EXPECT_EQ(history.points().back().zombies, chart.points().back().zombies);
+    EXPECT_EQ(history.outcome().winner, chart.outcome().winner);
+
+    // The lineage goes on watching the run jumped to.
+    const std::size_t links = lineage->tally().links().size();
+    for (int i = 0; i < 1200; ++i)
+        jumped->step();
+    EXPECT_GT(lineage->tally().links().size(), links);
 }
 
 TEST(TimeJump, ATimeBeforeTheOriginGoesToTheOrigin) {
@@ -84,7 +122,7 @@ TEST(TimeJump, ATimeBeforeTheOriginGoesToTheOrigin) {
     TimeJump jump(origin, 1.0);
     EXPECT_EQ(jump.targetStep(), 40);
     EXPECT_TRUE(jump.advance([] { return false; }));
-    EXPECT_EQ(jump.take()->steps(), 40);
+    EXPECT_EQ(jump.takeRun()->steps(), 40);
 }
 
 }  // namespace

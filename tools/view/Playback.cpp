@@ -97,10 +97,9 @@ void Playback::fork(const ModelParams& params) {
     forkedAt_ = run_->steps();
 }
 
-void Playback::replaceRun(std::unique_ptr<SimulationRun> run) {
-    lineage_.reset();  // it watches the run that goes
+void Playback::replaceRun(std::unique_ptr<SimulationRun> run, std::unique_ptr<Lineage> lineage) {
+    lineage_ = std::move(lineage);  // the old one watched the run that goes
     run_ = std::move(run);
-    lineage_ = std::make_unique<Lineage>(*run_);
     forkedAt_ = -1;
     owed_ = 0.0;
 }

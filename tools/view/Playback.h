@@ -38,8 +38,9 @@ public:
     // Goes on from these parameters (checked by modelParamProblem()) at this step, as a run
     // of its own: the status says "forked at step K".
     void fork(const ModelParams& params);
-    // Shows another run from now on (a jump's), at the same speed and pause; no longer forked.
-    void replaceRun(std::unique_ptr<SimulationRun> run);
+    // Shows another run from now on (a jump's), with the lineage that watches it, at the same
+    // speed and pause; no longer forked.
+    void replaceRun(std::unique_ptr<SimulationRun> run, std::unique_ptr<Lineage> lineage);
 
     bool paused() const { return paused_; }
     bool atAgentLimit() const;

@@ -6,12 +6,16 @@
 
 TimeJump::TimeJump(const Origin& origin, double seconds)
     : run_(origin()),
+      lineage_(std::make_unique<Lineage>(*run_)),
       first_(run_->steps()),
-      target_(std::max(first_, planSteps(seconds, run_->config().dt, 1.0).steps)) {}
+      target_(std::max(first_, planSteps(seconds, run_->config().dt, 1.0).steps)) {
+    history_.observe(*run_);
+}
 
 bool TimeJump::advance(const std::function<bool()>& outOfTime) {
     while (run_->steps() < target_ && run_->world().size() <= run_->config().maxAgents) {
         run_->step();
+        history_.observe(*run_);
         if (outOfTime())
             break;
     }

@@ -4,10 +4,14 @@
 #include <memory>
 
 #include "run/SimulationRun.h"
+#include "tools/view/Lineage.h"
+#include "tools/view/RunHistory.h"
 
 // A jump to a simulated time: the run the viewer started from (the seed's start or the
 // state opened) made afresh and stepped to round(T / dt) steps, as dreadmoor-sim computes
-// it, a frame's worth of steps at a time so that the window stays alive meanwhile.
+// it, a frame's worth of steps at a time so that the window stays alive meanwhile. The chart's
+// history and the lineage are taken on the way, from the origin, so that the run jumped to
+// shows its whole course and every zombie's generation as one watched from the start would.
 class TimeJump {
 public:
     using Origin = std::function<std::unique_ptr<SimulationRun>()>;
@@ -20,11 +24,16 @@ public:
     // From 0 to 1.
     double progress() const;
     long long targetStep() const { return target_; }
-    // The run at the target step, once done; the jump is empty after.
-    std::unique_ptr<SimulationRun> take() { return std::move(run_); }
+    // The run at the target step, once done, with its lineage (watching it) and history; the
+    // jump is empty after.
+    std::unique_ptr<SimulationRun> takeRun() { return std::move(run_); }
+    std::unique_ptr<Lineage> takeLineage() { return std::move(lineage_); }
+    RunHistory takeHistory() { return std::move(history_); }
 
 private:
     std::unique_ptr<SimulationRun> run_;
+    std::unique_ptr<Lineage> lineage_;
+    RunHistory history_;
     long long first_;
     long long target_;
 };

@@ -111,9 +111,9 @@ void advanceJump(const std::function<bool()>& outOfTime) {
         return;
     selectedAgent = nullptr;
     draggedAgent = nullptr;
-    viewer->playback->replaceRun(viewer->jump->take());
+    viewer->playback->replaceRun(viewer->jump->takeRun(), viewer->jump->takeLineage());
+    viewer->history = viewer->jump->takeHistory();
     viewer->jump.reset();
-    viewer->history.clear();
 }
 
 void drawPanels() {
