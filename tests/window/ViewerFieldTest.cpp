@@ -3,6 +3,7 @@
 // agent under the cursor stays under it and can still be picked and carried.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "state/StateFile.h"
@@ -221,6 +222,32 @@ TEST_F(ViewerFieldTest, AgentsNeverCoverTheStatusLineOrTheLegend) {
     // Hidden, the legend gives its row back to the field.
     EXPECT_GT(countIn(app().lastCapture(), {255, 0, 255}), 0);
     EXPECT_TRUE(bar.shows(app().lastCapture(), pausedStatus(100, 0.05)));
+
+    // With the zombies coloured by generation, the legend shows a swatch a generation in the
+    // zombie's place: green (0), three of green with some red (1 to 3), yellow (4), three of
+    // red with some green (5 to 7) and the red of the eighth and later beside the dead's.
+    app().tapKey(XK_l);
+    app().tapKey(XK_g);
+    auto countWith = [&](const Image& now, const std::function<bool(const Rgb&)>& kind) {
+        int count = 0;
+        for (int y = legendRows; y < legendRows + 11; ++y)
+            for (int x = 0; x < now.width(); ++x)
+                count += kind(now.at(x, y)) ? 1 : 0;
+        return count;
+    };
+    const auto reddish = [](const Rgb& p) { return p.g == 255 && p.b == 0 && p.r > 0 && p.r < 255; };
+    const auto greenish = [](const Rgb& p) { return p.r == 255 && p.b == 0 && p.g > 0 && p.g < 255; };
+    ASSERT_TRUE(app().waitForPicture(
+        [&](const Image& now) { return countWith(now, reddish) == 300; }, 5s))
+        << countWith(app().lastCapture(), reddish);
+    const Image byGeneration = app().lastCapture();
+    EXPECT_EQ(countIn(byGeneration, {0, 255, 0}), 100);
+    EXPECT_EQ(countIn(byGeneration, {255, 255, 0}), 100);
+    EXPECT_EQ(countWith(byGeneration, greenish), 300);
+    EXPECT_EQ(countIn(byGeneration, {255, 0, 0}), 200);
+    app().tapKey(XK_g);
+    EXPECT_TRUE(app().waitForPicture(
+        [&](const Image& now) { return countWith(now, reddish) == 0; }, 5s));
 }
 
 }  // namespace

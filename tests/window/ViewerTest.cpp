@@ -162,10 +162,11 @@ TEST_F(ViewerTest, SpacePausesTheAgentsAndTheRightArrowTakesOneStep) {
 }
 
 // Pixels of a zombie of generation 1 and on, as g draws them: full green with some red, which
-// no other agent, the overlay or the status bar has.
+// no other agent or the overlay has; the field's alone, above the status strip and its legend's
+// swatches of the generations.
 int risenZombiePixels(const Image& image) {
     int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < image.height() - 40; ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const Rgb& p = image.at(x, y);
             count += p.g == 255 && p.b == 0 && p.r > 0 && p.r < 255 ? 1 : 0;

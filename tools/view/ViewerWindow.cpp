@@ -231,7 +231,8 @@ void viewerFrame() {
         status = "jumping to step " + std::to_string(viewer->jump->targetStep()) + ", " +
                  std::to_string(static_cast<int>(viewer->jump->progress() * 100.0)) + "%  " +
                  status;
-    viewer->stripTop = drawStatusStrip(windowWidth, windowHeight, status, viewer->legend);
+    viewer->stripTop = drawStatusStrip(windowWidth, windowHeight, status, viewer->legend,
+                                       viewer->colourByGeneration);
     drawPanels();
     record();
     glutSwapBuffers();
