@@ -1,5 +1,6 @@
 // dreadmoor-view as a person uses it: it shows a seeded run or a state file, pauses, steps,
 // changes speed and saves what it shows, and its saved state is the one dreadmoor-sim computes.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -283,6 +284,38 @@ TEST_F(StateFileTest, LeftClickShowsTheOverlayClearOfTheStatusBar) {
     app().click(Button::left, zombie);
     EXPECT_TRUE(app().waitForPicture(
         [&](const Image& now) { return overlayReader().read(now) == zombieOverlay; }, 5s));
+}
+
+// The selected agent is framed in cyan, a colour no agent has, and the frame goes with the
+// selection.
+TEST_F(StateFileTest, TheSelectedAgentIsFramedInTheField) {
+    auto cyanNear = [](const Image& image, Point p, int reach) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const Rgb& c = image.at(x, y);
+                const bool near = std::abs(x - p.x) <= reach && std::abs(y - p.y) <= reach;
+                count += c.r == 0 && c.g == 255 && c.b == 255 && near ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const Point everywhere{512, 384};
+    EXPECT_EQ(cyanNear(app().capture(), everywhere, 2000), 0);
+    app().click(Button::left, blueHuman);
+    ASSERT_TRUE(app().waitForPicture(
+        [&](const Image& now) { return overlayReader().read(now) == humanOverlay; }, 5s));
+    const Image framed = app().capture();
+    // Four sides of about 18 pixels, 9 from the agent, and nothing of it elsewhere.
+    EXPECT_GE(cyanNear(framed, blueHuman, 11), 60);
+    EXPECT_EQ(cyanNear(framed, blueHuman, 11), cyanNear(framed, everywhere, 2000));
+    EXPECT_EQ(cyanNear(framed, blueHuman, 6), 0) << "the frame covers the agent";
+    app().click(Button::left, zombie);
+    ASSERT_TRUE(app().waitForPicture(
+        [&](const Image& now) { return overlayReader().read(now) == zombieOverlay; }, 5s));
+    const Image moved = app().capture();
+    EXPECT_EQ(cyanNear(moved, blueHuman, 11), 0);
+    EXPECT_GE(cyanNear(moved, zombie, 11), 60);
 }
 
 TEST_F(StateFileTest, RightDragCarriesAnAgentWhilePaused) {

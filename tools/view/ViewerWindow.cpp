@@ -195,12 +195,30 @@ void drawSelectedLineageText(const World& world, const EpidemicTally& lineage) {
     }
 }
 
+// A cyan frame around the selected agent, a colour no agent has, so that the agent the
+// overlay and the inspector speak of can be found in a crowd.
+void drawSelectionMarker() {
+    Canvas* canvas = currentCanvas();
+    if (selectedAgent == nullptr || canvas == nullptr)
+        return;
+    const Vector3& at = selectedAgent->position;
+    constexpr float half = 9.0f;
+    const Vector3 corners[] = {Vector3(at.x - half, at.y - half, at.z),
+                               Vector3(at.x + half, at.y - half, at.z),
+                               Vector3(at.x + half, at.y + half, at.z),
+                               Vector3(at.x - half, at.y + half, at.z)};
+    canvas->setColour(Vector3(0.0f, 1.0f, 1.0f));
+    for (std::size_t i = 0; i < 4; ++i)
+        canvas->line(corners[i], corners[(i + 1) % 4]);
+}
+
 void drawAgents(const World& world, const EpidemicTally& lineage) {
     if (viewer->colourByGeneration)
         drawByGeneration(world, lineage);
     else
         drawPass(world);
     drawSelectedLineageLines(world, lineage);
+    drawSelectionMarker();
 }
 
 void viewerFrame() {
