@@ -104,6 +104,32 @@ protected:
     std::unique_ptr<AppSession> app_;
 };
 
+// The chart's axes carry ticks with numbers: on the left of its frame for the counts, below
+// it for the simulated seconds, in the grey that only they are drawn in.
+TEST_F(ViewerPanelTest, TheChartHasTicksOnBothAxes) {
+    start({"--seed", "7", "--dt", "0.05", "--paused"});
+    app().tapKey(XK_c);
+    const Rgb tick{160, 160, 160};
+    auto ticksIn = [&](const Image& image, int left, int top, int width, int height) {
+        int count = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+                count += image.get(x, y) == tick ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(app().waitForPicture(
+        [&](const Image& now) {
+            return ticksIn(now, chartPanel.left, chartPanel.top, 50, chartPanel.height) > 20;
+        },
+        5s))
+        << "no numbers left of the chart";
+    const Image image = app().lastCapture();
+    EXPECT_GT(ticksIn(image, chartPanel.left + 50, chartPanel.top + chartPanel.height - 20,
+                      chartPanel.width - 60, 20),
+              20)
+        << "no numbers below the chart";
+}
+
 TEST_F(ViewerPanelTest, TheChartGrowsWhileRunningAndStandsStillWhilePaused) {
     start({"--seed", "7", "--dt", "0.05", "--paused"});
     // At real time the chart's ten seconds take ten.

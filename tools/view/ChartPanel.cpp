@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "tools/view/PanelBackends.h"
 #include "tools/view/Panels.h"
@@ -24,6 +26,42 @@ const Series series[] = {
     {"dead to rise:", IM_COL32(255, 60, 60, 255), &RunHistory::Point::deadAwaitingRising}};
 
 constexpr double shortestSpan = 10.0;
+
+// Room for the axes' numbers, in pixels: left of the plot and below it.
+constexpr float yLabelRoom = 40.0f;
+constexpr float xLabelRoom = 16.0f;
+
+// A round step between ticks, 1, 2 or 5 times a power of ten, for about five over span.
+double tickStep(double span) {
+    const double rough = span / 5.0;
+    const double decade = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double step : {1.0, 2.0, 5.0}) {
+        if (step * decade >= rough)
+            return step * decade;
+    }
+    return 10.0 * decade;
+}
+
+std::string tickText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, value >= 1e5 ? "%.0e" : "%g", value);
+    return text;
+}
+
+// The counts at which the y axis has a tick: round steps, or on a log scale 0 and the powers
+// of ten.
+std::vector<double> yTicks(double largest, bool logScale) {
+    std::vector<double> ticks = {0.0};
+    if (logScale) {
+        for (double value = 1.0; value <= largest; value *= 10.0)
+            ticks.push_back(value);
+        return ticks;
+    }
+    const double step = tickStep(largest);
+    for (double value = step; value <= largest * (1.0 + 1e-9); value += step)
+        ticks.push_back(value);
+    return ticks;
+}
 
 }  // namespace
 
@@ -52,13 +90,14 @@ void drawChartPanel(const RunHistory& history, bool* open) {
         ImGui::SameLine();
     }
     ImGui::NewLine();
-    ImGui::Text("%s, %.0f at the top; %.2f s to %.2f s", logScale ? "log scale" : "linear", largest,
-                start, end);
+    ImGui::Text("agents%s against simulated time (s)", logScale ? ", on a log scale," : "");
 
-    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const ImVec2 panel = ImGui::GetCursorScreenPos();
     const ImVec2 room = ImGui::GetContentRegionAvail();
-    const ImVec2 size(std::max(room.x, 50.0f), std::max(room.y, 50.0f));
-    ImGui::InvisibleButton("plot", size);
+    const ImVec2 whole(std::max(room.x, 50.0f + yLabelRoom), std::max(room.y, 50.0f + xLabelRoom));
+    ImGui::InvisibleButton("plot", whole);
+    const ImVec2 origin(panel.x + yLabelRoom, panel.y);
+    const ImVec2 size(whole.x - yLabelRoom, whole.y - xLabelRoom);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     // Crisp lines: each series keeps its own colour to the pixel where it is drawn.
     const ImDrawListFlags flags = draw->Flags;
@@ -74,6 +113,24 @@ void drawChartPanel(const RunHistory& history, bool* open) {
         return origin.x + 1.0f +
                static_cast<float>((time - start) / (end - start)) * (size.x - 2.0f);
     };
+    const ImU32 tickColour = IM_COL32(160, 160, 160, 255);
+    for (const double value : yTicks(largest, logScale)) {
+        const float y = height(value);
+        draw->AddLine(ImVec2(origin.x - 4.0f, y), ImVec2(origin.x, y), tickColour);
+        const std::string text = tickText(value);
+        const ImVec2 extent = ImGui::CalcTextSize(text.c_str());
+        draw->AddText(ImVec2(origin.x - 6.0f - extent.x, y - extent.y / 2.0f), tickColour,
+                      text.c_str());
+    }
+    const double step = tickStep(end - start);
+    for (double time = std::ceil(start / step) * step; time <= end + 1e-9 * step; time += step) {
+        const float x = across(time);
+        draw->AddLine(ImVec2(x, corner.y), ImVec2(x, corner.y + 4.0f), tickColour);
+        const std::string text = tickText(time);
+        const ImVec2 extent = ImGui::CalcTextSize(text.c_str());
+        draw->AddText(ImVec2(std::min(x - extent.x / 2.0f, corner.x - extent.x), corner.y + 3.0f),
+                      tickColour, text.c_str());
+    }
     for (const Series& s : series) {
         ImVec2 previous;
         for (std::size_t i = 0; i < points.size(); ++i) {
