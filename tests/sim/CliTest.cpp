@@ -495,6 +495,10 @@ TEST(Cli, AnIntervalRoundedToWholeStepsIsNoted) {
          {"--every 0.07 at --dt 0.05 is 1 step: a row every 0.05 s"}},
         {{"--dt", "1/60", "--every", "1/30", "--csv", "run.csv"}, {}},
         {{"--dt", "0.1", "--csv", "run.csv"}, {}},
+        // A step typed to a few digits for 1/60 keeps the second within a hundredth of a step.
+        {{"--dt", "0.016667", "--csv", "run.csv"}, {}},
+        {{"--dt", "0.0166", "--csv", "run.csv"},
+         {"--every 1 at --dt 0.0166 is 60 steps: a row every 0.996 s"}},
         {{"--dt", "1/60,0.07,0.05", "--every", "0.1", "--out", "grid"},
          {"--every 0.1 at --dt 0.07 is 1 step: a row every 0.07 s"}},
         {{"--dt", "0.07", "--every", "0.07", "--agents-every", "0.25", "agents.csv"},

@@ -1,5 +1,6 @@
 #include "tools/sim/IntervalNotes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -13,8 +14,9 @@ std::string noteOn(const std::string& option, double seconds, const GridValue& d
                    const char* what) {
     const long long steps = planSteps(0.0, dt.value, seconds).rowInterval;
     const double kept = static_cast<double>(steps) * dt.value;
-    // Within rounding, 60 steps of 1/60 s are the second asked.
-    if (std::fabs(kept - seconds) <= 1e-9 * seconds)
+    // Within a hundredth of a step of whole steps, the interval is the one meant: 60 steps
+    // of 1/60 s, or of 0.016667 s typed for it, are the second asked.
+    if (std::fabs(seconds / dt.value - static_cast<double>(steps)) <= 0.01)
         return "";
     // Ten digits: 14 steps of 0.07 s are 0.98 s to the reader, not 0.9800000000000001.
     char every[32];
@@ -54,7 +56,8 @@ std::vector<std::string> roundedIntervalNotes(const Options& options) {
     for (const Interval& interval : intervals) {
         for (const GridValue& dt : steps) {
             const std::string note = noteOn(interval.option, interval.seconds, dt, interval.what);
-            if (!note.empty())
+            // Two snapshot files at one interval need one note.
+            if (!note.empty() && std::find(notes.begin(), notes.end(), note) == notes.end())
                 notes.push_back(note);
         }
     }
