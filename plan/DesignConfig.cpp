@@ -46,13 +46,14 @@ std::string readVary(const std::string& text, const GridParameters& parameters,
     const std::string typed = text.substr(equals + 1);
     range.low = text.substr(equals + 1, colon - equals - 1);
     range.high = text.substr(colon + 1);
-    for (std::string* end : {&range.low, &range.high}) {
-        const std::string problem = range.parameter->check(option, *end);
+    std::string exact[] = {range.low, range.high};
+    for (std::string& end : exact) {
+        const std::string problem = range.parameter->check(option, end);
         if (!problem.empty())
             return problem;
     }
-    range.lowValue = std::strtod(range.low.c_str(), nullptr);
-    range.highValue = std::strtod(range.high.c_str(), nullptr);
+    range.lowValue = std::strtod(exact[0].c_str(), nullptr);
+    range.highValue = std::strtod(exact[1].c_str(), nullptr);
     range.whole = range.parameter->valueName == "N";
     if (!(range.lowValue < range.highValue))
         return option + " must have LOW below HIGH; not " + quotedValue(typed);

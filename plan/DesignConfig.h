@@ -12,7 +12,9 @@ enum class DesignKind { none, morris, sobol, lhs };
 // One parameter a design varies, uniformly over [low, high]; a count takes whole values.
 struct DesignRange {
     const GridParameter* parameter = nullptr;
-    std::string low;  // as given, rewritten as the parameter's check rewrites a value
+    // As given (1e1, 10.0), which the record and messages echo: the user's own spelling reads
+    // back to the same values.
+    std::string low;
     std::string high;
     double lowValue = 0.0;
     double highValue = 0.0;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "agents/ModelParamTable.h"
+#include "cli/NearestName.h"
 #include "platform/MessageText.h"
 #include "python/Arguments.h"
 #include "python/ExperimentRun.h"
@@ -93,6 +94,13 @@ PYBIND11_MODULE(_core, module) {
                "is included, the range as text and its meaning.");
     // The runs an experiment may have unless max_runs says otherwise, as for dreadmoor-sim.
     module.attr("_DEFAULT_MAX_RUNS") = defaultMaxRuns;
+    // Unknown keywords are TypeErrors that name the nearest keyword, as the command line does.
+    module.def(
+        "_nearest_name",
+        [](const std::string& given, const std::vector<std::string>& names) {
+            return nearestName(given, names, given.size());
+        },
+        py::arg("given"), py::arg("names"));
     module.def("_experiment", &experiment, py::arg("out"), py::arg("options"), py::arg("grid"),
                py::arg("params"), py::arg("design"), py::arg("resume"));
 }

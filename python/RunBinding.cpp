@@ -284,7 +284,7 @@ void bindRun(py::module_& module) {
     using Use = PyRun::Use;
     py::class_<PyRun>(module, "Run", R"(One outbreak at a fixed step, the run dreadmoor-sim computes.
 
-Run(seed, dt=1/60, humans=35, zombies=20, width=1024, height=768, max_agents=200000,
+Run(seed, dt=1/60, *, humans=35, zombies=20, width=1024, height=768, max_agents=200000,
     params={'zombie.speed': 30, ...}, events=False)
 
 events=True logs the run's events from its start, which events(), measures(), line_list(),
@@ -292,7 +292,7 @@ contacts(), intervals() and rt() hand as DataFrames; logging never changes the r
 
 Values are checked as dreadmoor-sim checks its options; dt also takes a fraction as text
 ('1/60'). A bad value raises ValueError with the command line's one line.)")
-        .def(py::init(&newRun), py::arg("seed"), py::kw_only(), py::arg("dt") = py::none(),
+        .def(py::init(&newRun), py::arg("seed"), py::arg("dt") = py::none(), py::kw_only(),
              py::arg("humans") = py::none(), py::arg("zombies") = py::none(),
              py::arg("width") = py::none(), py::arg("height") = py::none(),
              py::arg("max_agents") = py::none(), py::arg("params") = py::none(),
@@ -301,7 +301,7 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
              "A table of the run's epidemic as the CSV text dreadmoor-sim writes: events, "
              "measures, line_list, contacts, intervals or rt.")
         .def(
-            "step",
+            "_step",
             [](PyRun& self, long long n) {
                 if (n < 0)
                     raiseError(PyExc_ValueError,
@@ -311,11 +311,9 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
                 const long long room = std::numeric_limits<long long>::max() - run.steps();
                 return stepUntil(run, run.steps() + std::min(n, room));
             },
-            py::arg("n") = 1,
-            "Takes n steps, fewer once the list has grown past max_agents (dreadmoor-sim stops "
-            "there too); returns the steps taken. Other threads run meanwhile.")
+            py::arg("n") = 1)
         .def(
-            "run_until",
+            "_run_until",
             [](PyRun& self, const py::object& seconds) {
                 std::string text = valueText(seconds, "run_until");
                 const std::string problem = checkSecondsText("run_until", true, nullptr, text);
@@ -337,29 +335,39 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
                 }
                 return stepUntil(run, plan.steps);
             },
-            py::arg("seconds"),
-            "Steps on to round(seconds / dt) steps in all, as dreadmoor-sim --seconds does, or "
-            "until the list has grown past max_agents; returns the steps taken.")
+            py::arg("seconds"))
         .def_property_readonly("time", [](PyRun& self) { return Use(self).run().time(); },
                                "Simulated seconds: steps times dt.")
-        .def_property_readonly("steps", [](PyRun& self) { return Use(self).run().steps(); })
+        .def_property_readonly(
+            "steps", [](PyRun& self) { return Use(self).run().steps(); },
+            "Steps taken since the run's start (a loaded run counts those before its state).")
         .def_property_readonly(
             "outcome", [](PyRun& self) { return outcomeOf(Use(self).run()); },
             "{'winner': 'undecided' | 'humans' | 'zombies' | 'nobody', 'time': seconds or None}")
         .def_property_readonly(
             "stopped_at_agent_limit", [](PyRun& self) { return pastAgentLimit(Use(self).run()); },
             "Whether the list has grown past max_agents, so that stepping takes no more steps.")
-        .def_property_readonly("seed", [](PyRun& self) { return Use(self).run().config().seed; })
-        .def_property_readonly("dt", [](PyRun& self) { return Use(self).run().config().dt; })
         .def_property_readonly(
-            "humans", [](PyRun& self) { return Use(self).run().config().population.humans; })
+            "seed", [](PyRun& self) { return Use(self).run().config().seed; },
+            "The seed the run's random numbers were drawn from at its start.")
         .def_property_readonly(
-            "zombies", [](PyRun& self) { return Use(self).run().config().population.zombies; })
-        .def_property_readonly("width", [](PyRun& self) { return Use(self).run().config().width; })
-        .def_property_readonly("height",
-                               [](PyRun& self) { return Use(self).run().config().height; })
-        .def_property_readonly("max_agents",
-                               [](PyRun& self) { return Use(self).run().config().maxAgents; })
+            "dt", [](PyRun& self) { return Use(self).run().config().dt; },
+            "The fixed step in seconds.")
+        .def_property_readonly(
+            "humans", [](PyRun& self) { return Use(self).run().config().population.humans; },
+            "Humans at the start.")
+        .def_property_readonly(
+            "zombies", [](PyRun& self) { return Use(self).run().config().population.zombies; },
+            "Zombies at the start.")
+        .def_property_readonly(
+            "width", [](PyRun& self) { return Use(self).run().config().width; },
+            "Width of the field in pixels.")
+        .def_property_readonly(
+            "height", [](PyRun& self) { return Use(self).run().config().height; },
+            "Height of the field in pixels.")
+        .def_property_readonly(
+            "max_agents", [](PyRun& self) { return Use(self).run().config().maxAgents; },
+            "The agent limit: stepping stops once the list has grown past it.")
         .def_property_readonly(
             "params", [](PyRun& self) { return paramsOf(Use(self).run().config().params); },
             "The model parameters in force, by dotted name.")
@@ -373,7 +381,7 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
             "colour_r/g/b, timer, health, speed, strength, courage, hunger, hornyness, and "
             "target (a place in the list, or -1).")
         .def(
-            "set",
+            "_set",
             [](PyRun& self, const std::string& name, const py::object& value) {
                 Use use(self);
                 SimulationRun& run = use.run();
@@ -383,9 +391,7 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
                     raiseError(PyExc_ValueError, problem);
                 run.setParams(params);
             },
-            py::arg("name"), py::arg("value"),
-            "Changes a model parameter (dotted name, see dreadmoor.parameters()) from the next "
-            "step on; agents already in the world keep the values they came with.")
+            py::arg("name"), py::arg("value"))
         .def(
             "state",
             [](PyRun& self) {
@@ -399,7 +405,7 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
             },
             "The run's state file as bytes, those dreadmoor-sim --save-state writes.")
         .def(
-            "save",
+            "_save",
             [](PyRun& self, const py::object& path) {
                 const std::string name = py::str(py::module_::import("os").attr("fspath")(path));
                 Use use(self);
@@ -412,11 +418,8 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
                     raiseError(PyExc_OSError, failure);
                 }
             },
-            py::arg("path"),
-            "Writes the state file, beside its name first and renamed into place when whole.")
-        .def_static("load", &loadRun, py::arg("source"),
-                    "The run a state file holds, from its path or its bytes; it goes on exactly "
-                    "as the run that saved it.")
+            py::arg("path"))
+        .def_static("_load", &loadRun, py::arg("source"))
         .def("__repr__", [](PyRun& self) {
             Use use(self);
             const SimulationRun& run = use.run();

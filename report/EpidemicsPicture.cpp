@@ -9,6 +9,7 @@
 #include "output/Table.h"
 #include "output/gnuplot/PictureParts.h"
 #include "report/EnsemblePlots.h"
+#include "report/PictureAxes.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ std::string drawEpidemics(const std::string& dir, const RunPlan& plan,
         "Dreadmoor: events per run and second, mean over each setting's runs, in bins of " +
         number(width) + " s" +
         (more ? " (the first " + std::to_string(curves.settings.size()) + " settings)" : "") +
+        fixedValuesNote(plan) +
         (seconds > 0.0 ? "" : " (nothing to draw: the runs end at their start)");
     std::string body =
         "set multiplot layout 3,1 title ARG3\n"

@@ -6,6 +6,7 @@
 #include "analysis/Statistics.h"
 #include "output/gnuplot/PictureParts.h"
 #include "report/EnsemblePlots.h"
+#include "report/PictureAxes.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ std::string drawGenerations(const std::string& dir, const RunPlan& plan,
         "Dreadmoor: R by generation, median and quartiles over the runs that reached it" +
         std::string(settings.size() > drawn ? " (the first " + std::to_string(drawn) + " of " +
                                                   std::to_string(settings.size()) + " settings)"
-                                            : "");
+                                            : "") +
+        fixedValuesNote(plan);
     const std::string body =
         "set title ARG3\n"
         "set xlabel 'generation (0: the starting zombies)'\n"

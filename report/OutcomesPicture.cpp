@@ -154,9 +154,11 @@ std::string drawOutcomeLines(const std::string& dir, const RunPlan& plan,
     const int width = named ? 1400 : pictureWidth;
     const int height = std::min(
         largestCanvas, std::max(pictureHeight, 120 + 3 * 18 * static_cast<int>(order.size())));
-    return drawBoth(dir, "outcomes", data, width, height, body,
-                    {"Dreadmoor: share of runs won against " + axisLabel(axis), axisLabel(axis)},
-                    stop);
+    return drawBoth(
+        dir, "outcomes", data, width, height, body,
+        {"Dreadmoor: share of runs won against " + axisLabel(axis) + fixedValuesNote(plan),
+         axisLabel(axis)},
+        stop);
 }
 
 // Two varied options: a cell per setting, the first option across and the second up,
@@ -203,7 +205,7 @@ std::string drawOutcomeHeatMap(const std::string& dir, const RunPlan& plan,
     const int height = std::min(largestCanvas, std::max(pictureHeight, 160 + 66 * rows));
     return drawBoth(dir, "outcomes", data, width, height, body,
                     {"Dreadmoor: share of runs won by zombies, humans and neither, by " +
-                         axisLabel(across) + " and " + axisLabel(up),
+                         axisLabel(across) + " and " + axisLabel(up) + fixedValuesNote(plan),
                      axisLabel(across), axisLabel(up)},
                     stop);
 }

@@ -34,6 +34,21 @@ std::string axisLabel(const GridAxis& axis) {
     return axis.parameter->axisLabel;
 }
 
+std::string fixedValuesNote(const RunPlan& plan) {
+    const RunConfig defaults;
+    std::string note;
+    for (const GridAxis& axis : plan.axes()) {
+        if (axis.values.size() != 1)
+            continue;
+        RunConfig config;
+        axis.parameter->apply(config, axis.values[0].value);
+        if (axis.parameter->column(config) == axis.parameter->column(defaults))
+            continue;
+        note += ", " + axis.parameter->name + " " + axis.values[0].text;
+    }
+    return note.empty() ? "" : ", with" + note.substr(1);
+}
+
 // Tick labels at the values' places 0, 1, ... as the values were given: "1/120" and "1/60"
 // read better than 0.00833 and 0.0167 crowded at one end of a numeric axis, and a range of
 // even steps looks the same either way. Past about fifteen labels, every so many is shown.

@@ -21,6 +21,11 @@ std::string seriesName(const RunPlan& plan, long long setting, std::size_t leftO
 
 std::string axisLabel(const GridAxis& axis);
 
+// The options of one value away from their defaults, as a title's end: ", with
+// human.strength 30, dt 0.05", or nothing. A picture of a fork of a saved run, or of a grid
+// with a value fixed, says under what it was drawn rather than leave the default assumed.
+std::string fixedValuesNote(const RunPlan& plan);
+
 // Tick labels at the values' places 0, 1, ... as the values were given: "1/120" and "1/60"
 // read better than 0.00833 and 0.0167 crowded at one end of a numeric axis, and a range of
 // even steps looks the same either way. Past about fifteen labels, every so many is shown.

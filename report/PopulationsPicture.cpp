@@ -275,6 +275,7 @@ std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotSca
                      (count == mostPanels && plan.settings() > mostPanels
                           ? "the first " + std::to_string(mostPanels) + " of " +
                                 std::to_string(plan.settings()) + " settings"
-                          : std::string("each setting"))},
+                          : std::string("each setting")) +
+                     fixedValuesNote(plan)},
                     stop);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "output/gnuplot/PictureParts.h"
+#include "report/PictureAxes.h"
 
 namespace {
 
@@ -102,7 +103,9 @@ std::string drawSobol(const std::string& dir, const RunPlan& plan,
                             "0 with lines dashtype 2 linecolor rgb '#777777' notitle"}});
     }
     return drawPanels(dir, data, outputs, body,
-                      "Dreadmoor: Sobol indices, first order (S1) and total (ST)", stop);
+                      "Dreadmoor: Sobol indices, first order (S1) and total (ST)" +
+                          fixedValuesNote(plan),
+                      stop);
 }
 
 // Each parameter a point at (mu*, sigma), named, with both intervals; the dummy's too.
@@ -141,7 +144,8 @@ std::string drawMorris(const std::string& dir, const RunPlan& plan,
                         index + " using 1:2:7 with labels offset 1, 0.7 left"}});
     }
     return drawPanels(dir, data, outputs, body,
-                      "Dreadmoor: Morris screening, mu* against sigma of the elementary effects",
+                      "Dreadmoor: Morris screening, mu* against sigma of the elementary effects" +
+                          fixedValuesNote(plan),
                       stop);
 }
 
@@ -185,7 +189,8 @@ std::string drawScatter(const std::string& dir, const RunPlan& plan,
         std::min(largestCanvas, std::max(pictureWidth, 80 + 320 * static_cast<int>(k)));
     return drawBoth(dir, "sensitivity", data, width, 1250, body,
                     {"Dreadmoor: each point's outputs (means over its runs) against the "
-                     "parameters of the Latin hypercube"},
+                     "parameters of the Latin hypercube" +
+                         fixedValuesNote(plan)},
                     stop);
 }
 

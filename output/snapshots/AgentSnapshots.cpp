@@ -26,11 +26,13 @@ public:
         const OwnedAgentColumns columns(world);
         const AgentColumns& c = *columns;
         std::string rows;
+        const std::string timeText = snapshotTimeText(time);
         char line[320];
         for (std::size_t i = 0; i < columns.size(); ++i) {
             std::snprintf(line, sizeof line,
-                          "%lld,%.6f,%zu,%u,%d,%d,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%lld\n",
-                          step, time, i, static_cast<unsigned>(c.agentClass[i]), c.kind[i],
+                          "%lld,%s,%zu,%u,%d,%d,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%lld\n",
+                          step, timeText.c_str(), i, static_cast<unsigned>(c.agentClass[i]),
+                          c.kind[i],
                           c.gender[i], c.alive[i] ? 1 : 0, double(c.x[i]), double(c.y[i]), double(c.headingX[i]),
                           double(c.headingY[i]), double(c.health[i]), double(c.courage[i]),
                           double(c.hornyness[i]), double(c.hunger[i]),
@@ -61,6 +63,12 @@ const char* const* snapshotColumns() {
         "x",         "y",         "heading_x", "heading_y", "health", "courage", "hornyness",
         "hunger",    "target"};
     return names;
+}
+
+std::string snapshotTimeText(double time) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", time);
+    return text;
 }
 
 bool isHdf5Name(const std::string& path) {

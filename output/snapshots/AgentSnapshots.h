@@ -35,5 +35,9 @@ constexpr int snapshotColumnCount = 16;
 std::unique_ptr<AgentSnapshots> agentSnapshotsFor(const std::string& path,
                                                   const std::atomic<bool>* stop);
 
+// A snapshot's time_s as both formats hold it: to the microsecond, as every table of the
+// program writes time (the step column is exact).
+std::string snapshotTimeText(double time);
+
 // Whether a name asks for HDF5.
 bool isHdf5Name(const std::string& path);

@@ -3,6 +3,7 @@
 #include <hdf5.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -54,8 +55,12 @@ public:
         }
         keepHdf5FromClosingAtExit();
         H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
-        file_ =
-            H5Fcreate(replacement_.temporary().c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+        // The datasets in the CSV's order for a reader that iterates by creation order (the C
+        // API's H5_INDEX_CRT_ORDER, h5dump --sort_by=creation_order), not by name.
+        const hid_t creation = H5Pcreate(H5P_FILE_CREATE);
+        H5Pset_link_creation_order(creation, H5P_CRT_ORDER_TRACKED | H5P_CRT_ORDER_INDEXED);
+        file_ = H5Fcreate(replacement_.temporary().c_str(), H5F_ACC_TRUNC, creation, H5P_DEFAULT);
+        H5Pclose(creation);
         if (file_ < 0) {
             fail("HDF5 cannot make the file");
             return;
@@ -96,7 +101,8 @@ public:
         const AgentColumns& c = *columns;
         const std::size_t n = columns.size();
         const std::vector<std::int64_t> steps(n, step);
-        const std::vector<double> times(n, time);
+        // The time the CSV holds, so that the two formats read back alike; step is exact.
+        const std::vector<double> times(n, std::strtod(snapshotTimeText(time).c_str(), nullptr));
         std::vector<std::uint32_t> places(n);
         std::vector<std::uint8_t> alive(n);
         for (std::size_t i = 0; i < n; ++i) {

@@ -14,14 +14,119 @@ computes, byte for byte; stepping lets go of the GIL, so runs in threads run in 
 """
 
 import errno
+import functools
+import inspect
 import io
 import os
 import stat
 import warnings
 
-from dreadmoor._core import Run, parameters, _experiment, _DEFAULT_MAX_RUNS
+# The arrays of Run.agents() are NumPy's: without it the module would load and fail at the
+# first agents(), far from the cause.
+try:
+    import numpy  # noqa: F401
+except ImportError as missing:
+    raise ImportError(f"dreadmoor needs NumPy (Debian: apt-get install python3-numpy), "
+                      f"which this Python cannot import: {missing}") from None
+
+from dreadmoor._core import Run, parameters, _experiment, _nearest_name, _DEFAULT_MAX_RUNS
 
 __all__ = ["Run", "parameters", "read_experiment", "experiment"]
+
+# The keywords experiment() takes as the grid's axes besides params.
+_GRID = ("dt", "humans", "zombies", "width", "height")
+
+
+def _keywords_checked(*extra):
+    """A function refusing a keyword it does not take (nor one of extra, for its **keywords)
+    with TypeError naming the nearest it does take, as dreadmoor-sim names the nearest
+    option; help() and inspect still show the function's own signature."""
+
+    def checked(function):
+        taken = [name for name, parameter in inspect.signature(function).parameters.items()
+                 if name != "self" and parameter.kind in (parameter.POSITIONAL_OR_KEYWORD,
+                                                           parameter.KEYWORD_ONLY)]
+        taken += extra
+
+        @functools.wraps(function)
+        def call(*args, **keywords):
+            for name in keywords:
+                if name not in taken:
+                    raise TypeError(f"{call.__qualname__}() got an unexpected keyword "
+                                    f"argument {name!r}{_hint(name, taken)}")
+            return function(*args, **keywords)
+
+        return call
+
+    return checked
+
+
+def _hint(name, taken):
+    """What a keyword not taken was probably meant as."""
+    if "params" in taken and name in parameters():
+        return f"; a model parameter goes in params={{{name!r}: ...}}"
+    nearest = _nearest_name(name, taken)
+    return f"; did you mean {nearest!r}?" if nearest else f"; it takes {', '.join(taken)}"
+
+
+# Run's methods with keywords, in Python so that a mistyped keyword is named with the nearest.
+_core_init = Run.__init__
+
+
+@_keywords_checked()
+def _run_init(self, seed, dt=None, *, humans=None, zombies=None, width=None, height=None,
+              max_agents=None, params=None, events=False):
+    """A run from its start: seed (0 to 4294967295) and dt (seconds, a number or text such as
+    '1/60'; 1/60 when None) as dreadmoor-sim's --seed and --dt, the starting populations,
+    field and agent limit likewise (35, 20, 1024, 768, 200000 when None), params the model
+    parameters by dotted name ({'zombie.speed': 30}). events=True logs the run's events from
+    its start. A bad value raises ValueError with dreadmoor-sim's one line."""
+    _core_init(self, seed, dt, humans=humans, zombies=zombies, width=width, height=height,
+               max_agents=max_agents, params=params, events=events)
+
+
+@_keywords_checked()
+def _run_step(self, n=1):
+    """Takes n steps, fewer once the list has grown past max_agents (dreadmoor-sim stops there
+    too); returns the steps taken. Other threads run meanwhile."""
+    return self._step(n)
+
+
+@_keywords_checked()
+def _run_until(self, seconds):
+    """Steps on to round(seconds / dt) steps in all, as dreadmoor-sim --seconds does, or until
+    the list has grown past max_agents; returns the steps taken."""
+    return self._run_until(seconds)
+
+
+@_keywords_checked()
+def _run_set(self, name, value):
+    """Changes a model parameter (dotted name, see dreadmoor.parameters()) from the next step
+    on; agents already in the world keep the values they came with."""
+    self._set(name, value)
+
+
+@_keywords_checked()
+def _run_save(self, path):
+    """Writes the state file, beside its name first and renamed into place when whole."""
+    self._save(path)
+
+
+@_keywords_checked()
+def _run_load(source):
+    """The run a state file holds, from its path or its bytes (bytes, bytearray, memoryview);
+    it goes on exactly as the run that saved it."""
+    return Run._load(source)
+
+
+# Named as Run's own, in help() and in Python's messages about positional arguments too.
+for _name, _method in (("__init__", _run_init), ("step", _run_step), ("run_until", _run_until),
+                       ("set", _run_set), ("save", _run_save), ("load", _run_load)):
+    for _function in (_method, _method.__wrapped__):
+        _function.__name__ = _name
+        _function.__qualname__ = "Run." + _name
+    setattr(Run, _name, staticmethod(_method) if _name == "load" else _method)
+del _name, _method, _function
 
 _TABLES = ("runs", "series", "timings", "events", "summary", "design", "sensitivity")
 
@@ -54,6 +159,7 @@ for _name, _doc in (
 del _name, _doc
 
 
+@_keywords_checked()
 def read_experiment(folder):
     """The tables of an experiment's folder as pandas DataFrames, keyed runs, series, timings,
     events, summary, and a sampling design's design and sensitivity (the points and the
@@ -130,6 +236,7 @@ def _read_table(pandas, path):
     return pandas.read_csv(io.BytesIO(b"".join(lines)))
 
 
+@_keywords_checked(*_GRID)
 def experiment(out, *, seed, runs=1, seconds=600, every=1, max_agents=200000,
                max_runs=_DEFAULT_MAX_RUNS, resume=False, params=None, design=None, vary=None,
                samples=None, trajectories=None, levels=None, outputs=None, **grid):

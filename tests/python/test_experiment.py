@@ -112,7 +112,6 @@ def test_bad_experiments_are_refused_with_one_line(tmp_path):
         ({"runs": 0}, "--runs"),
         ({"runs": 10, "max_runs": 5}, "--max-runs 5"),
         ({"seconds": -1}, "--seconds"),
-        ({"volume": 3}, "unknown parameter 'volume'"),
     ]
     for keywords, start in refusals:
         with pytest.raises(ValueError) as refused:

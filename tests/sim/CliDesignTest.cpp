@@ -152,6 +152,30 @@ TEST(DesignPoint, RunsAsTheSingleRunOfItsValues) {
     EXPECT_EQ(ofPoint, ofSingle);
 }
 
+// A range is recorded as typed (1e1, 5.0), as the grid's values are, and reads back to the
+// same design: the folder goes on with --resume and its points are the values it reads.
+TEST(DesignRecord, KeepsTheRangesAsTyped) {
+    ScratchDir dir;
+    const Args typed = quick + Args{"--design", "lhs", "--samples", "4", "--vary", "reach=1e1:6e1",
+                                    "--vary", "human.strength=5.0:30", "--quiet"};
+    ASSERT_EQ(runTool(typed + Args{"--out", "typed"}, dir.path()).exitStatus, 0);
+    EXPECT_NE(readFile(dir / "typed/experiment.txt")
+                  .find("\nvary reach=1e1:6e1\nvary human.strength=5.0:30\n"),
+              std::string::npos)
+        << readFile(dir / "typed/experiment.txt");
+    ASSERT_EQ(runTool(quick + Args{"--design", "lhs", "--samples", "4", "--vary", "reach=10:60",
+                                   "--vary", "human.strength=5:30", "--quiet", "--out", "plain"},
+                      dir.path())
+                  .exitStatus,
+              0);
+    EXPECT_EQ(readFile(dir / "typed/design.csv"), readFile(dir / "plain/design.csv"));
+    EXPECT_EQ(readFile(dir / "typed/runs.csv"), readFile(dir / "plain/runs.csv"));
+    const std::string runs = readFile(dir / "typed/runs.csv");
+    const ToolRun again = runTool({"--out", "typed", "--resume", "--quiet"}, dir.path());
+    EXPECT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_EQ(readFile(dir / "typed/runs.csv"), runs);
+}
+
 // A design sharded over machines merges to the folder one machine writes, design and
 // indices included, with common seeds and with the seed a factor.
 TEST(DesignShards, MergeToTheOneMachineFolder) {

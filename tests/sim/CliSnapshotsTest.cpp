@@ -90,12 +90,47 @@ TEST(CliSnapshots, RefusesWhatItCannotRead) {
          "2e-3) or a fraction (1/60); not '0'\n"},
         {{"--runs", "2", "--agents-every", "1", "a.csv"},
          "dreadmoor-sim: --agents-every needs {seed} in its name when --runs is more than 1\n"},
+        // Given again, each is held to every check, and no two outputs share a file.
+        {{"--agents-every", "1", "a.csv", "--agents-every", "0.5", "a.csv"},
+         "dreadmoor-sim: --agents-every a.csv and --agents-every a.csv are the same file\n"},
+        {{"--agents-every", "1", "a.h5", "--csv", "b.csv", "--agents-every", "0.5", "b.csv"},
+         "dreadmoor-sim: --csv b.csv and --agents-every b.csv are the same file\n"},
+        {{"--agents-every", "1", "a.csv", "--agents-every", "0.5"},
+         "dreadmoor-sim: --agents-every needs the seconds and then a file name\n"},
+        {{"--agents-every", "1", "a.csv", "--agents-every", "-1", "b.h5"},
+         "dreadmoor-sim: --agents-every must be a number of seconds above 0, as a decimal (0.5, "
+         "2e-3) or a fraction (1/60); not '-1'\n"},
+        {{"--runs", "2", "--agents-every", "1", "a-{seed}.csv", "--agents-every", "1", "b.h5"},
+         "dreadmoor-sim: --agents-every needs {seed} in its name when --runs is more than 1\n"},
     };
     for (const auto& c : cases) {
         const ToolRun run = runTool(Args{"--seed", "1", "--seconds", "1"} + c.args, dir.path());
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(run.err, c.line);
     }
+    EXPECT_EQ(filesIn(dir.path()), Args{}) << "nothing written for a refused command";
+}
+
+// Given again, --agents-every writes each file at its own interval, each as it would alone.
+TEST(CliSnapshots, GivenAgainWritesEachFileAtItsOwnInterval) {
+    ScratchDir dir;
+    const ToolRun both = runTool(seed4 + Args{"--csv", "both.csv", "--agents-every", "2", "a.csv",
+                                              "--agents-every", "5", "b.csv"},
+                                 dir.path());
+    ASSERT_EQ(both.exitStatus, 0) << both.err;
+    ASSERT_EQ(runTool(seed4 + Args{"--csv", "one.csv", "--agents-every", "5", "alone.csv"},
+                      dir.path())
+                  .exitStatus,
+              0);
+    EXPECT_EQ(readFile(dir / "b.csv"), readFile(dir / "alone.csv"));
+    EXPECT_EQ(readFile(dir / "both.csv"), readFile(dir / "one.csv")) << "the run unchanged";
+    std::vector<std::string> steps;
+    for (const std::string& row : linesOf(readFile(dir / "a.csv"))) {
+        const std::string step = row.substr(0, row.find(','));
+        if (steps.empty() || steps.back() != step)
+            steps.push_back(step);
+    }
+    EXPECT_EQ(steps, (Args{"step", "0", "40", "80", "120", "160", "200", "240"}));
 }
 
 }  // namespace

@@ -265,6 +265,32 @@ TEST(Cli, HelpExplainsEveryOptionAndColumn) {
     }
 }
 
+// Every file a grid's folder and a design's folder hold is named in --help, a picture by
+// its two forms (outcomes.png/.svg).
+TEST(Cli, HelpNamesEveryFileOfAnExperimentsFolder) {
+    ScratchDir dir;
+    const std::string help = runTool({"--help"}, dir.path()).out;
+    const Args quick{"--seed", "1", "--seconds", "2", "--quiet"};
+    ASSERT_EQ(runTool(quick + Args{"--humans", "10,20", "--out", "grid"}, dir.path()).exitStatus,
+              0);
+    ASSERT_EQ(runTool(quick + Args{"--design", "lhs", "--vary", "reach=10:30", "--samples", "4",
+                                   "--out", "design"},
+                      dir.path())
+                  .exitStatus,
+              0);
+    for (const char* folder : {"grid", "design"}) {
+        const std::vector<std::string> files = filesIn(dir / folder);
+        EXPECT_GE(files.size(), 10u) << folder;
+        for (std::string name : files) {
+            const std::string::size_type dot = name.rfind('.');
+            const std::string extension = name.substr(dot);
+            if (extension == ".png" || extension == ".svg")
+                name = name.substr(0, dot) + ".png/.svg";
+            EXPECT_NE(help.find("  " + name + " "), std::string::npos) << folder << ": " << name;
+        }
+    }
+}
+
 TEST(Cli, VersionNamesTheProgramAndTheProjectVersion) {
     ScratchDir dir;
     const ToolRun run = runTool({"--version"}, dir.path());
@@ -455,6 +481,53 @@ TEST(Cli, CsvHasTheHeaderAndOneRowPerSample) {
     EXPECT_EQ(readFile(dir / "run.csv"), run.out);
     EXPECT_EQ(toFile.out, run.err) << "the summary goes to standard output then";
     EXPECT_EQ(toFile.err, "");
+}
+
+// An interval that whole steps cannot keep is noted on standard error with the interval the
+// run keeps instead, for each step of a grid that changes it; one they keep is not.
+TEST(Cli, AnIntervalRoundedToWholeStepsIsNoted) {
+    struct Case {
+        Args args;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {{"--dt", "0.05", "--every", "0.07", "--csv", "run.csv"},
+         {"--every 0.07 at --dt 0.05 is 1 step: a row every 0.05 s"}},
+        {{"--dt", "1/60", "--every", "1/30", "--csv", "run.csv"}, {}},
+        {{"--dt", "0.1", "--csv", "run.csv"}, {}},
+        // A step typed to a few digits for 1/60 keeps the second within a hundredth of a step.
+        {{"--dt", "0.016667", "--csv", "run.csv"}, {}},
+        {{"--dt", "0.0166", "--csv", "run.csv"},
+         {"--every 1 at --dt 0.0166 is 60 steps: a row every 0.996 s"}},
+        {{"--dt", "1/60,0.07,0.05", "--every", "0.1", "--out", "grid"},
+         {"--every 0.1 at --dt 0.07 is 1 step: a row every 0.07 s"}},
+        {{"--dt", "0.07", "--every", "0.07", "--agents-every", "0.25", "agents.csv"},
+         {"--agents-every 0.25 at --dt 0.07 is 4 steps: a snapshot every 0.28 s"}},
+        {{"--dt", "0.03", "--checkpoint-every", "0.1", "--save-state", "run.state", "--csv",
+          "run.csv"},
+         {"--every 1 at --dt 0.03 is 33 steps: a row every 0.99 s",
+          "--checkpoint-every 0.1 at --dt 0.03 is 3 steps: a state saved every 0.09 s"}},
+    };
+    for (const Case& c : cases) {
+        const ScratchDir dir;
+        const ToolRun run = runTool(Args{"--seed", "1", "--seconds", "1", "--quiet"} + c.args,
+                                    dir.path());
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        std::string expected;
+        for (const std::string& note : c.notes)
+            expected += "dreadmoor-sim: " + note + "\n";
+        EXPECT_EQ(run.err, expected) << c.args[1];
+    }
+    // The rows are where the note says: at 0, 0.05, 0.1 ... seconds.
+    const ScratchDir dir;
+    ASSERT_EQ(runTool({"--seed", "1", "--seconds", "1", "--dt", "0.05", "--every", "0.07",
+                       "--csv", "run.csv"},
+                      dir.path())
+                  .exitStatus,
+              0);
+    const std::vector<std::string> rows = linesOf(readFile(dir / "run.csv"));
+    ASSERT_EQ(rows.size(), 22u);
+    EXPECT_EQ(rows[2].rfind("0.050000,", 0), 0u) << rows[2];
 }
 
 TEST(Cli, SeedFromTheClockIsPrintedAndRepeatsTheRun) {

@@ -31,6 +31,7 @@
 #include "tools/sim/FolderResume.h"
 #include "tools/sim/GridOptions.h"
 #include "tools/sim/GrowingDesign.h"
+#include "tools/sim/IntervalNotes.h"
 #include "tools/sim/OutputOptions.h"
 #include "tools/sim/OutputPaths.h"
 #include "tools/sim/PlotScaleOption.h"
@@ -71,7 +72,11 @@ const char* const footer =
     "                 serial_interval_s, peak_time_s and doubling_time_s\n"
     "  outcomes.png/.svg     share won by each side against the first option varied\n"
     "  populations.png/.svg  median and 10-90% band of the living over time\n"
+    "  epidemics.png/.svg    infections, risings and zombie deaths per run and second\n"
+    "  generations.png/.svg  R by generation: median and quartiles over the runs\n"
     "  experiment.txt        the values of the experiment, which the folder must match\n"
+    "  Each table is NAME.partial until it is whole; the pictures' titles end with the\n"
+    "  options of one value away from their defaults.\n"
     "Designs: --design sobol|morris|lhs with --vary NAME=LOW:HIGH (any parameter above,\n"
     "uniform over the range, whole numbers for counts) runs the design's points in place\n"
     "of a grid, each with the seeds S ... S+runs-1 (a dummy's points with seeds of their\n"
@@ -99,8 +104,8 @@ const char* const footer =
     "                 those left out; firm and doubts (why not: few_samples, few_seeds,\n"
     "                 S1_above_ST, S1_outside_0_1, ST_outside_0_1, at_noise_floor, no_value)\n"
     "  sensitivity.png/.svg  the indices with their intervals per output (lhs: every\n"
-    "                 point's outputs against each parameter), in place of outcomes and\n"
-    "                 populations\n"
+    "                 point's outputs against each parameter), in place of the grid's\n"
+    "                 four pictures\n"
     "runs.csv and series.csv then have the column point after run.\n"
     "Stopped (Ctrl-C, SIGTERM, kill -9), the same command with --resume runs only the\n"
     "runs missing and ends with the same files (all but timings.csv); so does\n"
@@ -414,6 +419,8 @@ int runCommandLineTool(int argc, char** argv) {
     const std::string problem = prepareRuns(options, resumePoint);
     if (!problem.empty())
         return badInput(problem);
+    for (const std::string& note : roundedIntervalNotes(options))
+        std::fprintf(stderr, "dreadmoor-sim: %s\n", note.c_str());
     if (options.seedFromClock && options.resumePattern.empty()) {
         std::fprintf(stderr, "dreadmoor-sim: seed %u (from the clock; repeat with --seed %u)\n",
                      static_cast<unsigned>(options.experiment.base.seed),

@@ -1,5 +1,7 @@
 #include "tools/sim/OutputOptions.h"
 
+#include <algorithm>
+
 #include "plan/RunPlan.h"
 #include "tools/sim/OutputPaths.h"
 
@@ -10,10 +12,12 @@ OutputOptions::OutputOptions(CLI::App& app, const OutputRegistry& outputs, Check
         Given& given = given_.back();
         const std::string option = optionOf(entry);
         if (entry.takesSeconds) {
+            // Repeatable: a CSV and an HDF5 file at once, each at its own interval.
             given.cli = app.add_option(option, given.values, entry.help)
                             ->type_name(entry.valueName)
                             ->expected(2)
-                            ->allow_extra_args(false);
+                            ->allow_extra_args(false)
+                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
         } else {
             given.cli = app.add_option(option, given.name, entry.help)
                             ->type_name(entry.valueName)
@@ -22,20 +26,22 @@ OutputOptions::OutputOptions(CLI::App& app, const OutputRegistry& outputs, Check
     }
 }
 
-std::string OutputOptions::request(const Given& given, OutputRequest& request) const {
+std::string OutputOptions::request(const Given& given, std::size_t take,
+                                   OutputRequest& request) const {
     if (!given.entry->takesSeconds) {
         request.pattern = given.name;
         return "";
     }
     const std::string option = optionOf(*given.entry);
-    std::string every = given.values.empty() ? "" : given.values[0];
+    const std::size_t at = 2 * take;
+    std::string every = given.values.size() > at ? given.values[at] : "";
     const std::string problem = checkSecondsText(option, false, nullptr, every);
     if (!problem.empty())
         return problem;
     readSeconds(every, request.every);
-    if (given.values.size() < 2 || given.values[1].empty())
+    if (given.values.size() < at + 2 || given.values[at + 1].empty())
         return option + " needs the seconds and then a file name";
-    request.pattern = given.values[1];
+    request.pattern = given.values[at + 1];
     return "";
 }
 
@@ -45,16 +51,21 @@ std::string OutputOptions::read(Options& options) const {
     for (const OutputEntry* entry : outputs_.checkOrder()) {
         // The options are the registry's entries in its order.
         const Given& given = given_[static_cast<std::size_t>(entry - outputs_.all().data())];
-        OutputRequest asked;
-        asked.entry = entry;
-        if (given.cli->count() != 0) {
-            const std::string problem = request(given, asked);
-            if (!problem.empty())
-                return problem;
-        } else if (!entry->standardOutputByDefault || !oneRunAlone) {
+        if (given.cli->count() == 0) {
+            if (entry->standardOutputByDefault && oneRunAlone)
+                options.outputs.push_back({entry, "", 0.0});
             continue;
         }
-        options.outputs.push_back(asked);
+        // An output given its seconds may be given again, each time a file of its own.
+        const std::size_t takes = entry->takesSeconds ? (given.values.size() + 1) / 2 : 1;
+        for (std::size_t take = 0; take < std::max<std::size_t>(takes, 1); ++take) {
+            OutputRequest asked;
+            asked.entry = entry;
+            const std::string problem = request(given, take, asked);
+            if (!problem.empty())
+                return problem;
+            options.outputs.push_back(asked);
+        }
     }
     return "";
 }

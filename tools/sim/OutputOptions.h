@@ -27,7 +27,8 @@ private:
         std::vector<std::string> values;  // --NAME S FILE
         const CLI::Option* cli;
     };
-    std::string request(const Given& given, OutputRequest& request) const;
+    // The take-th request of an output (an output given its seconds may be given again).
+    std::string request(const Given& given, std::size_t take, OutputRequest& request) const;
 
     const OutputRegistry& outputs_;
     std::deque<Given> given_;  // stays in place as it grows: CLI11 keeps each value's address

@@ -43,7 +43,7 @@ std::vector<OutputEntry> standardEntries() {
     OutputEntry agents =
         entry("agents-every", "S FILE", OutputTakes::snapshots, openAgentSnapshots,
               "Every agent's fields every S simulated seconds into FILE: HDF5 when it ends in .h5, "
-              "else CSV; {seed} as for --csv");
+              "else CSV; {seed} as for --csv; repeatable, each FILE with its own S");
     agents.takesSeconds = true;
     agents.streams = [](const std::string& name) { return !isHdf5Name(name); };
 

@@ -1,5 +1,6 @@
 #include "tools/sim/ResumedRuns.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -64,8 +65,11 @@ std::string forkParams(const Options& options, const RunConfig& config, Simulati
 }
 
 // The experiment's values that a state decides (--dt and the others cannot be given with
-// --resume) are the state's, so that the tables and the record say what the runs are.
-void takeStatesValues(const RunConfig& state, ExperimentConfig& experiment) {
+// --resume) are the state's, so that the tables and the record say what the runs are. So is
+// every model parameter the state holds away from its default and no --set gives: a fork of a
+// run made with human.strength 30 says so in every table, record and picture, as if --set had
+// given it, rather than leave a reader to assume the default.
+std::string takeStatesValues(const RunConfig& state, ExperimentConfig& experiment) {
     experiment.base.maxAgents = state.maxAgents;
     std::vector<GridAxis> grid = experiment.grid();
     for (GridAxis& axis : grid) {
@@ -74,7 +78,40 @@ void takeStatesValues(const RunConfig& state, ExperimentConfig& experiment) {
         const std::string text = axis.parameter->column(state);
         axis.values = {{text, std::strtod(text.c_str(), nullptr)}};
     }
+    const RunConfig defaults;
+    for (const GridParameter& parameter : experiment.parameters->all()) {
+        const bool given = std::any_of(grid.begin(), grid.end(), [&](const GridAxis& axis) {
+            return axis.parameter == &parameter;
+        });
+        if (given || !parameter.setWithSet || parameter.column(state) == parameter.column(defaults))
+            continue;
+        GridAxis axis;
+        const std::string problem = readGridAxis(parameter, parameter.column(state), 1, axis,
+                                                 "the state's " + parameter.name);
+        if (!problem.empty())
+            return problem;
+        grid.push_back(std::move(axis));
+    }
     experiment.setGrid(std::move(grid));
+    return "";
+}
+
+// The first value that a state decides and that differs between two states, as "NAME V,
+// not W"; empty when they agree. Those given (given) are the same in every fork.
+std::string differingValue(const GridParameters& parameters,
+                           const std::vector<const GridParameter*>& given, const RunConfig& first,
+                           const RunConfig& other) {
+    for (const GridParameter& parameter : parameters.all()) {
+        if (std::find(given.begin(), given.end(), &parameter) != given.end())
+            continue;
+        if (parameter.column(other) != parameter.column(first))
+            return "another " + parameter.name + " (" + parameter.column(other) + ", not " +
+                   parameter.column(first) + ")";
+    }
+    if (other.maxAgents != first.maxAgents)
+        return "another agent limit (" + std::to_string(other.maxAgents) + ", not " +
+               std::to_string(first.maxAgents) + ")";
+    return "";
 }
 
 }  // namespace
@@ -100,14 +137,31 @@ std::string checkResumedStates(Options& options) {
             return problem;
         options.experiment.setSeed(run->config().seed);
     }
+    std::vector<const GridParameter*> given;
+    for (const GridAxis& axis : options.experiment.grid()) {
+        if (axis.parameter->setWithSet)
+            given.push_back(axis.parameter);
+    }
+    RunConfig first;
     for (long long i = 0; i < options.experiment.runs; ++i) {
         RunConfig config = options.experiment.base;
         config.seed = static_cast<std::uint32_t>(options.experiment.base.seed + i);
-        const std::unique_ptr<SimulationRun> run = startRun(options, config, problem);
+        const std::string path = resumePathFor(options, config.seed);
+        const std::unique_ptr<SimulationRun> run = resumedRun(path, config, false, problem);
         if (run == nullptr)
             return problem;
         if (i == 0)
-            takeStatesValues(run->config(), options.experiment);
+            first = run->config();
+        else
+            problem = differingValue(*options.experiment.parameters, given, first, run->config());
+        if (!problem.empty())
+            return "--resume " + path + " holds " + problem + " than " +
+                   resumePathFor(options, first.seed) +
+                   ": the runs of one experiment go on with one value of each parameter";
+        problem = forkParams(options, config, *run);
+        if (!problem.empty())
+            return problem;
     }
-    return "";
+    problem = takeStatesValues(first, options.experiment);
+    return problem.empty() ? "" : "--resume " + resumePathFor(options, first.seed) + ": " + problem;
 }
