@@ -37,7 +37,7 @@ void drawFrame(const World& world, Drawing drawing) {
         static const FieldView view;
         static ArrayCanvas canvas;
         drawField(world, view, canvas);
-        drawStatusStrip(windowWidth, windowHeight, statusLine, true);
+        drawStatusStrip(windowWidth, windowHeight, statusLine, true, false);
     } else {
         static GlCanvas canvas;
         setCanvas(&canvas);
