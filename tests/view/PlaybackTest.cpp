@@ -6,16 +6,34 @@
 
 namespace {
 
+// At one step a frame, where the speeds count frames rather than the clock.
 Playback playbackOf(std::size_t maxAgents = 200000) {
     RunConfig config;
     config.seed = 7;
     config.dt = 0.05;
     config.maxAgents = maxAgents;
-    return Playback(std::make_unique<SimulationRun>(config));
+    Playback playback(std::make_unique<SimulationRun>(config));
+    while (playback.level() < 0)
+        playback.faster();
+    return playback;
 }
 
 const auto neverOutOfTime = [] { return false; };
 constexpr double aFrame = 1.0 / 60.0;
+
+// A run starts as it would unfold: a simulated second a wall second.
+TEST(Playback, ARunStartsAtRealTime) {
+    RunConfig config;
+    config.seed = 7;
+    config.dt = 0.05;
+    Playback playback(std::make_unique<SimulationRun>(config));
+    EXPECT_EQ(playback.level(), Playback::realTimeLevel);
+    EXPECT_EQ(playback.statusLine().rfind("real time  0.00 s  step 0", 0), 0u)
+        << playback.statusLine();
+    for (int frame = 0; frame < 120; ++frame)
+        playback.advanceFrame(aFrame, neverOutOfTime);
+    EXPECT_NEAR(playback.run().time(), 2.0, 0.05);
+}
 
 TEST(Playback, EachSpeedTakesTwiceTheStepsOfTheOneBelow) {
     Playback playback = playbackOf();

@@ -36,7 +36,7 @@ bool StatusBar::shows(const Image& image, const std::string& text) const {
 
 std::string pausedStatus(long long step, double dt) {
     char text[128];
-    std::snprintf(text, sizeof text, "1 step a frame, paused  %.2f s  step %lld",
+    std::snprintf(text, sizeof text, "real time, paused  %.2f s  step %lld",
                   static_cast<double>(step) * dt, step);
     return text;
 }

@@ -24,5 +24,5 @@ private:
     std::map<std::string, TextShape> shapes_;
 };
 
-// The start of the status line of a paused run at one step a frame.
+// The start of the status line of a paused run at the speed it starts with, real time.
 std::string pausedStatus(long long step, double dt);

@@ -132,9 +132,7 @@ TEST_F(ViewerPanelTest, TheChartHasTicksOnBothAxes) {
 
 TEST_F(ViewerPanelTest, TheChartGrowsWhileRunningAndStandsStillWhilePaused) {
     start({"--seed", "7", "--dt", "0.05", "--paused"});
-    // At real time the chart's ten seconds take ten.
-    for (int i = 0; i < 4; ++i)
-        app().tapKey(XK_minus);
+    // At real time, the speed a run starts with, the chart's ten seconds take ten.
     app().tapKey(XK_c);
     std::this_thread::sleep_for(300ms);  // the panel opens over the field's agents
     app().tapKey(XK_space);

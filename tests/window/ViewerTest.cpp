@@ -83,7 +83,7 @@ protected:
 
 TEST_F(ViewerTest, SavedStateIsTheOneDreadmoorSimComputesForTheSameStep) {
     start({"--seed", "7", "--dt", "0.05"});
-    std::this_thread::sleep_for(300ms);  // some steps at one a frame
+    std::this_thread::sleep_for(300ms);  // some steps at real time
     app().tapKey(XK_space);
     for (int i = 0; i < 3; ++i)
         app().tapKey(XK_Right);
@@ -180,7 +180,8 @@ int risenZombiePixels(const Image& image) {
 // 24 s on) their zombies turn from green towards yellow, and g again brings the green back.
 TEST_F(ViewerTest, GColoursTheRisenZombiesByGeneration) {
     start({"--seed", "4", "--dt", "0.05"});
-    for (int faster = 0; faster < 4; ++faster)
+    // From real time to 16 steps a frame.
+    for (int faster = 0; faster < 8; ++faster)
         app().tapKey(XK_plus);
     app().tapKey(XK_g);
     ASSERT_TRUE(
@@ -197,7 +198,7 @@ TEST_F(ViewerTest, GColoursTheRisenZombiesByGeneration) {
 TEST_F(ViewerTest, PlusAndMinusChangeTheSpeedFromAQuarterOfRealTimeToTheFastest) {
     Lines speeds = {"1/4 real time", "1/2 real time", "real time",     "2x real time",
                     "4x real time",  "8x real time",  "1 step a frame"};
-    const std::size_t oneStepAFrame = speeds.size() - 1;
+    const std::size_t realTime = 2;
     for (int steps = 2; steps <= 1024; steps *= 2)
         speeds.push_back(std::to_string(steps) + " steps a frame");
     speeds.push_back("fastest");
@@ -206,9 +207,10 @@ TEST_F(ViewerTest, PlusAndMinusChangeTheSpeedFromAQuarterOfRealTimeToTheFastest)
     auto showsSpeed = [&](const std::string& speed) {
         return app().waitForPicture([&](const Image& now) { return bar.shows(now, speed); }, 5s);
     };
-    ASSERT_TRUE(showsSpeed(speeds[oneStepAFrame]));
+    // A run starts as it would unfold.
+    ASSERT_TRUE(showsSpeed(speeds[realTime]));
     // One more + than there are speeds above: the fastest is the last.
-    for (std::size_t level = oneStepAFrame + 1; level <= speeds.size(); ++level) {
+    for (std::size_t level = realTime + 1; level <= speeds.size(); ++level) {
         app().keyDown(XK_Shift_L);
         app().tapKey(XK_plus);
         app().keyUp(XK_Shift_L);

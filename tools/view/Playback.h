@@ -9,7 +9,8 @@
 
 // What the viewer's keys do to a run, without a window: pause and resume, single steps while
 // paused, and the speed, from a quarter of real time (a simulated second in four wall
-// seconds) up to as many steps as a frame's time allows.
+// seconds) up to as many steps as a frame's time allows. A run starts at real time, as it
+// would unfold, whatever the frame rate.
 class Playback {
 public:
     explicit Playback(std::unique_ptr<SimulationRun> run);
@@ -66,7 +67,7 @@ private:
     std::unique_ptr<SimulationRun> run_;
     std::unique_ptr<Lineage> lineage_;  // watches *run_, so it lives where the run does
     bool paused_ = false;
-    int level_ = 0;
+    int level_ = realTimeLevel;
     // Simulated seconds the clock has granted and no step has taken yet.
     double owed_ = 0.0;
     long long forkedAt_ = -1;  // the step of the last parameter change, or -1
