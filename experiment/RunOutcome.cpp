@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "output/csv/Csv.h"
@@ -26,6 +27,13 @@ RunOutcome outcomeOfRow(long long run, const TableRow& row,
         const std::string& field = row[summarizedMeasures[m]];
         outcome.measures[m] = field.empty() ? std::nan("") : std::strtod(field.c_str(), nullptr);
     }
+    // Infections with no zombie destroyed: R0 is above every bound, not unknown. Left out,
+    // such runs would pull the quartiles down; without an infection either, the run says
+    // nothing of R0 and stays out.
+    const std::size_t r0 = measureIndex("r0_mass_action");
+    if (row["r0_mass_action"].empty() && row["r0_mass_action_high"] == "inf" &&
+        row["infections"] != "0" && !row["infections"].empty())
+        outcome.measures[r0] = std::numeric_limits<double>::infinity();
     for (const std::string& column : chosen) {
         const std::string& field = row[column];
         outcome.chosen.push_back(field.empty() ? std::nan("")

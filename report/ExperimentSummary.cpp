@@ -1,11 +1,16 @@
 #include "report/ExperimentSummary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "analysis/Statistics.h"
 
 namespace {
+
+// The measure that a run may have unbounded, ranked above every finite value in its
+// quartiles; the summary says how many runs had it so.
+constexpr std::size_t unboundedMeasure = measureIndex("r0_mass_action");
 
 std::string fixed(double value) {
     char text[32];
@@ -43,8 +48,13 @@ std::string settingRow(const RunPlan& plan, const RunConfig& base, long long set
         living.push_back(static_cast<double>(outcome.finalLiving));
     }
     std::string epidemicQuartiles;
-    for (const std::vector<double>& values : measures)
-        epidemicQuartiles += "," + quartileColumns(values);
+    for (std::size_t m = 0; m < summarizedMeasures.size(); ++m) {
+        epidemicQuartiles += "," + quartileColumns(measures[m]);
+        if (m == unboundedMeasure)
+            epidemicQuartiles += "," + std::to_string(std::count_if(
+                                           measures[m].begin(), measures[m].end(),
+                                           [](double value) { return std::isinf(value); }));
+    }
     const auto count = static_cast<long long>(runs.size());
     const RunConfig config = plan.configOf(setting * plan.repetitions(), base);
     std::string parameters;
@@ -72,6 +82,8 @@ TableSchema summarySchema(const RunPlan& plan) {
     for (const std::string& measure : measures) {
         for (const char* part : {"_q1", "_median", "_q3"})
             columns.push_back(measure + part);
+        if (measure == summarizedMeasures[unboundedMeasure])
+            columns.push_back(measure + "_unbounded");
     }
     return TableSchema(columns);
 }

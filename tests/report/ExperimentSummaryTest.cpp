@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "experiment/TableSchemas.h"
 #include "report/ExperimentSummary.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST(ExperimentSummary, OneRowPerSettingWithSharesIntervalsAndQuartiles) {
         "decided_at_q1,decided_at_median,decided_at_q3,final_living_q1,"
         "final_living_median,final_living_q3,r_index_q1,r_index_median,r_index_q3,attack_rate_q1,"
         "attack_rate_median,attack_rate_q3,r0_mass_action_q1,r0_mass_action_median,"
-        "r0_mass_action_q3,attack_rate_all_q1,attack_rate_all_median,attack_rate_all_q3,"
+        "r0_mass_action_q3,r0_mass_action_unbounded,attack_rate_all_q1,attack_rate_all_median,attack_rate_all_q3,"
         "generation_interval_s_q1,"
         "generation_interval_s_median,generation_interval_s_q3,serial_interval_s_q1,"
         "serial_interval_s_median,serial_interval_s_q3,peak_time_s_q1,"
@@ -49,10 +50,10 @@ TEST(ExperimentSummary, OneRowPerSettingWithSharesIntervalsAndQuartiles) {
         "doubling_time_s_median,doubling_time_s_q3\n"
         "0.1,35,20,1024,768,3,1,0.333333,0.061492,0.792340,2,0.666667,0.207660,0.938508,0,"
         "40.000000,50.000000,70.000000,41.000000,42.000000,521.000000,"
-        "1.500000,2.000000,2.500000,0.625000,0.750000,0.875000,,,,,,,,,,,,,,,,,,\n"
+        "1.500000,2.000000,2.500000,0.625000,0.750000,0.875000,,,,0,,,,,,,,,,,,,,,\n"
         "0.016666666666666666,35,20,1024,768,3,0,0.000000,0.000000,0.561497,0,0.000000,"
         "0.000000,0.561497,3,12.000000,12.000000,12.000000,30.000000,60.000000,65.000000,"
-        "0.500000,0.500000,0.500000,0.250000,0.250000,0.250000,,,,,,,,,,,,,,,,,,\n")
+        "0.500000,0.500000,0.500000,0.250000,0.250000,0.250000,,,,0,,,,,,,,,,,,,,,\n")
         << "the time nobody was left is a decision too";
 }
 
@@ -66,6 +67,43 @@ TEST(ExperimentSummary, LeavesOutSettingsWithoutRunsAndEmptiesUndecidedQuartiles
         << "an interrupted experiment sums up the runs it has: " << table;
     EXPECT_EQ(row.find('\n'), row.size() - 1) << table;
     EXPECT_NE(row.find(",1,,,,7.000000,7.000000,7.000000"), std::string::npos) << row;
+}
+
+// R0 by mass action is unbounded where a run has infections and no zombie destroyed: such
+// runs rank above every finite R0 in the quartiles instead of being left out (which would
+// give 1.25, 1.5, 1.75 here) and are counted; a run with neither says nothing of R0 and
+// stays out. The rows are read back as runs.csv has them.
+TEST(ExperimentSummary, RanksUnboundedR0AboveEveryFiniteOneAndCountsThem) {
+    const RunPlan plan({{standardGridParameters().find("humans"), {{"10", 10}}}}, 5);
+    const TableSchema schema = runsSchema(plan);
+    const struct {
+        const char* r0;
+        const char* high;
+        const char* infections;
+    } runs[] = {{"2", "5", "4"}, {"", "inf", "3"}, {"1", "3", "2"}, {"", "inf", "0"},
+                {"", "inf", "7"}};
+    std::vector<RunOutcome> outcomes;
+    for (long long run = 0; run < 5; ++run) {
+        std::vector<std::string> fields(schema.columns().size());
+        fields[static_cast<std::size_t>(schema.indexOf("r0_mass_action"))] = runs[run].r0;
+        fields[static_cast<std::size_t>(schema.indexOf("r0_mass_action_high"))] = runs[run].high;
+        fields[static_cast<std::size_t>(schema.indexOf("infections"))] = runs[run].infections;
+        fields[static_cast<std::size_t>(schema.indexOf("winner"))] = "undecided";
+        std::string line = std::to_string(run);
+        for (std::size_t i = 1; i < fields.size(); ++i)
+            line += "," + fields[i];
+        outcomes.push_back(outcomeOfRow(run, TableRow(schema, line)));
+    }
+    EXPECT_TRUE(std::isinf(outcomes[1].measures[measureIndex("r0_mass_action")]));
+    EXPECT_TRUE(std::isnan(outcomes[3].measures[measureIndex("r0_mass_action")]))
+        << "no infection and no zombie destroyed is no estimate, not an unbounded one";
+    const std::string table = summaryTable(plan, RunConfig(), outcomes);
+    const TableSchema summary = summarySchema(plan);
+    const TableRow row(summary, table.substr(table.find('\n') + 1));
+    EXPECT_EQ(row["r0_mass_action_q1"], "1.750000") << table;
+    EXPECT_EQ(row["r0_mass_action_median"], "inf") << table;
+    EXPECT_EQ(row["r0_mass_action_q3"], "inf") << table;
+    EXPECT_EQ(row["r0_mass_action_unbounded"], "2") << table;
 }
 
 }  // namespace
