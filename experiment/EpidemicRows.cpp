@@ -29,8 +29,7 @@ std::string keyedRows(const std::string& key, const std::string& table) {
 
 }  // namespace
 
-EpidemicRows epidemicRowsOf(const std::string& key, const EpidemicTally& tally,
-                            double endSeconds) {
+EpidemicRows epidemicRowsOf(const std::string& key, const EpidemicTally& tally, double endSeconds) {
     const std::vector<LineListCase> cases = lineListOf(tally);
     return {keyedRows(key, lineListTable(cases)), keyedRows(key, contactsTable(cases)),
             keyedRows(key, reproductionTable(reproductionOverTime(tally, endSeconds)))};
@@ -58,9 +57,8 @@ std::string epidemicRowsFromTables(const RunPlan& plan, const RunConfig& base, l
         if (rowEnd == std::string::npos)
             rowEnd = eventRows.size();
         RunEvent event;
-        const std::string problem =
-            readEventFields(splitFields(eventRows.substr(from, rowEnd - from)), keyColumns,
-                            config.dt, event);
+        const std::string problem = readEventFields(
+            splitFields(eventRows.substr(from, rowEnd - from)), keyColumns, config.dt, event);
         if (!problem.empty())
             return "run " + std::to_string(run) + ", " + problem;
         tally.add(event);

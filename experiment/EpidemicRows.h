@@ -18,8 +18,7 @@ struct EpidemicRows {
 };
 
 // The rows of a run from its tally (its events from its start) and its end, in seconds.
-EpidemicRows epidemicRowsOf(const std::string& key, const EpidemicTally& tally,
-                            double endSeconds);
+EpidemicRows epidemicRowsOf(const std::string& key, const EpidemicTally& tally, double endSeconds);
 
 // The same from the run's rows of events.csv and its end (time_s of its row of runs.csv), as
 // the folder has them. A run that went on from a saved state (fromStart false) has none. The

@@ -14,9 +14,9 @@
 #include "output/NumberText.h"
 #include "output/csv/Csv.h"
 #include "output/csv/EpidemicCsv.h"
-#include "run/StepPlan.h"
 #include "plan/ExperimentRecord.h"
 #include "platform/MessageText.h"
+#include "run/StepPlan.h"
 
 namespace {
 
@@ -719,7 +719,8 @@ std::string findResumePoint(const std::string& dir, const ExperimentConfig& expe
     // from before them lacks them.
     bool tablesThere = exists(recordPathIn(dir));
     for (Table table : allTables)
-        tablesThere = tablesThere && (madeFromEvents(table) || !point.tables[static_cast<int>(table)].empty());
+        tablesThere = tablesThere &&
+                      (madeFromEvents(table) || !point.tables[static_cast<int>(table)].empty());
     if (!tablesThere)
         return "--resume: " + dir + " holds no experiment to go on with";
     return "";

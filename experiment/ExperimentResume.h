@@ -13,7 +13,7 @@
 
 // The tables of an experiment's folder; each row is led by its run's number.
 enum class Table { runs, series, timings, events, lineList, contacts, rt };
-constexpr Table allTables[] = {Table::runs,    Table::series,   Table::timings, Table::events,
+constexpr Table allTables[] = {Table::runs,     Table::series,   Table::timings, Table::events,
                                Table::lineList, Table::contacts, Table::rt};
 constexpr int tableCount = 7;
 // The tables before these are copied as they are; these are made from each run's events

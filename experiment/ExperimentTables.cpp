@@ -152,9 +152,10 @@ bool ExperimentTables::write(Table table, const std::string& rows) {
 }
 
 bool ExperimentTables::writeMadeFromEvents(const EpidemicRows& rows) {
-    for (const auto& [table, text] : {std::pair<Table, const std::string&>{Table::lineList, rows.lineList},
-                                      {Table::contacts, rows.contacts},
-                                      {Table::rt, rows.rt}}) {
+    for (const auto& [table, text] :
+         {std::pair<Table, const std::string&>{Table::lineList, rows.lineList},
+          {Table::contacts, rows.contacts},
+          {Table::rt, rows.rt}}) {
         if (!text.empty() && !write(table, text))
             return false;
     }

@@ -17,15 +17,15 @@
 struct FinishedTables {
     FinishedTables(const ResumePoint& point, const RunPlan& plan);
     RunRowsReader readers[copiedTableCount];  // by Table
-    bool fromStart;  // the runs' events are from their start
+    bool fromStart;                           // the runs' events are from their start
 };
 
 // The tables of an experiment's folder (--out DIR): runs.csv, one row per run; series.csv,
 // the rows of every run in long format, each led by the run's number, seed and parameters;
 // events.csv, every run's event log in the same way, and linelist.csv, linelist-contacts.csv
-// and rt.csv, what is made of each run's events (EpidemicRows.h); timings.csv, the machine and wall-clock
-// seconds of each run, kept apart so that the results of the same experiment are the same
-// files on any machine; and for a design, design.csv from the start. A run's rows are written
+// and rt.csv, what is made of each run's events (EpidemicRows.h); timings.csv, the machine and
+// wall-clock seconds of each run, kept apart so that the results of the same experiment are the
+// same files on any machine; and for a design, design.csv from the start. A run's rows are written
 // by its worker into a file of their own in the folder and moved into series.csv, in run
 // order, once the run is reported, so that the tables only ever hold whole rows of whole
 // runs. All are written under NAME.partial and renamed when done. What is made of the runs

@@ -51,9 +51,9 @@ std::string settingRow(const RunPlan& plan, const RunConfig& base, long long set
     for (std::size_t m = 0; m < summarizedMeasures.size(); ++m) {
         epidemicQuartiles += "," + quartileColumns(measures[m]);
         if (m == unboundedMeasure)
-            epidemicQuartiles += "," + std::to_string(std::count_if(
-                                           measures[m].begin(), measures[m].end(),
-                                           [](double value) { return std::isinf(value); }));
+            epidemicQuartiles +=
+                "," + std::to_string(std::count_if(measures[m].begin(), measures[m].end(),
+                                                   [](double value) { return std::isinf(value); }));
     }
     const auto count = static_cast<long long>(runs.size());
     const RunConfig config = plan.configOf(setting * plan.repetitions(), base);

@@ -42,7 +42,8 @@ TEST(ExperimentSummary, OneRowPerSettingWithSharesIntervalsAndQuartiles) {
         "decided_at_q1,decided_at_median,decided_at_q3,final_living_q1,"
         "final_living_median,final_living_q3,r_index_q1,r_index_median,r_index_q3,attack_rate_q1,"
         "attack_rate_median,attack_rate_q3,r0_mass_action_q1,r0_mass_action_median,"
-        "r0_mass_action_q3,r0_mass_action_unbounded,attack_rate_all_q1,attack_rate_all_median,attack_rate_all_q3,"
+        "r0_mass_action_q3,r0_mass_action_unbounded,attack_rate_all_q1,attack_rate_all_median,"
+        "attack_rate_all_q3,"
         "generation_interval_s_q1,"
         "generation_interval_s_median,generation_interval_s_q3,serial_interval_s_q1,"
         "serial_interval_s_median,serial_interval_s_q3,peak_time_s_q1,"
@@ -80,8 +81,8 @@ TEST(ExperimentSummary, RanksUnboundedR0AboveEveryFiniteOneAndCountsThem) {
         const char* r0;
         const char* high;
         const char* infections;
-    } runs[] = {{"2", "5", "4"}, {"", "inf", "3"}, {"1", "3", "2"}, {"", "inf", "0"},
-                {"", "inf", "7"}};
+    } runs[] = {
+        {"2", "5", "4"}, {"", "inf", "3"}, {"1", "3", "2"}, {"", "inf", "0"}, {"", "inf", "7"}};
     std::vector<RunOutcome> outcomes;
     for (long long run = 0; run < 5; ++run) {
         std::vector<std::string> fields(schema.columns().size());

@@ -717,8 +717,8 @@ TEST_P(HalfRow, AtTheEndOfATableIsPassedOverByResume) {
     const bool has[] = {cut.runsHasLastRun,   cut.seriesHasLastRun, cut.timingsHasLastRun,
                         cut.seriesHasLastRun, cut.seriesHasLastRun, cut.seriesHasLastRun,
                         cut.seriesHasLastRun};
-    const char* const names[] = {"runs.csv",     "series.csv",            "timings.csv",
-                                 "events.csv",   "linelist.csv",          "linelist-contacts.csv",
+    const char* const names[] = {"runs.csv",   "series.csv",   "timings.csv",
+                                 "events.csv", "linelist.csv", "linelist-contacts.csv",
                                  "rt.csv"};
     for (int i = 0; i < 7; ++i) {
         const std::string path = dir / ("exp/" + std::string(names[i]));
