@@ -540,9 +540,20 @@ private:
                     long long expected = met;
                     for (std::string::size_type i = at; i < due.size(); ++i)
                         expected += due[i] == '\n' ? 1 : 0;
+                    // A case per starting zombie and per infection that runs.csv counts.
+                    const std::string cases =
+                        table == Table::lineList
+                            ? " (its " +
+                                  std::to_string(
+                                      plan_.configOf(current, base_).population.zombies) +
+                                  " starting zombies and " +
+                                  std::to_string(
+                                      claims_[static_cast<std::size_t>(current)].infections) +
+                                  " infections in " + path(Table::runs) + ")"
+                            : "";
                     return "run " + std::to_string(current) + " has " + std::to_string(met) +
                            " rows where its events in " + eventsPath + " give " +
-                           std::to_string(expected);
+                           std::to_string(expected) + cases;
                 }
                 ++current;
                 due.clear();

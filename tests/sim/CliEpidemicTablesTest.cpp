@@ -166,8 +166,12 @@ TEST(TamperedEpidemicTable, EveryColumnAndEveryRowIsHeldToTheRunsEvents) {
         std::vector<std::string> cut = lines;
         cut.erase(cut.begin() + static_cast<long>(last));
         ScratchDir dir;
-        expectRefused(refusalsOf(made, dir, table, cut), dir, table + " cut short",
-                      {table, "run 0 has " + std::to_string(last - 1) + " rows where its events"});
+        std::vector<std::string> said = {
+            table, "run 0 has " + std::to_string(last - 1) + " rows where its events"};
+        if (table == "linelist.csv")
+            said.push_back("give " + std::to_string(last) + " (its 20 starting zombies and " +
+                           std::to_string(last - 20) + " infections in exp/runs.csv)");
+        expectRefused(refusalsOf(made, dir, table, cut), dir, table + " cut short", said);
     }
 }
 
