@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -205,6 +206,15 @@ public:
         point_.problem = readRuns();
         if (!point_.problem.empty())
             return point_;
+        // The line list and R(t) of a finished run are made from its events: without them
+        // they would be made of none.
+        if (path(Table::events).empty() &&
+            std::find(point_.done.begin(), point_.done.end(), true) != point_.done.end()) {
+            point_.problem = path(Table::runs) + " has finished runs but no " +
+                             tableName(Table::events) +
+                             " beside it: their line list and R(t) are made from their events";
+            return point_;
+        }
         lastSeries_.resize(static_cast<std::size_t>(runs_));
         timed_.assign(static_cast<std::size_t>(runs_), false);
         if (!path(Table::series).empty())

@@ -175,4 +175,19 @@ TEST(TamperedEpidemicTable, EveryColumnAndEveryRowIsHeldToTheRunsEvents) {
     }
 }
 
+// Without events.csv, the line list and R(t) of the finished runs would be made of no
+// events: a merge of such a folder is refused rather than given the index zombies alone.
+TEST(EpidemicTables, AreNotMadeOfNothingWhenEventsAreMissing) {
+    ScratchDir dir;
+    ASSERT_EQ(runTool(eventful + Args{"--shard", "0/1", "--out", "shard"}, dir.path()).exitStatus,
+              0);
+    ASSERT_EQ(::unlink((dir / "shard/events.csv").c_str()), 0);
+    const ToolRun merge = runTool({"merge", "merged", "shard"}, dir.path());
+    EXPECT_EQ(merge.exitStatus, 2) << merge.err;
+    EXPECT_EQ(merge.err,
+              "dreadmoor-sim merge: shard/runs.csv has finished runs but no events.csv "
+              "beside it: their line list and R(t) are made from their events\n");
+    EXPECT_FALSE(fileExists(dir / "merged"));
+}
+
 }  // namespace
