@@ -22,6 +22,13 @@ constexpr std::size_t measureIndex(const char* column) {
     return m;
 }
 
+// Whether a run may have the measure unbounded rather than missing: r0_mass_action with
+// infections and no zombie destroyed, doubling_time_s with a growth fit whose rate is not
+// above 0 (the infections never double). Such a run counts as +infinity.
+constexpr bool mayBeUnbounded(std::size_t measure) {
+    return measure == measureIndex("r0_mass_action") || measure == measureIndex("doubling_time_s");
+}
+
 // What the report of an experiment (its summary, indices and pictures) takes from each of
 // its runs.
 struct RunOutcome {
@@ -33,7 +40,7 @@ struct RunOutcome {
     long long livingZombies = 0;
     long long largestList = 0;  // the most records the world's list held
     // By summarizedMeasures; NaN where the run has none (no pair seen, no fit), +infinity
-    // where it is unbounded (r0_mass_action with infections and no zombie destroyed).
+    // where it is unbounded (mayBeUnbounded).
     std::array<double, summarizedMeasures.size()> measures{};
     std::vector<double> rByGeneration;  // from generation 0; empty when not known
     // The columns a design's --outputs names, in its order: NaN where the row's is empty.

@@ -8,10 +8,6 @@
 
 namespace {
 
-// The measure that a run may have unbounded, ranked above every finite value in its
-// quartiles; the summary says how many runs had it so.
-constexpr std::size_t unboundedMeasure = measureIndex("r0_mass_action");
-
 std::string fixed(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.6f", value);
@@ -50,7 +46,8 @@ std::string settingRow(const RunPlan& plan, const RunConfig& base, long long set
     std::string epidemicQuartiles;
     for (std::size_t m = 0; m < summarizedMeasures.size(); ++m) {
         epidemicQuartiles += "," + quartileColumns(measures[m]);
-        if (m == unboundedMeasure)
+        // Unbounded runs rank above every finite value; the summary says how many there were.
+        if (mayBeUnbounded(m))
             epidemicQuartiles +=
                 "," + std::to_string(std::count_if(measures[m].begin(), measures[m].end(),
                                                    [](double value) { return std::isinf(value); }));
@@ -77,12 +74,15 @@ TableSchema summarySchema(const RunPlan& plan) {
             columns.push_back(std::string(side) + part);
     }
     columns.push_back("neither_won");
-    std::vector<std::string> measures = {"decided_at", "final_living"};
-    measures.insert(measures.end(), summarizedMeasures.begin(), summarizedMeasures.end());
-    for (const std::string& measure : measures) {
+    for (const std::string measure : {"decided_at", "final_living"}) {
         for (const char* part : {"_q1", "_median", "_q3"})
             columns.push_back(measure + part);
-        if (measure == summarizedMeasures[unboundedMeasure])
+    }
+    for (std::size_t m = 0; m < summarizedMeasures.size(); ++m) {
+        const std::string measure = summarizedMeasures[m];
+        for (const char* part : {"_q1", "_median", "_q3"})
+            columns.push_back(measure + part);
+        if (mayBeUnbounded(m))
             columns.push_back(measure + "_unbounded");
     }
     return TableSchema(columns);
