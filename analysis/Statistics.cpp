@@ -15,6 +15,10 @@ double quantileOfSorted(const std::vector<double>& sorted, double p) {
     const auto below = static_cast<std::size_t>(std::floor(position));
     const std::size_t above = std::min(below + 1, sorted.size() - 1);
     const double fraction = position - static_cast<double>(below);
+    // Unbounded values rank above every finite one: a quantile on or next to one is
+    // unbounded too, and two of them are not subtracted (inf - inf is NaN).
+    if (fraction == 0.0 || sorted[above] == sorted[below])
+        return sorted[below];
     return sorted[below] + fraction * (sorted[above] - sorted[below]);
 }
 

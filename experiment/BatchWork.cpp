@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "epidemic/Epidemic.h"
+#include "experiment/EpidemicRows.h"
 #include "experiment/ExperimentTables.h"
 #include "experiment/TableSchemas.h"
 #include "output/csv/Csv.h"
@@ -25,6 +26,24 @@ Done doneOf(const BatchConfig& config, std::size_t run) {
 }
 
 namespace {
+
+// The run's rows of the tables made from its events; none without a tally (a run that went on
+// from a saved state). The failure, or an empty string.
+std::string writeMadeFromEvents(const std::string& dir, long long run, const std::string& key,
+                                const EpidemicTally* tally, double endSeconds,
+                                const std::atomic<bool>* stop) {
+    const EpidemicRows rows =
+        tally != nullptr ? epidemicRowsOf(key, *tally, endSeconds) : EpidemicRows();
+    for (const auto& [table, text] :
+         {std::pair<Table, const std::string&>{Table::lineList, rows.lineList},
+          {Table::contacts, rows.contacts},
+          {Table::rt, rows.rt}}) {
+        LineFile file(madeFromEventsRowsPath(dir, table, run), stop, AtLink::replace);
+        if ((!text.empty() && !file.writeLine(text)) || !file.finish())
+            return file.error();
+    }
+    return "";
+}
 
 // One run, its series rows written by this worker into a file of their own in the folder.
 RunReport runOne(const Batch& batch, long long run, RunProgress* progress) {
@@ -60,6 +79,9 @@ RunReport runOne(const Batch& batch, long long run, RunProgress* progress) {
         failure = events.error();
     else if (!epidemic.writeLine(fields + "\n") || !epidemic.finish())
         failure = epidemic.error();
+    else
+        failure = writeMadeFromEvents(config.outDir, run, key, fromStart ? &tally : nullptr,
+                                      report.result.last.time, &batch.stop);
     if (!failure.empty() && !batch.stop.load()) {
         report.messages.push_back("seed " + std::to_string(runConfig.seed) + ": " + failure);
         report.failed = true;

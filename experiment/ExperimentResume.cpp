@@ -2,19 +2,22 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "epidemic/Epidemic.h"
+#include "experiment/EpidemicRows.h"
 #include "experiment/RowGrammar.h"
+#include "experiment/RunRows.h"
 #include "experiment/TableSchemas.h"
 #include "output/NumberText.h"
 #include "output/csv/Csv.h"
 #include "output/csv/EpidemicCsv.h"
-#include "run/StepPlan.h"
 #include "plan/ExperimentRecord.h"
 #include "platform/MessageText.h"
+#include "run/StepPlan.h"
 
 namespace {
 
@@ -122,6 +125,12 @@ const char* tableName(Table table) {
             return "timings.csv";
         case Table::events:
             return "events.csv";
+        case Table::lineList:
+            return "linelist.csv";
+        case Table::contacts:
+            return "linelist-contacts.csv";
+        case Table::rt:
+            return "rt.csv";
     }
     return "";
 }
@@ -136,6 +145,12 @@ TableSchema schemaOf(Table table, const RunPlan& plan) {
             return timingsSchema();
         case Table::events:
             return eventsTableSchema(plan);
+        case Table::lineList:
+            return lineListTableSchema(plan);
+        case Table::contacts:
+            return contactsTableSchema(plan);
+        case Table::rt:
+            return rtTableSchema(plan);
     }
     return TableSchema();
 }
@@ -150,6 +165,7 @@ struct RunClaims {
     long long zombieDeaths = -1;
     long long infections = -1;
     std::string measures;  // the epidemic measures' fields, as runs.csv has them
+    std::string end;       // time_s
 };
 
 // What a run's rows of events.csv add up to.
@@ -175,6 +191,7 @@ public:
                  const RunConfig& base, bool fromStart)
         : plan_(plan), base_(base), fromStart_(fromStart), runs_(plan.runs()) {
         point_.done.assign(static_cast<std::size_t>(runs_), false);
+        point_.fromStart = fromStart;
         for (int i = 0; i < tableCount; ++i)
             point_.tables[i] = tables[i];
     }
@@ -189,6 +206,15 @@ public:
         point_.problem = readRuns();
         if (!point_.problem.empty())
             return point_;
+        // The line list and R(t) of a finished run are made from its events: without them
+        // they would be made of none.
+        if (path(Table::events).empty() &&
+            std::find(point_.done.begin(), point_.done.end(), true) != point_.done.end()) {
+            point_.problem = path(Table::runs) + " has finished runs but no " +
+                             tableName(Table::events) +
+                             " beside it: their line list and R(t) are made from their events";
+            return point_;
+        }
         lastSeries_.resize(static_cast<std::size_t>(runs_));
         timed_.assign(static_cast<std::size_t>(runs_), false);
         if (!path(Table::series).empty())
@@ -197,6 +223,10 @@ public:
             point_.problem = readEvents();
             if (point_.problem.empty())
                 point_.problem = eventsProblem();
+        }
+        for (Table table : allTables) {
+            if (point_.problem.empty() && madeFromEvents(table) && !path(table).empty())
+                point_.problem = madeFromEventsProblem(table);
         }
         if (point_.problem.empty() && !path(Table::timings).empty())
             point_.problem = readTimings();
@@ -251,6 +281,8 @@ private:
                       if (reason != interruptedReason) {
                           claims_[static_cast<std::size_t>(run)] =
                               claimsOf(schema, fields, largestList);
+                          claims_[static_cast<std::size_t>(run)].end =
+                              fields[static_cast<std::size_t>(schema.indexOf("time_s"))];
                           point_.done[static_cast<std::size_t>(run)] = true;
                           // The last whole row of its series is to have these counts.
                           std::string counts;
@@ -500,6 +532,92 @@ private:
         return "";
     }
 
+    // A table made from the runs' events whose rows of a finished run are not, field for
+    // field, those that the run's events in events.csv and its end give. One run's rows are
+    // made at a time, as the table is read.
+    std::string madeFromEventsProblem(Table table) {
+        const std::string& eventsPath = path(Table::events);
+        RunRowsReader events(eventsPath, eventsTableSchema(plan_));
+        const std::vector<std::string> names = schemaOf(table, plan_).columns();
+        long long current = -1;  // the run whose rows are due
+        std::string due;         // its rows not yet met
+        std::string::size_type at = 0;
+        long long met = 0;
+        // Goes on to run `to`, the rows of every finished run before it met.
+        const auto goTo = [&](long long to) -> std::string {
+            while (current < to) {
+                if (at < due.size()) {
+                    long long expected = met;
+                    for (std::string::size_type i = at; i < due.size(); ++i)
+                        expected += due[i] == '\n' ? 1 : 0;
+                    // A case per starting zombie and per infection that runs.csv counts.
+                    const std::string cases =
+                        table == Table::lineList
+                            ? " (its " +
+                                  std::to_string(
+                                      plan_.configOf(current, base_).population.zombies) +
+                                  " starting zombies and " +
+                                  std::to_string(
+                                      claims_[static_cast<std::size_t>(current)].infections) +
+                                  " infections in " + path(Table::runs) + ")"
+                            : "";
+                    return "run " + std::to_string(current) + " has " + std::to_string(met) +
+                           " rows where its events in " + eventsPath + " give " +
+                           std::to_string(expected) + cases;
+                }
+                ++current;
+                due.clear();
+                at = 0;
+                met = 0;
+                const auto i = static_cast<std::size_t>(current);
+                if (current >= runs_ || !point_.done[i])
+                    continue;
+                EpidemicRows rows;
+                const std::string problem =
+                    epidemicRowsFromTables(plan_, base_, current, fromStart_,
+                                           events.rowsOf(current), claims_[i].end, rows);
+                if (!problem.empty())
+                    return path(Table::runs) + " " + problem;
+                due = table == Table::lineList   ? rows.lineList
+                      : table == Table::contacts ? rows.contacts
+                                                 : rows.rt;
+            }
+            return "";
+        };
+        const std::string problem =
+            StrictTable(path(table), schemaOf(table, plan_))
+                .read(runs_, false,
+                      [&](long long run, const std::vector<std::string>& fields,
+                          const std::string& line) -> std::string {
+                          std::string wrong = keyProblem(run, line);
+                          if (wrong.empty())
+                              wrong = goTo(run);
+                          if (!wrong.empty() || !point_.done[static_cast<std::size_t>(run)])
+                              return wrong;
+                          const std::string where = "run " + std::to_string(run);
+                          if (at >= due.size())
+                              return where + " has more rows than its events in " + eventsPath +
+                                     " give (" + std::to_string(met) + ")";
+                          const std::string::size_type end = due.find('\n', at);
+                          const std::string expected = due.substr(at, end - at);
+                          at = end + 1;
+                          ++met;
+                          if (line == expected)
+                              return "";
+                          const std::vector<std::string> given = splitFields(expected);
+                          std::size_t column = 0;
+                          while (column + 1 < names.size() && fields[column] == given[column])
+                              ++column;
+                          return where + ", column " + names[column] + ": " +
+                                 quotedValue(fields[column]) + " is not what its events in " +
+                                 eventsPath + " give (" + quotedValue(given[column]) + ")";
+                      });
+        if (!problem.empty())
+            return problem;
+        const std::string lacking = goTo(runs_);
+        return lacking.empty() ? "" : path(table) + ": " + lacking;
+    }
+
     std::string readTimings() {
         return StrictTable(path(Table::timings), timingsSchema())
             .read(runs_, true,
@@ -618,9 +736,12 @@ std::string findResumePoint(const std::string& dir, const ExperimentConfig& expe
     point = finishedRunsIn(dir, plan, experiment);
     if (!point.problem.empty())
         return "--resume: " + point.problem;
+    // The tables made from the runs' events are made again from events.csv where a folder
+    // from before them lacks them.
     bool tablesThere = exists(recordPathIn(dir));
-    for (const std::string& table : point.tables)
-        tablesThere = tablesThere && !table.empty();
+    for (Table table : allTables)
+        tablesThere = tablesThere &&
+                      (madeFromEvents(table) || !point.tables[static_cast<int>(table)].empty());
     if (!tablesThere)
         return "--resume: " + dir + " holds no experiment to go on with";
     return "";

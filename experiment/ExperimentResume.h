@@ -12,9 +12,17 @@
 // finished so far, whole or as their NAME.partial after a kill.
 
 // The tables of an experiment's folder; each row is led by its run's number.
-enum class Table { runs, series, timings, events };
-constexpr Table allTables[] = {Table::runs, Table::series, Table::timings, Table::events};
-constexpr int tableCount = 4;
+enum class Table { runs, series, timings, events, lineList, contacts, rt };
+constexpr Table allTables[] = {Table::runs,     Table::series,   Table::timings, Table::events,
+                               Table::lineList, Table::contacts, Table::rt};
+constexpr int tableCount = 7;
+// The tables before these are copied as they are; these are made from each run's events
+// (EpidemicRows.h), and made again from events.csv when copied, which gives the same rows,
+// and gives them to a folder written before these tables were.
+constexpr int copiedTableCount = static_cast<int>(Table::lineList);
+constexpr bool madeFromEvents(Table table) {
+    return static_cast<int>(table) >= copiedTableCount;
+}
 const char* tableName(Table table);
 TableSchema schemaOf(Table table, const RunPlan& plan);
 
@@ -23,6 +31,9 @@ struct ResumePoint {
     std::vector<bool> done;  // by run number
     // NAME or NAME.partial, by Table; empty where the folder has neither
     std::string tables[tableCount];
+    // The runs' events are from their start (not from a saved state): the tables made from
+    // them have their rows.
+    bool fromStart = true;
     // What is wrong with the tables, "PATH line N: ...", or empty. Tables that others may
     // have changed are copied only when they are as this program writes them.
     std::string problem;
@@ -40,7 +51,8 @@ std::string setAsidePathIn(const std::string& dir, Table table);
 // Each finished run's rows are also held to each other: every field of its runs.csv row as
 // the program writes it, its events (known kinds, in step order, each row what the program
 // writes for its event) as many of each as its counts say, and its epidemic measures those
-// that its events give, for runs whose events are from their start.
+// that its events give, for runs whose events are from their start; its rows of the tables
+// made from its events, where the folder has them, those that its events give, row by row.
 ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan,
                            const ExperimentConfig& experiment);
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "experiment/EpidemicRows.h"
+#include "experiment/FolderNames.h"
 #include "experiment/TableSchemas.h"
 #include "platform/Files.h"
 
@@ -18,6 +20,13 @@ std::string eventRowsPath(const std::string& dir, long long run) {
 
 std::string epidemicFieldsPath(const std::string& dir, long long run) {
     return dir + "/.epidemic-of-run-" + std::to_string(run) + ".csv";
+}
+
+std::string madeFromEventsRowsPath(const std::string& dir, Table table, long long run) {
+    const char* name = table == Table::lineList   ? "linelist"
+                       : table == Table::contacts ? "contacts"
+                                                  : "rt";
+    return dir + "/." + name + "-of-run-" + std::to_string(run) + ".csv";
 }
 
 namespace {
@@ -58,7 +67,8 @@ FinishedTables::FinishedTables(const ResumePoint& point, const RunPlan& plan)
     : readers{RunRowsReader(point.tables[0], schemaOf(Table::runs, plan)),
               RunRowsReader(point.tables[1], schemaOf(Table::series, plan)),
               RunRowsReader(point.tables[2], schemaOf(Table::timings, plan)),
-              RunRowsReader(point.tables[3], schemaOf(Table::events, plan))} {}
+              RunRowsReader(point.tables[3], schemaOf(Table::events, plan))},
+      fromStart(point.fromStart) {}
 
 ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
                                    const RunConfig& base, const std::atomic<bool>* stop,
@@ -68,7 +78,8 @@ ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
     bool all = true;
     for (int i = 0; i < tableCount; ++i) {
         if (resume.tables[i].empty()) {
-            all = false;
+            // Those made from the events are made again from them.
+            all = all && madeFromEvents(static_cast<Table>(i));
             continue;
         }
         setAside_.tables[i] = setAsidePathIn(dir, static_cast<Table>(i));
@@ -80,6 +91,7 @@ ExperimentTables::ExperimentTables(const std::string& dir, const RunPlan& plan,
             all = false;
         }
     }
+    setAside_.fromStart = resume.fromStart;
     if (all)
         resumed_ = std::make_unique<FinishedTables>(setAside_, plan);
 }
@@ -98,10 +110,9 @@ ExperimentTables::~ExperimentTables() {
 
 namespace {
 
-// A run's rows as its worker writes them: .series-of-run-N.csv, .events-of-run-N.csv or
-// .epidemic-of-run-N.csv, or their .partial.
+// A run's rows as its worker writes them (.series-of-run-N.csv, ...), or their .partial.
 bool isRunRowsFile(const std::string& name) {
-    for (const std::string prefix : {".series-of-run-", ".events-of-run-", ".epidemic-of-run-"}) {
+    for (const std::string& prefix : runRowsFilePrefixes()) {
         const std::string::size_type digits = name.find_first_not_of("0123456789", prefix.size());
         if (name.compare(0, prefix.size(), prefix) == 0 && digits != prefix.size() &&
             digits != std::string::npos &&
@@ -140,6 +151,17 @@ bool ExperimentTables::write(Table table, const std::string& rows) {
     return false;
 }
 
+bool ExperimentTables::writeMadeFromEvents(const EpidemicRows& rows) {
+    for (const auto& [table, text] :
+         {std::pair<Table, const std::string&>{Table::lineList, rows.lineList},
+          {Table::contacts, rows.contacts},
+          {Table::rt, rows.rt}}) {
+        if (!text.empty() && !write(table, text))
+            return false;
+    }
+    return true;
+}
+
 bool ExperimentTables::writeWhole(const std::string& name, const std::string& text) {
     // The folder's own files: anyone who can write to it could have planted a link under
     // their names, which is replaced rather than written through.
@@ -173,14 +195,21 @@ bool ExperimentTables::add(long long run, const RunResult& result, double wallSe
     const std::string path = seriesRowsPath(dir_, run);
     const std::string epidemicPath = epidemicFieldsPath(dir_, run);
     const std::string eventsPath = eventRowsPath(dir_, run);
+    const std::string lineListPath = madeFromEventsRowsPath(dir_, Table::lineList, run);
+    const std::string contactsPath = madeFromEventsRowsPath(dir_, Table::contacts, run);
+    const std::string rtPath = madeFromEventsRowsPath(dir_, Table::rt, run);
     std::string rows;
     std::string epidemic;
     std::string events;
+    EpidemicRows made;
     // Its worker made them and nothing else should have: a link or a FIFO put in their place
     // is not read through.
     for (const auto& [file, text] : {std::pair<const std::string&, std::string&>{path, rows},
                                      {epidemicPath, epidemic},
-                                     {eventsPath, events}}) {
+                                     {eventsPath, events},
+                                     {lineListPath, made.lineList},
+                                     {contactsPath, made.contacts},
+                                     {rtPath, made.rt}}) {
         const std::string problem = readOwnFile(file, text);
         if (!problem.empty()) {
             error_ =
@@ -195,10 +224,12 @@ bool ExperimentTables::add(long long run, const RunResult& result, double wallSe
     const std::string row = experimentKey(plan_, run, base_) + runsColumns(result, epidemic);
     // The runs table last: a run that has its row there has its rows everywhere.
     if (!write(Table::series, rows) || (!events.empty() && !write(Table::events, events)) ||
+        !writeMadeFromEvents(made) ||
         !write(Table::timings, std::to_string(run) + "," + host_ + "," + wall + "\n") ||
         !write(Table::runs, row))
         return false;
-    for (const std::string* done : {&path, &epidemicPath, &eventsPath})
+    for (const std::string* done :
+         {&path, &epidemicPath, &eventsPath, &lineListPath, &contactsPath, &rtPath})
         ::unlink(done->c_str());
     outcomes_.push_back(outcomeOfRow(run, TableRow(runsSchema(plan_), row), chosenOf(plan_)));
     return true;
@@ -213,17 +244,25 @@ bool ExperimentTables::addDone(long long run) {
 }
 
 bool ExperimentTables::addFrom(FinishedTables& source, long long run) {
-    std::string rows[tableCount];
-    for (Table table : allTables)
-        rows[static_cast<int>(table)] = source.readers[static_cast<int>(table)].rowsOf(run);
+    std::string rows[copiedTableCount];
+    for (int i = 0; i < copiedTableCount; ++i)
+        rows[i] = source.readers[i].rowsOf(run);
     const std::string& row = rows[static_cast<int>(Table::runs)];
     if (row.empty() || rows[static_cast<int>(Table::timings)].empty()) {
         error_ = "cannot find run " + std::to_string(run) + " in the tables it is copied from";
         return false;
     }
     const std::string& events = rows[static_cast<int>(Table::events)];
+    EpidemicRows made;
+    const std::string problem =
+        epidemicRowsFromTables(plan_, base_, run, source.fromStart, events,
+                               TableRow(runsSchema(plan_), row)["time_s"], made);
+    if (!problem.empty()) {
+        error_ = "cannot make the line list and R(t) of the copied " + problem;
+        return false;
+    }
     if (!write(Table::series, rows[static_cast<int>(Table::series)]) ||
-        (!events.empty() && !write(Table::events, events)) ||
+        (!events.empty() && !write(Table::events, events)) || !writeMadeFromEvents(made) ||
         !write(Table::timings, rows[static_cast<int>(Table::timings)]) || !write(Table::runs, row))
         return false;
     outcomes_.push_back(outcomeOfRow(run, TableRow(runsSchema(plan_), row), chosenOf(plan_)));

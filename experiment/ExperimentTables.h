@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "experiment/EpidemicRows.h"
 #include "experiment/ExperimentResume.h"
 #include "experiment/RunOutcome.h"
 #include "experiment/RunRows.h"
@@ -15,14 +16,16 @@
 // tables of the experiment that a resumed one goes on from, or those of a shard being merged.
 struct FinishedTables {
     FinishedTables(const ResumePoint& point, const RunPlan& plan);
-    RunRowsReader readers[tableCount];  // by Table
+    RunRowsReader readers[copiedTableCount];  // by Table
+    bool fromStart;                           // the runs' events are from their start
 };
 
 // The tables of an experiment's folder (--out DIR): runs.csv, one row per run; series.csv,
 // the rows of every run in long format, each led by the run's number, seed and parameters;
-// events.csv, every run's event log in the same way; timings.csv, the machine and wall-clock
-// seconds of each run, kept apart so that the results of the same experiment are the same
-// files on any machine; and for a design, design.csv from the start. A run's rows are written
+// events.csv, every run's event log in the same way, and linelist.csv, linelist-contacts.csv
+// and rt.csv, what is made of each run's events (EpidemicRows.h); timings.csv, the machine and
+// wall-clock seconds of each run, kept apart so that the results of the same experiment are the
+// same files on any machine; and for a design, design.csv from the start. A run's rows are written
 // by its worker into a file of their own in the folder and moved into series.csv, in run
 // order, once the run is reported, so that the tables only ever hold whole rows of whole
 // runs. All are written under NAME.partial and renamed when done. What is made of the runs
@@ -59,6 +62,7 @@ public:
 
 private:
     bool write(Table table, const std::string& rows);
+    bool writeMadeFromEvents(const EpidemicRows& rows);
     // A file of the folder written whole, under NAME.partial until done.
     bool writeWhole(const std::string& name, const std::string& text);
     // Drops the new tables and puts the set-aside ones back.
@@ -86,3 +90,6 @@ std::string seriesRowsPath(const std::string& dir, long long run);
 std::string eventRowsPath(const std::string& dir, long long run);
 // Where a run's worker writes its epidemic measures, the fields of its row of runs.csv.
 std::string epidemicFieldsPath(const std::string& dir, long long run);
+// Where a run's worker writes its rows of a table made from its events, each led by
+// experimentKey.
+std::string madeFromEventsRowsPath(const std::string& dir, Table table, long long run);

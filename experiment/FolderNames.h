@@ -8,3 +8,5 @@
 // what is left of a picture's drawing is found by them.
 const std::vector<std::string>& experimentPictureNames();
 const std::vector<std::string>& experimentFileNames();
+// How the files that a run's worker writes its rows into begin (.series-of-run-N.csv, ...).
+const std::vector<std::string>& runRowsFilePrefixes();

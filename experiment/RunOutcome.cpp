@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "output/csv/Csv.h"
@@ -26,6 +27,18 @@ RunOutcome outcomeOfRow(long long run, const TableRow& row,
         const std::string& field = row[summarizedMeasures[m]];
         outcome.measures[m] = field.empty() ? std::nan("") : std::strtod(field.c_str(), nullptr);
     }
+    // Infections with no zombie destroyed: R0 is above every bound, not unknown; and
+    // infections fitted as not growing never double. Left out, such runs would pull the
+    // quartiles down. Without an infection, or without a fit, the run says nothing of
+    // either and stays out.
+    const double unbounded = std::numeric_limits<double>::infinity();
+    if (row["r0_mass_action"].empty() && row["r0_mass_action_high"] == "inf" &&
+        row["infections"] != "0" && !row["infections"].empty())
+        outcome.measures[measureIndex("r0_mass_action")] = unbounded;
+    const std::string& rate = row["growth_rate_per_s"];
+    if (row["doubling_time_s"].empty() && !rate.empty() &&
+        std::strtod(rate.c_str(), nullptr) <= 0.0)
+        outcome.measures[measureIndex("doubling_time_s")] = unbounded;
     for (const std::string& column : chosen) {
         const std::string& field = row[column];
         outcome.chosen.push_back(field.empty() ? std::nan("")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "output/Table.h"
@@ -12,6 +13,22 @@ constexpr std::array<const char*, 8> summarizedMeasures = {
     "attack_rate_all", "generation_interval_s", "serial_interval_s",
     "peak_time_s",     "doubling_time_s"};
 
+// The place of a column in summarizedMeasures (one of them).
+constexpr std::size_t measureIndex(const char* column) {
+    std::size_t m = 0;
+    while (m + 1 < summarizedMeasures.size() &&
+           std::string_view(summarizedMeasures[m]) != std::string_view(column))
+        ++m;
+    return m;
+}
+
+// Whether a run may have the measure unbounded rather than missing: r0_mass_action with
+// infections and no zombie destroyed, doubling_time_s with a growth fit whose rate is not
+// above 0 (the infections never double). Such a run counts as +infinity.
+constexpr bool mayBeUnbounded(std::size_t measure) {
+    return measure == measureIndex("r0_mass_action") || measure == measureIndex("doubling_time_s");
+}
+
 // What the report of an experiment (its summary, indices and pictures) takes from each of
 // its runs.
 struct RunOutcome {
@@ -22,7 +39,8 @@ struct RunOutcome {
     long long livingHumans = 0;
     long long livingZombies = 0;
     long long largestList = 0;  // the most records the world's list held
-    // By summarizedMeasures; NaN where the run has none (no pair seen, no fit).
+    // By summarizedMeasures; NaN where the run has none (no pair seen, no fit), +infinity
+    // where it is unbounded (mayBeUnbounded).
     std::array<double, summarizedMeasures.size()> measures{};
     std::vector<double> rByGeneration;  // from generation 0; empty when not known
     // The columns a design's --outputs names, in its order: NaN where the row's is empty.

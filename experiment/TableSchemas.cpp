@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "output/csv/CasesCsv.h"
 #include "output/csv/Csv.h"
 #include "output/csv/EpidemicCsv.h"
 #include "output/csv/EventsCsv.h"
@@ -29,6 +30,18 @@ TableSchema seriesSchema(const RunPlan& plan) {
 
 TableSchema eventsTableSchema(const RunPlan& plan) {
     return keySchema(plan).then(eventsSchema());
+}
+
+TableSchema lineListTableSchema(const RunPlan& plan) {
+    return keySchema(plan).then(lineListSchema());
+}
+
+TableSchema contactsTableSchema(const RunPlan& plan) {
+    return keySchema(plan).then(contactsSchema());
+}
+
+TableSchema rtTableSchema(const RunPlan& plan) {
+    return keySchema(plan).then(reproductionSchema());
 }
 
 TableSchema timingsSchema() {

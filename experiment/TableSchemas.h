@@ -19,6 +19,11 @@ TableSchema seriesSchema(const RunPlan& plan);
 TableSchema timingsSchema();
 // The key, then a run's events (the event log's columns).
 TableSchema eventsTableSchema(const RunPlan& plan);
+// The key, then a run's line list, its contacts, and R over time (--linelist's and --rt's
+// columns).
+TableSchema lineListTableSchema(const RunPlan& plan);
+TableSchema contactsTableSchema(const RunPlan& plan);
+TableSchema rtTableSchema(const RunPlan& plan);
 
 // The key's values for one run, each followed by a comma.
 std::string experimentKey(const RunPlan& plan, long long run, const RunConfig& base);

@@ -1,5 +1,6 @@
 #include "report/ExperimentSummary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -43,8 +44,14 @@ std::string settingRow(const RunPlan& plan, const RunConfig& base, long long set
         living.push_back(static_cast<double>(outcome.finalLiving));
     }
     std::string epidemicQuartiles;
-    for (const std::vector<double>& values : measures)
-        epidemicQuartiles += "," + quartileColumns(values);
+    for (std::size_t m = 0; m < summarizedMeasures.size(); ++m) {
+        epidemicQuartiles += "," + quartileColumns(measures[m]);
+        // Unbounded runs rank above every finite value; the summary says how many there were.
+        if (mayBeUnbounded(m))
+            epidemicQuartiles +=
+                "," + std::to_string(std::count_if(measures[m].begin(), measures[m].end(),
+                                                   [](double value) { return std::isinf(value); }));
+    }
     const auto count = static_cast<long long>(runs.size());
     const RunConfig config = plan.configOf(setting * plan.repetitions(), base);
     std::string parameters;
@@ -67,11 +74,16 @@ TableSchema summarySchema(const RunPlan& plan) {
             columns.push_back(std::string(side) + part);
     }
     columns.push_back("neither_won");
-    std::vector<std::string> measures = {"decided_at", "final_living"};
-    measures.insert(measures.end(), summarizedMeasures.begin(), summarizedMeasures.end());
-    for (const std::string& measure : measures) {
+    for (const std::string measure : {"decided_at", "final_living"}) {
         for (const char* part : {"_q1", "_median", "_q3"})
             columns.push_back(measure + part);
+    }
+    for (std::size_t m = 0; m < summarizedMeasures.size(); ++m) {
+        const std::string measure = summarizedMeasures[m];
+        for (const char* part : {"_q1", "_median", "_q3"})
+            columns.push_back(measure + part);
+        if (mayBeUnbounded(m))
+            columns.push_back(measure + "_unbounded");
     }
     return TableSchema(columns);
 }

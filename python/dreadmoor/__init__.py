@@ -128,7 +128,11 @@ for _name, _method in (("__init__", _run_init), ("step", _run_step), ("run_until
     setattr(Run, _name, staticmethod(_method) if _name == "load" else _method)
 del _name, _method, _function
 
-_TABLES = ("runs", "series", "timings", "events", "summary", "design", "sensitivity")
+# read_experiment's keys and the files they read; the line list's, contacts' and R(t)'s keys are
+# those of a Run's tables.
+_TABLES = {"runs": "runs", "series": "series", "timings": "timings", "events": "events",
+           "line_list": "linelist", "contacts": "linelist-contacts", "rt": "rt",
+           "summary": "summary", "design": "design", "sensitivity": "sensitivity"}
 
 # The longest line a row of any table may have, as dreadmoor-sim reads them back.
 _LONGEST_LINE = 64 * 1024
@@ -162,8 +166,9 @@ del _name, _doc
 @_keywords_checked()
 def read_experiment(folder):
     """The tables of an experiment's folder as pandas DataFrames, keyed runs, series, timings,
-    events, summary, and a sampling design's design and sensitivity (the points and the
-    indices). A table the folder lacks (a shard has no summary, a grid no design) is None; a table a kill
+    events, line_list, contacts and rt (linelist.csv, linelist-contacts.csv and rt.csv: every
+    run's line list, contacts and R over time), summary, and a sampling design's design and
+    sensitivity (the points and the indices). A table the folder lacks (a shard has no summary, a grid no design) is None; a table a kill
     left as NAME.partial is read from that, whole rows only. Each file must be a regular file of
     its own: a symbolic link, a FIFO, a device or a folder under its name raises ValueError."""
     import pandas
@@ -176,8 +181,8 @@ def read_experiment(folder):
         raise ValueError(f"{_printable(folder)} holds no experiment (no experiment.txt)")
     _open_own_file(record).close()
     tables = {}
-    for name in _TABLES:
-        path = os.path.join(folder, name + ".csv")
+    for name, file in _TABLES.items():
+        path = os.path.join(folder, file + ".csv")
         if not os.path.lexists(path) and os.path.lexists(path + ".partial"):
             path += ".partial"
         tables[name] = _read_table(pandas, path) if os.path.lexists(path) else None

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "analysis/Statistics.h"
 
 namespace {
@@ -38,6 +40,8 @@ TEST(Wilson, StaysInsideZeroToOneAndHoldsTheShare) {
     }
 }
 
+constexpr double inf = std::numeric_limits<double>::infinity();
+
 struct QuartileCase {
     std::vector<double> values;
     double lower, median, upper;  // as R's quantile() and numpy's percentile() give them
@@ -54,10 +58,14 @@ TEST_P(QuartilesOf, InterpolateAsRAndNumpyDo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuartilesOf,
-    ::testing::Values(QuartileCase{{7}, 7, 7, 7}, QuartileCase{{2, 1}, 1.25, 1.5, 1.75},
-                      QuartileCase{{3, 1, 4, 1, 5}, 1, 3, 4},
-                      QuartileCase{{10, 20, 30, 40}, 17.5, 25, 32.5},
-                      QuartileCase{
-                          {38.2, 34.75, 28.5, 122.25, 60.25, 64.75}, 35.6125, 49.225, 63.625}));
+    ::testing::Values(
+        QuartileCase{{7}, 7, 7, 7}, QuartileCase{{2, 1}, 1.25, 1.5, 1.75},
+        QuartileCase{{3, 1, 4, 1, 5}, 1, 3, 4}, QuartileCase{{10, 20, 30, 40}, 17.5, 25, 32.5},
+        QuartileCase{{38.2, 34.75, 28.5, 122.25, 60.25, 64.75}, 35.6125, 49.225, 63.625},
+        // Unbounded values rank last, as R's quantile(c(1, 2, Inf, Inf)) gives:
+        // a quartile between a finite value and one of them is unbounded, one
+        // between two of them is not NaN.
+        QuartileCase{{inf, 2, inf, 1}, 1.75, inf, inf}, QuartileCase{{inf, 4, 3, 2, 1}, 2, 3, 4},
+        QuartileCase{{inf}, inf, inf, inf}));
 
 }  // namespace

@@ -9,7 +9,8 @@ import pytest
 
 import dreadmoor
 
-SAME_FILES = ["experiment.txt", "runs.csv", "series.csv", "events.csv", "summary.csv"]
+SAME_FILES = ["experiment.txt", "runs.csv", "series.csv", "events.csv", "linelist.csv",
+              "linelist-contacts.csv", "rt.csv", "summary.csv"]
 
 
 def test_an_experiment_is_the_folder_dreadmoor_sim_writes(tmp_path, sim):
@@ -30,12 +31,14 @@ def test_an_experiment_is_the_folder_dreadmoor_sim_writes(tmp_path, sim):
 def test_read_experiment_reads_dreadmoor_sims_folder(tmp_path, sim):
     sim("--seed", 1, "--runs", 2, "--seconds", 10, "--dt", "0.05,0.1", "--out", tmp_path)
     tables = dreadmoor.read_experiment(tmp_path)
-    assert set(tables) == {"runs", "series", "timings", "events", "summary", "design",
-                           "sensitivity"}
+    assert set(tables) == {"runs", "series", "timings", "events", "line_list", "contacts", "rt",
+                           "summary", "design", "sensitivity"}
     assert tables["design"] is None and tables["sensitivity"] is None, "a grid has no design"
-    for name in ("runs", "series", "timings", "events", "summary"):
+    for name, file in (("runs", "runs"), ("series", "series"), ("timings", "timings"),
+                       ("events", "events"), ("line_list", "linelist"),
+                       ("contacts", "linelist-contacts"), ("rt", "rt"), ("summary", "summary")):
         pandas.testing.assert_frame_equal(tables[name],
-                                          pandas.read_csv(tmp_path / f"{name}.csv"))
+                                          pandas.read_csv(tmp_path / f"{file}.csv"))
     assert tables["runs"]["dt"].tolist() == [0.05, 0.05, 0.1, 0.1]
 
 

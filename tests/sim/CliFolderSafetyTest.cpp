@@ -713,11 +713,14 @@ TEST_P(HalfRow, AtTheEndOfATableIsPassedOverByResume) {
     const Args command{"--seed", "1", "--runs", "4", "--seconds", "5", "--every", "1"};
     ASSERT_EQ(runTool(command + Args{"--out", "whole"}, dir.path()).exitStatus, 0);
     ASSERT_EQ(runTool(command + Args{"--out", "exp"}, dir.path()).exitStatus, 0);
-    // A run's events are written right after its series rows.
-    const bool has[] = {cut.runsHasLastRun, cut.seriesHasLastRun, cut.timingsHasLastRun,
+    // A run's events, line list, contacts and R(t) are written right after its series rows.
+    const bool has[] = {cut.runsHasLastRun,   cut.seriesHasLastRun, cut.timingsHasLastRun,
+                        cut.seriesHasLastRun, cut.seriesHasLastRun, cut.seriesHasLastRun,
                         cut.seriesHasLastRun};
-    const char* const names[] = {"runs.csv", "series.csv", "timings.csv", "events.csv"};
-    for (int i = 0; i < 4; ++i) {
+    const char* const names[] = {"runs.csv",   "series.csv",   "timings.csv",
+                                 "events.csv", "linelist.csv", "linelist-contacts.csv",
+                                 "rt.csv"};
+    for (int i = 0; i < 7; ++i) {
         const std::string path = dir / ("exp/" + std::string(names[i]));
         std::string kept;
         for (const std::string& line : linesOf(readFile(path))) {
@@ -744,7 +747,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kills, HalfRow,
     ::testing::Values(CutTable{"RunsRowOfTheLastRun", "runs.csv", true, true, true},
                       CutTable{"SeriesRowOfTheLastRun", "series.csv", false, true, false},
-                      CutTable{"TimingsRowOfTheLastRun", "timings.csv", false, true, true}),
+                      CutTable{"TimingsRowOfTheLastRun", "timings.csv", false, true, true},
+                      CutTable{"LineListRowOfTheLastRun", "linelist.csv", false, true, false}),
     [](const ::testing::TestParamInfo<CutTable>& info) { return info.param.label; });
 
 }  // namespace

@@ -65,12 +65,12 @@ TEST(CliGrid, OutFolderHoldsEveryRunAsItsSingleRun) {
     ASSERT_EQ(grid.exitStatus, 0) << grid.err;
     EXPECT_NE(grid.err.find("dreadmoor-sim: run 2, seed 1: stopped at"), std::string::npos)
         << "a note names the run, since settings share seeds: " << grid.err;
-    EXPECT_EQ(
-        filesIn(dir / "exp"),
-        (std::vector<std::string>{"epidemics.png", "epidemics.svg", "events.csv", "experiment.txt",
-                                  "generations.png", "generations.svg", "outcomes.png",
-                                  "outcomes.svg", "populations.png", "populations.svg", "runs.csv",
-                                  "series.csv", "summary.csv", "timings.csv"}))
+    EXPECT_EQ(filesIn(dir / "exp"),
+              (std::vector<std::string>{
+                  "epidemics.png", "epidemics.svg", "events.csv", "experiment.txt",
+                  "generations.png", "generations.svg", "linelist-contacts.csv", "linelist.csv",
+                  "outcomes.png", "outcomes.svg", "populations.png", "populations.svg", "rt.csv",
+                  "runs.csv", "series.csv", "summary.csv", "timings.csv"}))
         << "the tables and the pictures, and no file of the runs' own rows any more";
     for (const char* picture :
          {"outcomes.png", "populations.png", "generations.png", "epidemics.png"})
@@ -188,7 +188,8 @@ TEST(CliGrid, OutWithoutGnuplotWritesTheTablesAndSaysSo) {
     EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
     EXPECT_NE(run.err.find("gnuplot"), std::string::npos) << run.err;
     EXPECT_EQ(filesIn(dir / "exp"),
-              (std::vector<std::string>{"events.csv", "experiment.txt", "runs.csv", "series.csv",
+              (std::vector<std::string>{"events.csv", "experiment.txt", "linelist-contacts.csv",
+                                        "linelist.csv", "rt.csv", "runs.csv", "series.csv",
                                         "summary.csv", "timings.csv"}));
 }
 

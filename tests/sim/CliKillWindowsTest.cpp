@@ -135,7 +135,8 @@ TEST(KilledShard, WithEveryRunDoneIsResumedWithoutChange) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(readFile(dir / ("shard/" + std::string(tables[i]))), before[i]) << tables[i];
     EXPECT_EQ(filesIn(dir / "shard"),
-              (Args{"events.csv", "experiment.txt", "runs.csv", "series.csv", "timings.csv"}));
+              (Args{"events.csv", "experiment.txt", "linelist-contacts.csv", "linelist.csv",
+                    "rt.csv", "runs.csv", "series.csv", "timings.csv"}));
 }
 
 // A merge stopped by SIGTERM leaves its folder as it was, the good merge there included, and

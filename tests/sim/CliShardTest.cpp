@@ -45,8 +45,9 @@ TEST_P(ShardedExperiment, MergesToTheOneMachineFolder) {
         ASSERT_EQ(run.exitStatus, 0) << run.err;
         // Shard 0/1 is the whole experiment, and its folder is the experiment's.
         if (split.shards > 1) {
-            EXPECT_EQ(filesIn(dir / shard), (Args{"events.csv", "experiment.txt", "runs.csv",
-                                                  "series.csv", "timings.csv"}))
+            EXPECT_EQ(filesIn(dir / shard),
+                      (Args{"events.csv", "experiment.txt", "linelist-contacts.csv", "linelist.csv",
+                            "rt.csv", "runs.csv", "series.csv", "timings.csv"}))
                 << "the tables of its runs; the summary and pictures are the merge's";
         }
         const std::vector<std::string> runs = linesOf(readFile(dir / (shard + "/runs.csv")));

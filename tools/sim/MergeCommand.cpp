@@ -25,9 +25,10 @@ int runMergeCommand(const std::vector<std::string>& args) {
     Checks checks;
     CLI::App app(
         "Joins the folders of an experiment's shards (dreadmoor-sim --shard K/N --out DIR) into\n"
-        "the experiment's folder OUT: runs.csv, series.csv, events.csv, summary.csv, the\n"
-        "pictures and experiment.txt (and a design's design.csv and sensitivity.csv) are then\n"
-        "the same bytes as the experiment run in one command;\n"
+        "the experiment's folder OUT: runs.csv, series.csv, events.csv, linelist.csv,\n"
+        "linelist-contacts.csv, rt.csv, summary.csv, the pictures and experiment.txt (and a\n"
+        "design's design.csv and sensitivity.csv) are then the same bytes as the experiment\n"
+        "run in one command;\n"
         "timings.csv says on which host and how long each run ran.",
         "dreadmoor-sim merge");
     app.footer(

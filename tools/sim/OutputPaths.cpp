@@ -60,8 +60,11 @@ std::string experimentFileProblem(const std::string& path, const std::string& di
         if (name == own)
             return "is one of the files of the experiment in --out " + dir;
     }
-    if (name.rfind(".series-of-run-", 0) == 0 || name.rfind(".epidemic-of-run-", 0) == 0 ||
-        name.rfind(".events-of-run-", 0) == 0 || name.rfind(".resumed-", 0) == 0)
+    for (const std::string& prefix : runRowsFilePrefixes()) {
+        if (name.rfind(prefix, 0) == 0)
+            return "is one of the files of the experiment in --out " + dir;
+    }
+    if (name.rfind(".resumed-", 0) == 0)
         return "is one of the files of the experiment in --out " + dir;
     return "";
 }
