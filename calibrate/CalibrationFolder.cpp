@@ -25,12 +25,10 @@ const char* const logName = "answers.log";
 std::string writeLines(const std::string& path, const std::vector<std::string>& lines) {
     LineFile file(path, nullptr, AtLink::replace);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!(i == 0 ? file.writeFirstLine(lines[i]) : file.writeLine(lines[i])))
-            return file.error();
+        if (const Problem problem = i == 0 ? file.writeFirstLine(lines[i]) : file.writeLine(lines[i]))
+            return problem.text();
     }
-    if (!file.finish())
-        return file.error();
-    return "";
+    return file.finish().text();
 }
 
 // The whole lines of a file of the folder (none when it is missing), without newlines: what
@@ -41,9 +39,9 @@ std::string readLines(const std::string& path, std::vector<std::string>& lines) 
     if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT)
         return "";
     std::string text;
-    const std::string problem = readOwnFile(path, text);
-    if (!problem.empty())
-        return path + " " + problem;
+    const Problem problem = readOwnFile(path, text);
+    if (problem)
+        return path + " " + problem.text();
     std::size_t start = 0;
     for (std::size_t end = text.find('\n'); end != std::string::npos;
          start = end + 1, end = text.find('\n', start))
@@ -131,9 +129,9 @@ std::string CalibrationFolder::begin(const std::string& record, bool resume) {
             return "--out " + dir_ +
                    " holds a calibration: add --resume to go on with it, or give another folder";
         std::string text;
-        const std::string problem = readOwnFile(path(recordName), text);
-        if (!problem.empty())
-            return path(recordName) + " " + problem;
+        const Problem problem = readOwnFile(path(recordName), text);
+        if (problem)
+            return path(recordName) + " " + problem.text();
         if (text != record)
             return "--resume: " + path(recordName) +
                    " is another calibration's (its runs, --vary or --fit differ from these)";
@@ -171,11 +169,11 @@ std::string CalibrationFolder::readBack(const CalibrationProblem& problem, Calib
     struct stat info {};
     if (::lstat(path(stateName).c_str(), &info) == 0) {
         std::string text;
-        std::string refusal = readOwnFile(path(stateName), text);
-        if (refusal.empty())
+        Problem refusal = readOwnFile(path(stateName), text);
+        if (!refusal)
             refusal = readStateText(text, problem, state);
-        if (!refusal.empty())
-            return "--resume: " + path(stateName) + ": " + refusal;
+        if (refusal)
+            return "--resume: " + path(stateName) + ": " + refusal.text();
     }
     const std::string refusal = readLines(path(logName), lines);
     if (!refusal.empty())
@@ -196,7 +194,7 @@ std::string CalibrationFolder::readBack(const CalibrationProblem& problem, Calib
 bool CalibrationFolder::logAnswer(const Evaluation& evaluation) {
     const std::string line = evaluationLine(evaluation) + "\n";
     const std::lock_guard<std::mutex> lock(logMutex_);
-    return log_ >= 0 && writeAll(log_, line.data(), line.size());
+    return log_ >= 0 && !writeAll(log_, line.data(), line.size());
 }
 
 std::string CalibrationFolder::writeGeneration(const AbcSmc& calibration, double wallSeconds) {

@@ -60,9 +60,9 @@ bool isFittable(const std::string& column) {
 // each once. The refusal, or an empty string.
 std::string schemaOf(const std::string& path, TableSchema& schema) {
     std::string text;
-    const std::string problem = readRegularFile(path, mostObservedBytes, text);
-    if (!problem.empty())
-        return "--observed " + printable(path) + ": " + problem;
+    const Problem problem = readRegularFile(path, mostObservedBytes, text);
+    if (problem)
+        return "--observed " + printable(path) + ": " + problem.text();
     const std::vector<std::string> header = splitFields(text.substr(0, text.find('\n')));
     schema = populationSchema();
     if (header == schema.columns() || header.empty() || header[0] != "time_s")

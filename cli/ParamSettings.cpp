@@ -83,9 +83,9 @@ std::string readSetting(const std::string& text, ParamSetting& setting) {
 
 std::string readParamsFile(const std::string& path, std::vector<ParamSetting>& settings) {
     std::string text;
-    const std::string unreadable = readRegularFile(path, largestParamsFile, text);
-    if (!unreadable.empty())
-        return "--params " + path + " " + unreadable;
+    const Problem unreadable = readRegularFile(path, largestParamsFile, text);
+    if (unreadable)
+        return "--params " + path + " " + unreadable.text();
     try {
         const toml::table table = toml::parse(text, path);
         return readTable("--params " + path, table, "", settings);

@@ -45,21 +45,21 @@ RunReport runOne(const Batch& batch, long long run, RunProgress* progress) {
     control.events = [&](const RunEvent& event) {
         if (fromStart)
             tally.add(event);
-        return events.writeLine(key + eventRow(event));
+        return !events.writeLine(key + eventRow(event));
     };
     RunReport report = batch.job(runConfig, control, [&](const Sample& sample) {
-        return series.writeLine(key + csvRow(sample));
+        return !series.writeLine(key + csvRow(sample));
     });
     LineFile epidemic(epidemicFieldsPath(config.outDir, run), &batch.stop, AtLink::replace);
     const std::string fields = fromStart ? epidemicFields(tally.measures()) : noEpidemicFields();
     // A write cut short by a stop is the stop, not a failure of its own.
     std::string failure;
-    if (!series.finish())
-        failure = series.error();
-    else if (!events.finish())
-        failure = events.error();
-    else if (!epidemic.writeLine(fields + "\n") || !epidemic.finish())
-        failure = epidemic.error();
+    if (series.finish())
+        failure = series.error().text();
+    else if (events.finish())
+        failure = events.error().text();
+    else if (epidemic.writeLine(fields + "\n") || epidemic.finish())
+        failure = epidemic.error().text();
     if (!failure.empty() && !batch.stop.load()) {
         report.messages.push_back("seed " + std::to_string(runConfig.seed) + ": " + failure);
         report.failed = true;

@@ -80,7 +80,7 @@ std::string recordPathIn(const std::string& dir) {
 std::string readRecordIn(const std::string& dir, std::string& text) {
     // A grid of ten million values, each written out, is the largest a record gets.
     constexpr std::size_t largestRecord = std::size_t{512} << 20;
-    return readRegularFile(recordPathIn(dir), largestRecord, text);
+    return readRegularFile(recordPathIn(dir), largestRecord, text).text();
 }
 
 bool recordsOtherExperiment(const std::string& dir, const std::string& record) {

@@ -197,7 +197,7 @@ std::unique_ptr<PyRun> loadRun(const py::object& source) {
     } else {
         from = py::str(py::module_::import("os").attr("fspath")(source));
         py::gil_scoped_release free;
-        problem = loadStateFile(from, bytes);
+        problem = loadStateFile(from, bytes).text();
     }
     if (!problem.empty()) {
         // Missing or unreadable: the file's fault, not its contents'.
@@ -206,7 +206,7 @@ std::unique_ptr<PyRun> loadRun(const py::object& source) {
     std::unique_ptr<SimulationRun> run;
     {
         py::gil_scoped_release free;
-        run = runFromState(bytes, RunConfig(), problem);
+        problem = runFromState(bytes, RunConfig(), run).text();
     }
     if (run == nullptr)
         raiseError(PyExc_ValueError, from + ": " + problem);
@@ -406,7 +406,7 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
                 std::string failure;
                 {
                     py::gil_scoped_release free;
-                    failure = saveStateFile(name, stateOf(use.run()));
+                    failure = saveStateFile(name, stateOf(use.run())).text();
                 }
                 if (!failure.empty()) {
                     raiseError(PyExc_OSError, failure);

@@ -52,8 +52,8 @@ ReportEnd report(const FinishedRuns& runs, PlotScale scale) {
     const RunPlan& plan = runs.plan;
     ReportEnd end;
     LineFile summary(dir + "/summary.csv", runs.stop, AtLink::replace);
-    if (!summary.writeLine(summaryTable(plan, runs.base, runs.outcomes)) || !summary.finish()) {
-        end.error = summary.error();
+    if (summary.writeLine(summaryTable(plan, runs.base, runs.outcomes)) || summary.finish()) {
+        end.error = summary.error().text();
         return end;
     }
     std::vector<SensitivityRow> sensitivity;
@@ -62,8 +62,8 @@ ReportEnd report(const FinishedRuns& runs, PlotScale scale) {
         // The folder's own file: a link planted under its name is replaced, not written
         // through; one that does not fit leaves the one there as it was.
         LineFile table(dir + "/sensitivity.csv", runs.stop, AtLink::replace);
-        if (!table.writeFirstLine(sensitivityTable(plan, sensitivity)) || !table.finish()) {
-            end.error = table.error();
+        if (table.writeFirstLine(sensitivityTable(plan, sensitivity)) || table.finish()) {
+            end.error = table.error().text();
             return end;
         }
         end.note = sensitivityNote(sensitivity);

@@ -300,8 +300,8 @@ std::vector<unsigned char> encodeState(const SavedRun& run, const World& world) 
     return out;
 }
 
-std::string stateHeaderProblem(const unsigned char* data, std::size_t available,
-                               std::uint64_t fileSize) {
+Problem stateHeaderProblem(const unsigned char* data, std::size_t available,
+                           std::uint64_t fileSize) {
     if (available < sizeof magic || std::memcmp(data, magic, sizeof magic) != 0)
         return "not a dreadmoor state file";
     if (available < stateHeaderBytes)
@@ -324,8 +324,8 @@ std::string stateHeaderProblem(const unsigned char* data, std::size_t available,
     return "";
 }
 
-std::string decodeState(const unsigned char* data, std::size_t size, SavedRun& run, World& world) {
-    if (const std::string problem = stateHeaderProblem(data, size, size); !problem.empty())
+Problem decodeState(const unsigned char* data, std::size_t size, SavedRun& run, World& world) {
+    if (Problem problem = stateHeaderProblem(data, size, size))
         return problem;
     Reader header(data + sizeof magic);
     const std::uint32_t version = header.u32();

@@ -137,7 +137,7 @@ std::string runGnuplot(const std::string& script, const std::vector<std::string>
         return std::string("cannot start gnuplot: ") + std::strerror(startError);
     }
 
-    const bool written = writeAll(pipeEnds[1], script.data(), script.size());
+    const bool written = !writeAll(pipeEnds[1], script.data(), script.size());
     ::close(pipeEnds[1]);
     int status = 0;
     bool stopped = false;
@@ -215,13 +215,13 @@ std::string copySvgWithTitle(const std::string& from, const std::string& title, 
     if (at != std::string::npos)
         head.replace(at, placeholder.size(), "<title>" + xmlEscaped(title) + "</title>");
     std::string last = head;
-    if (!writeAll(to, head.data(), head.size()))
-        return std::strerror(errno);
+    if (const Problem problem = writeAll(to, head.data(), head.size()))
+        return problem.text();
     char buffer[64 * 1024];
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
-        if (!writeAll(to, buffer, n))
-            return std::strerror(errno);
+        if (const Problem problem = writeAll(to, buffer, n))
+            return problem.text();
         // Keep enough of the end to find the closing tag across two reads.
         last = last.substr(last.size() > 64 ? last.size() - 64 : 0) + std::string(buffer, n);
     }
@@ -257,14 +257,14 @@ std::string drawWithGnuplot(const std::string& path, const std::string& script,
     const std::string extension = format == PlotFormat::svg ? ".svg" : ".png";
     Replacement picture = Replacement::beside(path, extension, atLink);
     if (picture.fd() < 0)
-        return picture.error();
+        return picture.error().text();
     // gnuplot draws an SVG into a draft, finished in the picture with its title; a PNG is
     // final as drawn.
     std::string draft;
     if (format == PlotFormat::svg) {
-        const int fd = createTempBeside(picture.target(), extension, draft);
-        if (fd < 0)
-            return "cannot write " + path + ": " + std::strerror(errno);
+        int fd = -1;
+        if (const Problem problem = createTempBeside(picture.target(), extension, draft, fd))
+            return "cannot write " + path + ": " + problem.text();
         ::close(fd);
     }
     // gnuplot says a full disk in words of its own, or not at all (a PNG cut short): the
@@ -288,8 +288,8 @@ std::string drawWithGnuplot(const std::string& path, const std::string& script,
         } else if (!isCompletePng(picture.temporary())) {
             return noRoom("cannot write " + path + ": gnuplot left the picture incomplete");
         }
-        const std::string committed = picture.commit();
-        return committed.empty() ? "" : "cannot write " + path + ": " + committed;
+        const Problem committed = picture.commit();
+        return committed ? "cannot write " + path + ": " + committed.text() : "";
     }();
     if (!draft.empty())
         ::unlink(draft.c_str());

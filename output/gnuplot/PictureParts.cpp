@@ -45,12 +45,13 @@ std::string plotTerminal(PlotFormat format, int width, int height) {
 }
 
 DataFile::DataFile(const std::string& beside) {
-    const int fd = createTempBeside(beside, ".data", path_);
-    if (fd >= 0)
+    int fd = -1;
+    const Problem made = createTempBeside(beside, ".data", path_, fd);
+    if (!made)
         file_ = ::fdopen(fd, "w");
     if (file_ != nullptr)
         return;
-    error_ = errno;
+    error_ = made ? made.error() : errno;
     if (fd >= 0) {
         ::close(fd);
         ::unlink(path_.c_str());

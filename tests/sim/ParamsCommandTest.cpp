@@ -15,7 +15,7 @@ namespace {
 // here.
 TEST(ParamsCommand, TheReferenceTableIsTheDeclarations) {
     std::string page;
-    ASSERT_TRUE(readWholeFile(DREADMOOR_PARAMETERS_PAGE, page));
+    ASSERT_FALSE(readWholeFile(DREADMOOR_PARAMETERS_PAGE, page));
     EXPECT_NE(page.find(paramsMarkdown()), std::string::npos)
         << "docs/reference/parameters.md's table of parameters should read:\n"
         << paramsMarkdown();

@@ -22,9 +22,9 @@ namespace {
 std::string writeWhole(const std::string& path, const std::string& text,
                        const std::atomic<bool>* stop) {
     LineFile file(path, stop);
-    if (file.writeFirstLine(text) && file.finish())
+    if (!file.writeFirstLine(text) && !file.finish())
         return "";
-    return file.error();
+    return file.error().text();
 }
 
 class EventLog : public LineOutput {

@@ -20,10 +20,10 @@ std::unique_ptr<SimulationRun> resumedRun(const std::string& path, const RunConf
                                           bool anySeed, std::string& problem) {
     const std::uint32_t seed = config.seed;
     std::vector<unsigned char> bytes;
-    problem = loadStateFile(path, bytes);
+    problem = loadStateFile(path, bytes).text();
     std::unique_ptr<SimulationRun> run;
     if (problem.empty())
-        run = runFromState(bytes, config, problem);
+        problem = runFromState(bytes, config, run).text();
     if (run == nullptr) {
         problem = "--resume " + path + ": " + problem;
     } else if (!anySeed && run->config().seed != seed) {
