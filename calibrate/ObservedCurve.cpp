@@ -115,8 +115,8 @@ std::string readObservedCurve(const std::string& path, const std::vector<std::st
             return "--fit " + column + ": --observed " + printable(path) + " has no such column";
     }
     TableReader reader(path, schema);
-    if (!reader.valid())
-        return "--observed " + printable(path) + ": " + reader.problem();
+    if (reader.problem())
+        return "--observed " + printable(path) + ": " + reader.problem().text();
     curve = ObservedCurve();
     curve.columns = fit;
     std::vector<std::vector<double>> values(fit.size());
@@ -144,8 +144,8 @@ std::string readObservedCurve(const std::string& path, const std::vector<std::st
         for (std::size_t c = 0; c < fit.size(); ++c)
             values[c].push_back(valueOf(row, schema, fit[c]));
     }
-    if (!reader.valid())
-        return "--observed " + printable(path) + ": " + reader.problem();
+    if (reader.problem())
+        return "--observed " + printable(path) + ": " + reader.problem().text();
     if (curve.times.empty())
         return "--observed " + printable(path) + ": no rows under its header";
     for (const std::vector<double>& column : values)

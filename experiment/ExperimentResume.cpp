@@ -54,7 +54,7 @@ public:
 
     template <typename Check>
     std::string read(long long runs, bool oneRowPerRun, Check check) {
-        if (!in_.valid())
+        if (in_.problem())
             return in_.path() + " " + headerProblem();
         long long last = -1;
         for (std::string line; in_.next(line);) {
@@ -62,7 +62,7 @@ public:
             if (!problem.empty())
                 return in_.path() + " line " + std::to_string(in_.lineNumber()) + ": " + problem;
         }
-        return in_.valid() ? "" : in_.path() + " " + in_.problem();
+        return in_.problem() ? in_.path() + " " + in_.problem().text() : "";
     }
 
 private:
@@ -71,7 +71,7 @@ private:
     std::string headerProblem() const {
         const RenamedColumn* renamed = renamedColumnIn(in_.firstLine());
         if (renamed == nullptr)
-            return in_.problem();
+            return in_.problem().text();
         return std::string("was made by an earlier version of dreadmoor-sim: it has the column ") +
                renamed->was + ", now " + renamed->now +
                " with the measures redefined; run the experiment again in a new folder";

@@ -86,7 +86,7 @@ Panels readPanels(const std::string& dir, const RunPlan& plan, DataFile& data) {
         humans.clear();
         zombies.clear();
     };
-    for (std::string line; in.valid() && in.next(line);) {
+    for (std::string line; !in.problem() && in.next(line);) {
         const TableRow fields(in.schema(), line);
         const auto number = [&](const char* column) {
             return std::strtod(fields[column].c_str(), nullptr);

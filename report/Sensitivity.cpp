@@ -378,7 +378,7 @@ std::vector<SensitivityRow> sensitivityIn(const std::string& dir, const RunPlan&
     TableReader table(dir + "/sensitivity.csv", sensitivitySchema(plan));
     std::vector<SensitivityRow> rows;
     std::string line;
-    while (table.valid() && table.next(line)) {
+    while (!table.problem() && table.next(line)) {
         const TableRow row(table.schema(), line);
         SensitivityRow read{row["output"], row["parameter"], {}, 0, 0, {}};
         for (const std::string& name : estimateNames(plan)) {
