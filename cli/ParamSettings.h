@@ -5,6 +5,7 @@
 
 #include "agents/ModelParamTable.h"
 #include "agents/ModelParams.h"
+#include "platform/Problem.h"
 
 // Model parameters as the tools take them: --set NAME=VALUE (repeatable) and --params FILE, a
 // TOML file (`reach = 30` at the top, `speed = 40` under [zombie], and so on). Read here
@@ -19,12 +20,12 @@ struct ParamSetting {
 };
 
 // Reads NAME=VALUES; the refusal, naming --set, or an empty string.
-std::string readSetting(const std::string& text, ParamSetting& setting);
+Problem readSetting(const std::string& text, ParamSetting& setting);
 
 // Reads a TOML file of parameters into settings, in the file's order. Each value is a number
 // or an array of numbers; the names are not checked here. The refusal (one line naming the
 // file, and the line for a syntax error), or an empty string.
-std::string readParamsFile(const std::string& path, std::vector<ParamSetting>& settings);
+Problem readParamsFile(const std::string& path, std::vector<ParamSetting>& settings);
 
 // The refusal of a name that is not a model parameter, with the nearest one suggested.
 std::string unknownParameter(const std::string& option, const std::string& name);
@@ -33,14 +34,14 @@ std::string unknownParameter(const std::string& option, const std::string& name)
 // parameter's range: the refusal naming the option ("--set reach must be a number in (0, 1e+06]
 // (pixels); not '0'"), the one wording every front end gives it, or an empty string with value
 // read.
-std::string readParamValue(const std::string& option, const ModelParamInfo& info,
-                           const std::string& text, double& value);
+Problem readParamValue(const std::string& option, const ModelParamInfo& info,
+                       const std::string& text, double& value);
 
 // Sets one parameter to one value, checked against its range; the refusal naming option, or
 // an empty string. (A list of values is a grid, which only experiments take.) The values
 // together, the ladder's order among them, are for modelParamProblem to judge once all are set.
-std::string applySetting(const std::string& option, const ParamSetting& setting,
-                         ModelParams& params);
+Problem applySetting(const std::string& option, const ParamSetting& setting,
+                     ModelParams& params);
 
 // The parameters that differ from the defaults, as "reach 30, zombie.speed 40"; empty when none.
 std::string differingParams(const ModelParams& params);

@@ -28,11 +28,11 @@ std::string readRecord(ShardFolder& folder, const GridParameters& parameters) {
     const std::string& dir = folder.dir;
     const std::string path = recordPathIn(dir);
     std::string record;
-    if (!readRecordIn(dir, record).empty())
+    if (readRecordIn(dir, record))
         return dir + " holds no experiment (no readable experiment.txt)";
-    const std::string problem = readExperimentRecord(record, parameters, folder.experiment);
-    if (!problem.empty())
-        return path + " is not an experiment record that this version reads (" + problem + ")";
+    const Problem problem = readExperimentRecord(record, parameters, folder.experiment);
+    if (problem)
+        return path + " is not an experiment record that this version reads (" + problem.text() + ")";
     folder.shard = folder.experiment.shard;
     folder.experiment.shard = Shard();
     return "";

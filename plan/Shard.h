@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/Problem.h"
+
 // The part of an experiment that one machine (or one task of a cluster's job) runs: the runs
 // whose number is index modulo count. The whole experiment is shard 0/1.
 struct Shard {
@@ -15,7 +17,7 @@ struct Shard {
 };
 
 // Reads K/N: the refusal, or an empty string with shard set.
-std::string readShard(const std::string& text, Shard& shard);
+Problem readShard(const std::string& text, Shard& shard);
 
 // "3/4".
 std::string shardName(const Shard& shard);

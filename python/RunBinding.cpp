@@ -318,9 +318,9 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
             "run_until",
             [](PyRun& self, const py::object& seconds) {
                 std::string text = valueText(seconds, "run_until");
-                const std::string problem = checkSecondsText("run_until", true, nullptr, text);
-                if (!problem.empty())
-                    raiseError(PyExc_ValueError, problem);
+                const Problem problem = checkSecondsText("run_until", true, nullptr, text);
+                if (problem)
+                    raiseError(PyExc_ValueError, problem.text());
                 Use use(self);
                 SimulationRun& run = use.run();
                 const double until = std::strtod(text.c_str(), nullptr);

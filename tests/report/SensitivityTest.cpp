@@ -23,7 +23,7 @@ ExperimentConfig designOf(DesignKind kind, const std::vector<std::string>& vary,
     design.kind = kind;
     for (const std::string& text : vary) {
         DesignRange range;
-        EXPECT_EQ(readVary(text, standardGridParameters(), range), "");
+        EXPECT_EQ(readVary(text, standardGridParameters(), range).text(), "");
         design.vary.push_back(range);
     }
     design.samples = size;
@@ -334,7 +334,7 @@ TEST(SensitivityRows, EveryRunGivesEveryOutput) {
 TEST(SensitivityRows, OutputsOfTheUsersChoosing) {
     ExperimentConfig experiment = designOf(DesignKind::lhs, three, 4, 1);
     DesignConfig design = experiment.design();
-    ASSERT_EQ(readOutputs("attack_rate,undecided,r0", design), "");
+    ASSERT_EQ(readOutputs("attack_rate,undecided,r0", design).text(), "");
     experiment.setDesign(design);
     const RunPlan plan = runPlanOf(experiment);
     EXPECT_EQ(sensitivityOutputs(plan), (std::vector<std::string>{"attack_rate", "undecided", "r0"}));
@@ -369,7 +369,7 @@ TEST(SensitivityRows, OutputsAreOutputsOrNumericColumnsOfRuns) {
     }
     DesignConfig design;
     for (const char* bad : {"", "a,,b", "a,b,a", "Zombies", "a;b"})
-        EXPECT_NE(readOutputs(bad, design), "") << bad;
+        EXPECT_NE(readOutputs(bad, design).text(), "") << bad;
 }
 
 // --until-ci narrows the varied parameters' intervals: the seed's and the dummy's do not

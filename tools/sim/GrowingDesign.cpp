@@ -72,10 +72,10 @@ int runUntilNarrow(Options& options, std::FILE* summaryOut, ResumePoint resume) 
 void takeGrownDesign(Options& options) {
     ExperimentConfig& experiment = options.experiment;
     std::string text;
-    if (experiment.design().untilCi <= 0.0 || !readRecordIn(options.outDir, text).empty())
+    if (experiment.design().untilCi <= 0.0 || readRecordIn(options.outDir, text))
         return;
     ExperimentConfig recorded;
-    if (!readExperimentRecord(text, *experiment.parameters, recorded).empty())
+    if (readExperimentRecord(text, *experiment.parameters, recorded))
         return;
     DesignConfig design = experiment.design();
     design.samples = recorded.design().samples;

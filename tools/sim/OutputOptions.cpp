@@ -29,9 +29,9 @@ std::string OutputOptions::request(const Given& given, OutputRequest& request) c
     }
     const std::string option = optionOf(*given.entry);
     std::string every = given.values.empty() ? "" : given.values[0];
-    const std::string problem = checkSecondsText(option, false, nullptr, every);
-    if (!problem.empty())
-        return problem;
+    const Problem problem = checkSecondsText(option, false, nullptr, every);
+    if (problem)
+        return problem.text();
     readSeconds(every, request.every);
     if (given.values.size() < 2 || given.values[1].empty())
         return option + " needs the seconds and then a file name";
