@@ -6,6 +6,7 @@
 #include "output/Table.h"
 #include "plan/ExperimentConfig.h"
 #include "plan/RunPlan.h"
+#include "platform/Problem.h"
 
 // What an experiment's folder keeps so that an interrupted experiment can go on, and shards
 // can be merged: the record of its values (ExperimentRecord.h), and the tables of the runs
@@ -49,5 +50,5 @@ ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan,
 // A folder with every run done goes on too: its tables are copied anew and its summary and
 // pictures drawn again, which finishes what a kill left undone and is harmless otherwise.
 // Returns one line on what is wrong, or an empty string.
-std::string findResumePoint(const std::string& dir, const ExperimentConfig& experiment, bool resume,
-                            ResumePoint& point);
+Problem findResumePoint(const std::string& dir, const ExperimentConfig& experiment, bool resume,
+                        ResumePoint& point);

@@ -206,9 +206,9 @@ MergeOutcome mergeShards(const MergeConfig& config) {
         const ReportEnd end =
             config.report({out, plan, experiment.base, tables.outcomes(), nullptr});
         outcome.note = end.note;
-        if (!end.error.empty()) {
+        if (end.error) {
             outcome.status = 1;
-            outcome.problem = end.error;
+            outcome.problem = end.error.text();
         }
     }
     return outcome;

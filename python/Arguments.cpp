@@ -38,9 +38,9 @@ std::string readDesign(const std::vector<Argument>& lines, long long maxRuns,
             return problem.text();
     }
     for (const std::string& name : design.outputs) {
-        const std::string problem = checkOutput(name);
-        if (!problem.empty())
-            return problem;
+        const Problem problem = checkOutput(name);
+        if (problem)
+            return problem.text();
     }
     Problem problem = checkDesign(design);
     if (problem)

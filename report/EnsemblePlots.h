@@ -8,6 +8,7 @@
 #include "output/gnuplot/PictureParts.h"
 #include "output/gnuplot/PlotScale.h"
 #include "plan/RunPlan.h"
+#include "platform/Problem.h"
 
 // The pictures of an experiment's folder, each as PNG and SVG, drawn by gnuplot through
 // drawWithGnuplot (Plot.h): names reach gnuplot only as its arguments, the numbers, the
@@ -27,8 +28,8 @@ OutcomeChart outcomeChartOf(const RunPlan& plan);
 // summary's neither_won), with their 95% Wilson intervals where they fit, in the form that
 // outcomeChartOf names. The varied options' values stand on the axes as they were given.
 // Empty on success, else one line.
-std::string drawOutcomes(const std::string& dir, const RunPlan& plan,
-                         const std::vector<RunOutcome>& outcomes, const std::atomic<bool>* stop);
+Problem drawOutcomes(const std::string& dir, const RunPlan& plan,
+                     const std::vector<RunOutcome>& outcomes, const std::atomic<bool>* stop);
 
 // How populations.png lays out its panels, one per setting: the grid and the canvas in
 // pixels, which grows with the panels so that each stays readable.
@@ -54,8 +55,8 @@ constexpr int mostPanels = 240;
 // the folder's series.csv. Every panel has the same axes (time, and the count on the scale that
 // `scale` and the counts choose) and there is one legend for all. Empty on success, else one
 // line.
-std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotScale scale,
-                            const std::atomic<bool>* stop);
+Problem drawPopulations(const std::string& dir, const RunPlan& plan, PlotScale scale,
+                        const std::atomic<bool>* stop);
 
 // generations.png/.svg: R by generation, a series per setting (the first twelve) of the median
 // and the quartiles over the runs that reached each generation. Empty on success, else one
@@ -64,9 +65,9 @@ std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotSca
 // risings and zombie deaths per run and second, the mean over the setting's runs, in bins of
 // whole seconds (about 200 over the experiment's seconds), read from the folder's events.csv.
 // Empty on success, else one line.
-std::string drawEpidemics(const std::string& dir, const RunPlan& plan,
-                          const std::vector<RunOutcome>& outcomes, double seconds,
-                          const std::atomic<bool>* stop);
+Problem drawEpidemics(const std::string& dir, const RunPlan& plan,
+                      const std::vector<RunOutcome>& outcomes, double seconds,
+                      const std::atomic<bool>* stop);
 
-std::string drawGenerations(const std::string& dir, const RunPlan& plan,
-                            const std::vector<RunOutcome>& outcomes, const std::atomic<bool>* stop);
+Problem drawGenerations(const std::string& dir, const RunPlan& plan,
+                        const std::vector<RunOutcome>& outcomes, const std::atomic<bool>* stop);

@@ -28,9 +28,9 @@ struct Curves {
 
 }  // namespace
 
-std::string drawEpidemics(const std::string& dir, const RunPlan& plan,
-                          const std::vector<RunOutcome>& outcomes, double seconds,
-                          const std::atomic<bool>* stop) {
+Problem drawEpidemics(const std::string& dir, const RunPlan& plan,
+                      const std::vector<RunOutcome>& outcomes, double seconds,
+                      const std::atomic<bool>* stop) {
     Curves curves;
     bool more = false;  // settings left out
     for (const RunOutcome& outcome : outcomes) {

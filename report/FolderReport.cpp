@@ -53,7 +53,7 @@ ReportEnd report(const FinishedRuns& runs, PlotScale scale) {
     ReportEnd end;
     LineFile summary(dir + "/summary.csv", runs.stop, AtLink::replace);
     if (summary.writeLine(summaryTable(plan, runs.base, runs.outcomes)) || summary.finish()) {
-        end.error = summary.error().text();
+        end.error = summary.error();
         return end;
     }
     std::vector<SensitivityRow> sensitivity;
@@ -63,7 +63,7 @@ ReportEnd report(const FinishedRuns& runs, PlotScale scale) {
         // through; one that does not fit leaves the one there as it was.
         LineFile table(dir + "/sensitivity.csv", runs.stop, AtLink::replace);
         if (table.writeFirstLine(sensitivityTable(plan, sensitivity)) || table.finish()) {
-            end.error = table.error().text();
+            end.error = table.error();
             return end;
         }
         end.note = sensitivityNote(sensitivity);
@@ -81,11 +81,11 @@ ReportEnd report(const FinishedRuns& runs, PlotScale scale) {
         return end;
     }
     end.error = drawOutcomes(dir, plan, runs.outcomes, nullptr);
-    if (end.error.empty())
+    if (!end.error)
         end.error = drawPopulations(dir, plan, scale, nullptr);
-    if (end.error.empty())
+    if (!end.error)
         end.error = drawGenerations(dir, plan, runs.outcomes, nullptr);
-    if (end.error.empty())
+    if (!end.error)
         end.error = drawEpidemics(dir, plan, runs.outcomes, runs.base.seconds, nullptr);
     return end;
 }

@@ -277,7 +277,7 @@ const std::vector<std::string>& sensitivityOutputs(const RunPlan& plan) {
     return chosen.empty() ? standardOutputs() : chosen;
 }
 
-std::string checkOutput(const std::string& name) {
+Problem checkOutput(const std::string& name) {
     if (name == "decided_at_s")
         return "--outputs decided_at_s: an undecided run has none, and the decided ones alone "
                "are the quick ones; decided_at is min(decided_at_s, --seconds), every run's";

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Problem.h"
+
 struct EpidemicMeasures;
 struct ReproductionOverTime;
 
@@ -21,7 +23,7 @@ struct LivingPoint {
 // its window's end as EpiEstim draws them; below, R by generation, each bar labelled with its
 // zombies and how many of them are still open. Empty on success, else one line; whatever
 // fails, the path is the complete new picture or as it was.
-std::string drawEpidemicPlot(const std::string& path, const EpidemicMeasures& measures,
-                             const ReproductionOverTime& overTime,
-                             const std::vector<LivingPoint>& living, const std::string& title,
-                             const std::atomic<bool>* stop);
+Problem drawEpidemicPlot(const std::string& path, const EpidemicMeasures& measures,
+                         const ReproductionOverTime& overTime,
+                         const std::vector<LivingPoint>& living, const std::string& title,
+                         const std::atomic<bool>* stop);

@@ -109,8 +109,8 @@ pid_t startGnuplot(const std::string& program, const std::vector<char*>& argv, i
 
 // Runs `gnuplot -c /dev/stdin args...` with the script on its standard input and waits for
 // it, or ends it once the stop flag is raised. Empty on success, else one line.
-std::string runGnuplot(const std::string& script, const std::vector<std::string>& args,
-                       const std::atomic<bool>* stop) {
+Problem runGnuplot(const std::string& script, const std::vector<std::string>& args,
+                   const std::atomic<bool>* stop) {
     File messages(std::tmpfile());
     if (!messages)
         return std::string("cannot start gnuplot: ") + std::strerror(errno);
@@ -204,7 +204,7 @@ std::string xmlEscaped(const std::string& text) {
 // Copies gnuplot's SVG into a file of its own with the title in the SVG's <title>, which
 // gnuplot fills with its own name, and checks that the copy is a whole SVG document.
 // Empty on success, else the reason.
-std::string copySvgWithTitle(const std::string& from, const std::string& title, int to) {
+Problem copySvgWithTitle(const std::string& from, const std::string& title, int to) {
     File in(std::fopen(from.c_str(), "rbe"));
     if (!in)
         return std::strerror(errno);
@@ -250,9 +250,9 @@ bool gnuplotOnPath() {
     return !programOnPath("gnuplot").empty();
 }
 
-std::string drawWithGnuplot(const std::string& path, const std::string& script,
-                            const std::vector<std::string>& args, const std::string& title,
-                            const std::atomic<bool>* stop, AtLink atLink) {
+Problem drawWithGnuplot(const std::string& path, const std::string& script,
+                        const std::vector<std::string>& args, const std::string& title,
+                        const std::atomic<bool>* stop, AtLink atLink) {
     const PlotFormat format = plotFormatFor(path);
     const std::string extension = format == PlotFormat::svg ? ".svg" : ".png";
     Replacement picture = Replacement::beside(path, extension, atLink);
@@ -278,13 +278,13 @@ std::string drawWithGnuplot(const std::string& path, const std::string& script,
     const std::string failure = [&]() -> std::string {
         std::vector<std::string> arguments{draft.empty() ? picture.temporary() : draft};
         arguments.insert(arguments.end(), args.begin(), args.end());
-        const std::string gnuplot = runGnuplot(script, arguments, stop);
-        if (!gnuplot.empty())
-            return noRoom("cannot draw " + path + ": " + gnuplot);
+        const Problem gnuplot = runGnuplot(script, arguments, stop);
+        if (gnuplot)
+            return noRoom("cannot draw " + path + ": " + gnuplot.text());
         if (format == PlotFormat::svg) {
-            const std::string why = copySvgWithTitle(draft, title, picture.fd());
-            if (!why.empty())
-                return noRoom("cannot write " + path + ": " + why);
+            const Problem why = copySvgWithTitle(draft, title, picture.fd());
+            if (why)
+                return noRoom("cannot write " + path + ": " + why.text());
         } else if (!isCompletePng(picture.temporary())) {
             return noRoom("cannot write " + path + ": gnuplot left the picture incomplete");
         }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Problem.h"
 #include "platform/Replacement.h"
 
 // gnuplot, run: found on the PATH, given a script on its standard input and the names it
@@ -22,6 +23,6 @@ bool gnuplotOnPath();
 // picture and ARG2... are args) into a temporary file beside path, checks that it is
 // complete (a PNG ends with its IEND chunk, an SVG with </svg>, which also gets the title)
 // and renames it onto path. Empty on success, else one line; no temporary file is left.
-std::string drawWithGnuplot(const std::string& path, const std::string& script,
-                            const std::vector<std::string>& args, const std::string& title,
-                            const std::atomic<bool>* stop, AtLink atLink = AtLink::follow);
+Problem drawWithGnuplot(const std::string& path, const std::string& script,
+                        const std::vector<std::string>& args, const std::string& title,
+                        const std::atomic<bool>* stop, AtLink atLink = AtLink::follow);

@@ -32,7 +32,7 @@ bool dotOnPath() {
     return !programOnPath("dot").empty();
 }
 
-std::string drawDotAsSvg(const std::string& dotFile, const std::string& svgPath) {
+Problem drawDotAsSvg(const std::string& dotFile, const std::string& svgPath) {
     const std::string program = programOnPath("dot");
     if (program.empty())
         return "cannot draw " + svgPath + ": dot is not on the PATH";

@@ -361,11 +361,11 @@ TEST(SensitivityRows, OutputsAreOutputsOrNumericColumnsOfRuns) {
           OutputCase{"decided_at_s", "an undecided run has none"},
           OutputCase{"winner", "not an output"}, OutputCase{"r_by_generation", "not an output"},
           OutputCase{"seed", "not an output"}, OutputCase{"nosuch", "not an output"}}) {
-        const std::string problem = checkOutput(c.name);
+        const Problem problem = checkOutput(c.name);
         if (c.says.empty())
-            EXPECT_EQ(problem, "") << c.name;
+            EXPECT_EQ(problem.text(), "") << c.name;
         else
-            EXPECT_NE(problem.find(c.says), std::string::npos) << c.name << ": " << problem;
+            EXPECT_NE(problem.text().find(c.says), std::string::npos) << c.name << ": " << problem.text();
     }
     DesignConfig design;
     for (const char* bad : {"", "a,,b", "a,b,a", "Zombies", "a;b"})

@@ -327,10 +327,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
 // stopped that only --resume may go on with. The refusal, or an empty string.
 std::string prepareFolder(Options& options, ResumePoint& resumePoint) {
     takeGrownDesign(options);
-    const std::string folder =
+    const Problem folder =
         findResumePoint(options.outDir, options.experiment, options.resumeExperiment, resumePoint);
-    if (!folder.empty())
-        return folder;
+    if (folder)
+        return folder.text();
     if (options.resumeExperiment && !leftToRun(options.experiment, resumePoint)) {
         std::fprintf(stderr, "dreadmoor-sim: all runs in %s were done already: %s\n",
                      printable(options.outDir).c_str(),

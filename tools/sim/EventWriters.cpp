@@ -78,7 +78,8 @@ public:
     bool finish(const RunEnd& end) override {
         return failed(drawEpidemicPlot(path_, tally_.measures(),
                                        reproductionOverTime(tally_, end.result.last.time), living_,
-                                       end.title, &insistedStopFlag()));
+                                       end.title, &insistedStopFlag())
+                          .text());
     }
 
 private:
@@ -134,7 +135,7 @@ public:
                                       "the PATH");
             return true;
         }
-        return failed(drawDotAsSvg(path_, treePictureOf(path_)));
+        return failed(drawDotAsSvg(path_, treePictureOf(path_)).text());
     }
 };
 
