@@ -19,10 +19,10 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-CalibrateOutcome failed(int status, const std::string& problem) {
+CalibrateOutcome failed(int status, const Problem& problem) {
     CalibrateOutcome outcome;
     outcome.status = status;
-    outcome.problem = problem;
+    outcome.problem = problem.text();
     return outcome;
 }
 
@@ -44,14 +44,14 @@ std::string calibrationRecord(const CalibrateConfig& config) {
 CalibrateOutcome runCalibrate(const CalibrateConfig& config, const CalibrateEvents& events) {
     const auto start = std::chrono::steady_clock::now();
     const ModelSimulator model(config.base, config.vary, config.observed);
-    std::string problem = model.check();
+    Problem problem = model.check();
     const CalibrationProblem calibrationProblem{model.priors(), config.observed.statistics,
                                                 config.settings};
-    if (problem.empty())
+    if (!problem)
         problem = checkProblem(calibrationProblem);
-    if (problem.empty())
+    if (!problem)
         problem = checkRules(config.rules, calibrationProblem);
-    if (!problem.empty())
+    if (problem)
         return failed(2, problem);
     // The folder is made only for a calibration that can run.
     if (::mkdir(config.outDir.c_str(), 0777) != 0 && errno != EEXIST)
@@ -60,9 +60,9 @@ CalibrateOutcome runCalibrate(const CalibrateConfig& config, const CalibrateEven
     problem = folder.begin(calibrationRecord(config), config.resume);
     CalibrationState state;
     std::vector<Evaluation> answers;
-    if (problem.empty() && config.resume)
+    if (!problem && config.resume)
         problem = folder.readBack(calibrationProblem, state, answers);
-    if (!problem.empty())
+    if (problem)
         return failed(2, problem);
 
     CalibrateOutcome outcome;
@@ -71,14 +71,14 @@ CalibrateOutcome runCalibrate(const CalibrateConfig& config, const CalibrateEven
     // Reports an answer; when it finishes a generation, that generation's files.
     auto report = [&](const Evaluation& evaluation, bool replayed) {
         const int generation = calibration.generation();
-        std::string refusal = calibration.report(evaluation);
-        if (!refusal.empty())
+        Problem refusal = calibration.report(evaluation);
+        if (refusal)
             return replayed ? CalibrateOutcome() : failed(2, refusal);
         if (calibration.generation() == generation)
             return CalibrateOutcome();
         const double wall = secondsSince(generationStart);
         refusal = folder.writeGeneration(calibration, wall);
-        if (!refusal.empty())
+        if (refusal)
             return failed(1, refusal);
         if (events.generation)
             events.generation(calibration.state().history.back(), wall);
@@ -134,7 +134,7 @@ CalibrateOutcome runCalibrate(const CalibrateConfig& config, const CalibrateEven
     }
     if (calibration.finished()) {
         problem = folder.writeEnd(calibration);
-        if (!problem.empty())
+        if (problem)
             return failed(1, problem);
     }
     outcome.stopReason = calibration.finished() || outcome.interrupted

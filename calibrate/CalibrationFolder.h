@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calibration/AbcSmc.h"
+#include "platform/Problem.h"
 
 // The files of a calibration's folder. Each table is a pure function of the calibration, so
 // that one resumed after a stop, even a kill -9, ends with the same bytes as one that never
@@ -32,19 +33,19 @@ public:
     bool holdsCalibration() const;
     // Starts the folder afresh with this record, or (resume) checks it is the folder's. The
     // refusal, or an empty string.
-    std::string begin(const std::string& record, bool resume);
+    Problem begin(const std::string& record, bool resume);
     // The state and the answers logged since it, for the problem; none when the folder holds
     // no state yet. The refusal, or an empty string.
-    std::string readBack(const CalibrationProblem& problem, CalibrationState& state,
-                         std::vector<Evaluation>& answers) const;
+    Problem readBack(const CalibrationProblem& problem, CalibrationState& state,
+                     std::vector<Evaluation>& answers) const;
 
     // Logs an answer of the generation under way; thread-safe. False when it failed.
     bool logAnswer(const Evaluation& evaluation);
     // Writes the tables of the generation just finished and the state, then empties the log.
     // The reason it failed, or an empty string.
-    std::string writeGeneration(const AbcSmc& calibration, double wallSeconds);
+    Problem writeGeneration(const AbcSmc& calibration, double wallSeconds);
     // The tables once the calibration has ended: generations.csv with a generation abandoned.
-    std::string writeEnd(const AbcSmc& calibration);
+    Problem writeEnd(const AbcSmc& calibration);
 
 private:
     std::string dir_;

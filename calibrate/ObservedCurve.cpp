@@ -58,7 +58,7 @@ bool isFittable(const std::string& column) {
 
 // The file's layout from its header: the population CSV's, or time_s and fittable columns,
 // each once. The refusal, or an empty string.
-std::string schemaOf(const std::string& path, TableSchema& schema) {
+Problem schemaOf(const std::string& path, TableSchema& schema) {
     std::string text;
     const Problem problem = readRegularFile(path, mostObservedBytes, text);
     if (problem)
@@ -93,8 +93,8 @@ double valueOf(const TableRow& row, const TableSchema& schema, const std::string
 
 }  // namespace
 
-std::string readObservedCurve(const std::string& path, const std::vector<std::string>& fit,
-                              ObservedCurve& curve) {
+Problem readObservedCurve(const std::string& path, const std::vector<std::string>& fit,
+                          ObservedCurve& curve) {
     if (fit.empty())
         return "--fit needs at least one column: " + fittableColumns();
     for (std::size_t c = 0; c < fit.size(); ++c) {
@@ -106,8 +106,8 @@ std::string readObservedCurve(const std::string& path, const std::vector<std::st
             return "--fit names " + fit[c] + " twice";
     }
     TableSchema schema;
-    std::string problem = schemaOf(path, schema);
-    if (!problem.empty())
+    Problem problem = schemaOf(path, schema);
+    if (problem)
         return problem;
     const bool population = schema.columns() == populationSchema().columns();
     for (const std::string& column : fit) {

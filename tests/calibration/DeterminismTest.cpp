@@ -72,7 +72,8 @@ TEST_P(DeterminismTest, AnyBatchSizeAndAnyOrderOfAnswersGiveTheSameBytes) {
                                  },
                                  [&](const AbcSmc& c) {
                                      states.push_back(stateText(c.problem(), c.state()));
-                                 }),
+                                 })
+                      .text(),
                   "");
         EXPECT_EQ(states, serial.states) << "batches of " << batch;
     }
