@@ -32,17 +32,17 @@ public:
     // Whether the folder holds a calibration begun (its calibration.txt).
     bool holdsCalibration() const;
     // Starts the folder afresh with this record, or (resume) checks it is the folder's. The
-    // refusal, or an empty string.
+    // refusal, or none.
     Problem begin(const std::string& record, bool resume);
     // The state and the answers logged since it, for the problem; none when the folder holds
-    // no state yet. The refusal, or an empty string.
+    // no state yet. The refusal, or none.
     Problem readBack(const CalibrationProblem& problem, CalibrationState& state,
                      std::vector<Evaluation>& answers) const;
 
     // Logs an answer of the generation under way; thread-safe. False when it failed.
     bool logAnswer(const Evaluation& evaluation);
     // Writes the tables of the generation just finished and the state, then empties the log.
-    // The reason it failed, or an empty string.
+    // The reason it failed, or none.
     Problem writeGeneration(const AbcSmc& calibration, double wallSeconds);
     // The tables once the calibration has ended: generations.csv with a generation abandoned.
     Problem writeEnd(const AbcSmc& calibration);

@@ -23,7 +23,7 @@ public:
     ModelSimulator(RunConfig base, std::vector<DesignRange> vary, ObservedCurve observed);
 
     // Why the observed times cannot be rows of these runs (not on the step's grid, beyond
-    // --seconds), in one line, or an empty string.
+    // --seconds), in one line, or none.
     Problem check() const;
 
     // The run of one proposal: the statistics in the order of ObservedCurve::statistics. A

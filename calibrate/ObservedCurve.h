@@ -28,8 +28,7 @@ std::vector<std::string> fittable();
 // Reads the curve of the columns named in fit (each fittable, once) from a population CSV or
 // a table whose header is time_s and fittable columns, each once (real data rarely splits
 // the living by gender: living_humans): every row whole, every field a plain number, the
-// times rising. The reason it cannot, in one line naming the file and the line, or an empty
-// string.
+// times rising. The reason it cannot, in one line naming the file and the line, or none.
 Problem readObservedCurve(const std::string& path, const std::vector<std::string>& fit,
                           ObservedCurve& curve);
 

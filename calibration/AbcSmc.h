@@ -72,7 +72,7 @@ public:
 
     // A simulation's statistics, in any order. A report of a generation already finished is
     // not needed and ignored; one that ends the generation starts the next (or finishes the
-    // calibration). The reason it is refused, in one line, or an empty string.
+    // calibration). The reason it is refused, in one line, or none.
     Problem report(const Evaluation& evaluation);
 
 private:

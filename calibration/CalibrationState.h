@@ -79,6 +79,6 @@ struct CalibrationState {
     std::vector<GenerationRecord> history;  // one per generation finished
 };
 
-// Why a problem or its rules cannot be calibrated, in one line, or an empty string.
+// Why a problem or its rules cannot be calibrated, in one line, or none.
 Problem checkProblem(const CalibrationProblem& problem);
 Problem checkRules(const StoppingRules& rules, const CalibrationProblem& problem);

@@ -29,8 +29,7 @@ public:
     // Fits the kernel to the last generation's particles (coordinates), their weights, and,
     // for the local covariances, their distances measured as the new generation measures
     // them with its tolerance. The reason it cannot, in one line (a covariance that is not
-    // positive definite: the particles have collapsed onto a line or a point), or an empty
-    // string.
+    // positive definite: the particles have collapsed onto a line or a point), or none.
     Problem fit(KernelKind kind, const std::vector<std::vector<double>>& particles,
                 const std::vector<double>& weights, const std::vector<double>& distances,
                 double tolerance);

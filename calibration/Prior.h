@@ -38,7 +38,7 @@ Prior normalPrior(const std::string& name, double mean, double sd);
 const char* priorKindName(PriorKind kind);
 bool readPriorKind(const std::string& text, PriorKind& kind);
 
-// Why the prior cannot be used (its name, its ends), in one line, or an empty string.
+// Why the prior cannot be used (its name, its ends), in one line, or none.
 Problem checkPrior(const Prior& prior);
 
 // Whether a coordinate lies where the prior has density.

@@ -21,12 +21,12 @@ bool readExactText(const std::string& text, double& value);
 // finished and one per particle, and "end".
 std::string stateText(const CalibrationProblem& problem, const CalibrationState& state);
 // Reads a state written by stateText for this problem: why it cannot (another problem's, a
-// line that is not as written, a number out of place), in one line, or an empty string.
+// line that is not as written, a number out of place), in one line, or none.
 Problem readStateText(const std::string& text, const CalibrationProblem& problem,
                       CalibrationState& state);
 
 // One evaluation as a line without its newline: generation,proposal,statistic,...
 std::string evaluationLine(const Evaluation& evaluation);
-// Reads such a line with that many statistics: the reason it cannot, or an empty string.
+// Reads such a line with that many statistics: the reason it cannot, or none.
 Problem readEvaluationLine(const std::string& line, std::size_t statistics,
                            Evaluation& evaluation);

@@ -49,6 +49,6 @@ ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan,
 // refused; with resume, so is one that holds no experiment. Fills point with the runs done.
 // A folder with every run done goes on too: its tables are copied anew and its summary and
 // pictures drawn again, which finishes what a kill left undone and is harmless otherwise.
-// Returns one line on what is wrong, or an empty string.
+// Returns one line on what is wrong, or none.
 Problem findResumePoint(const std::string& dir, const ExperimentConfig& experiment, bool resume,
                         ResumePoint& point);

@@ -47,7 +47,7 @@ constexpr int mostSobolParameters = 20;
 constexpr const char* seedFactorName = "seed";
 
 const char* designName(DesignKind kind);
-// Reads morris, sobol or lhs: the refusal, or an empty string.
+// Reads morris, sobol or lhs: the refusal, or none.
 Problem readDesignKind(const std::string& text, DesignKind& kind);
 // Reads NAME=LOW:HIGH, both ends held to the parameter's own checks and LOW below HIGH.
 Problem readVary(const std::string& text, const GridParameters& parameters, DesignRange& range);
@@ -55,9 +55,9 @@ Problem readVary(const std::string& text, const GridParameters& parameters, Desi
 Problem addVary(const std::string& text, const GridParameters& parameters,
                 DesignConfig& design);
 // Reads --outputs NAME,…: names of letters, digits, '_' and '.', each once; what they may
-// name is the report's to check. The refusal, or an empty string.
+// name is the report's to check. The refusal, or none.
 Problem readOutputs(const std::string& text, DesignConfig& design);
-// Reads --until-ci W, a width above 0: the refusal, or an empty string.
+// Reads --until-ci W, a width above 0: the refusal, or none.
 Problem readUntilCi(const std::string& text, DesignConfig& design);
 // The design twice as large, whose points begin with all of this one's: Sobol's samples and
 // Morris's trajectories come one after another from the same sequence.

@@ -16,17 +16,17 @@ std::string experimentRecord(const ExperimentConfig& experiment);
 std::string recordPathIn(const std::string& dir);
 // Reads the folder's experiment.txt: a FIFO there, a device or a file far larger than any
 // record is refused before anything blocks or is read. The reason, in words that follow the
-// path, or an empty string.
+// path, or none.
 Problem readRecordIn(const std::string& dir, std::string& text);
 bool recordsOtherExperiment(const std::string& dir, const std::string& record);
 
 // Reads a record back, each value held to the checks of the command line that made it, and
-// the whole to reading back to the same text. Returns the refusal, or an empty string with
+// the whole to reading back to the same text. Returns the refusal, or none with
 // experiment filled in.
 Problem readExperimentRecord(const std::string& text, const GridParameters& parameters,
                              ExperimentConfig& experiment);
 
 // The checks that span an experiment's values: every setting within the step limit and its
 // starting population within its agent limit, and the seeds within their range. The first
-// problem, or an empty string.
+// problem, or none.
 Problem checkExperiment(const ExperimentConfig& experiment);

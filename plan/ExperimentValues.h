@@ -8,7 +8,7 @@
 // The values of an experiment that are not grid parameters, each checked one way by every
 // front end that reads them: the command line, the folder's record and the Python module.
 
-// Seeds per setting (--runs), from 1 to maxSeedsPerSetting: the refusal, or an empty string
+// Seeds per setting (--runs), from 1 to maxSeedsPerSetting: the refusal, or none
 // with text rewritten without leading zeros.
 Problem checkRunsText(std::string& text);
 

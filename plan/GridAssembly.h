@@ -20,7 +20,7 @@ struct GivenValues {
 // their order (the last varying fastest), then every other parameter of the registry that
 // the tables always show, at its fallback. Each value is held to its parameter's check,
 // no parameter may be given twice, and the settings times experiment.runs may be at most
-// maxRuns. Returns the refusal, or an empty string with the experiment's parameters and grid
+// maxRuns. Returns the refusal, or none with the experiment's parameters and grid
 // (and so its first setting) set.
 Problem assembleGrid(const GridParameters& parameters, const std::vector<GivenValues>& given,
                      long long maxRuns, ExperimentConfig& experiment);

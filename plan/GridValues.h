@@ -22,7 +22,7 @@ struct GridAxis {
 };
 
 // Checks one value and rewrites it in a form that strtod reads back exactly; returns the
-// refusal, or an empty string.
+// refusal, or none.
 using ValueCheck = std::function<Problem(std::string&)>;
 
 // Reads an option's values: a single value; a comma list; or a range start:stop:step of
@@ -30,7 +30,7 @@ using ValueCheck = std::function<Problem(std::string&)>;
 // steps in decimal, so that 0.1:0.3:0.1 gives exactly 0.1, 0.2 and 0.3. Each value passes
 // checkOne; a single value is refused exactly as checkOne refuses it. Empty items, backwards
 // ranges, zero steps, a value named twice, and more than maxValues values are refused with
-// one line naming the option. Returns that line, or an empty string with values filled in.
+// one line naming the option. Returns that line, or none with values filled in.
 Problem parseGridValues(const std::string& option, const std::string& text,
                         const ValueCheck& checkOne, long long maxValues,
                         std::vector<GridValue>& values);

@@ -16,7 +16,7 @@ struct Shard {
     bool whole() const { return count == 1; }
 };
 
-// Reads K/N: the refusal, or an empty string with shard set.
+// Reads K/N: the refusal, or none with shard set.
 Problem readShard(const std::string& text, Shard& shard);
 
 // "3/4".

@@ -27,7 +27,7 @@ OutcomeChart outcomeChartOf(const RunPlan& plan);
 // outcomes.png/.svg: the share of runs won by humans, by zombies and by neither side (the
 // summary's neither_won), with their 95% Wilson intervals where they fit, in the form that
 // outcomeChartOf names. The varied options' values stand on the axes as they were given.
-// Empty on success, else one line.
+// None on success, else one line.
 Problem drawOutcomes(const std::string& dir, const RunPlan& plan,
                      const std::vector<RunOutcome>& outcomes, const std::atomic<bool>* stop);
 
@@ -64,7 +64,7 @@ Problem drawPopulations(const std::string& dir, const RunPlan& plan, PlotScale s
 // epidemics.png/.svg: the epidemic curve of each setting (the first twelve): infections,
 // risings and zombie deaths per run and second, the mean over the setting's runs, in bins of
 // whole seconds (about 200 over the experiment's seconds), read from the folder's events.csv.
-// Empty on success, else one line.
+// None on success, else one line.
 Problem drawEpidemics(const std::string& dir, const RunPlan& plan,
                       const std::vector<RunOutcome>& outcomes, double seconds,
                       const std::atomic<bool>* stop);

@@ -40,7 +40,7 @@ const std::vector<std::string>& standardOutputs();
 // that is not a standard output is the column of runs.csv, the run's value as it is there
 // (a run with the field empty has none).
 const std::vector<std::string>& sensitivityOutputs(const RunPlan& plan);
-// The refusal of an --outputs name, or an empty string: a standard output or a numeric
+// The refusal of an --outputs name, or none: a standard output or a numeric
 // column of runs.csv (experiment/RunOutcome.h lists them), and not decided_at_s, which an
 // undecided run leaves empty.
 Problem checkOutput(const std::string& name);

@@ -57,7 +57,7 @@ constexpr std::size_t stateTrailerBytes = 8;
 std::vector<unsigned char> encodeState(const SavedRun& run, const World& world);
 
 // Why a file of fileSize bytes that starts with these cannot be a state, judged by its header
-// alone (available is at least stateHeaderBytes, or the whole file); empty when its magic,
+// alone (available is at least stateHeaderBytes, or the whole file); none when its magic,
 // version and body size are a state's of that size. decodeState says the same of the whole.
 Problem stateHeaderProblem(const unsigned char* data, std::size_t available,
                            std::uint64_t fileSize);

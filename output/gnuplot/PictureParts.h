@@ -49,7 +49,7 @@ public:
     // Whether the file could be made; close() says why not.
     bool made() const { return file_ != nullptr; }
 
-    // Writes the blocks out; empty when written, else the reason.
+    // Writes the blocks out; none when written, else the reason.
     Problem close();
     // Removes the file now rather than when done with.
     void remove();

@@ -37,7 +37,7 @@ public:
     // False when the data file cannot be written; draw() then says why.
     bool addRow(const Sample& sample);
 
-    // Returns an empty string on success, else one line. A raised stop flag ends gnuplot
+    // Returns none on success, else one line. A raised stop flag ends gnuplot
     // and the drawing.
     Problem draw(const std::string& title, const Outcome& outcome, double lastTime,
                  const std::atomic<bool>* stop);
