@@ -20,9 +20,9 @@ constexpr const char* firstLine = "dreadmoor-sim experiment";
 
 // One setting's own checks; the first problem, or an empty string.
 std::string checkSetting(const RunConfig& run) {
-    const std::string params = modelParamProblem(run.params);
-    if (!params.empty())
-        return params;
+    const Problem params = modelParamProblem(run.params);
+    if (params)
+        return params.text();
     if (run.seconds / run.dt > maxSteps)
         return "--seconds at that --dt takes too many steps (more than 1e15)";
     const long long starting =

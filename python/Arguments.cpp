@@ -96,12 +96,12 @@ std::string readModelParam(const std::string& name, std::string text, ModelParam
         return unknown("model parameter", name);
     RunConfig changed;
     changed.params = params;
-    std::string problem = applyGridValue(*parameter, std::move(text), changed);
-    if (problem.empty())
+    Problem problem = applyGridValue(*parameter, std::move(text), changed);
+    if (!problem)
         problem = modelParamProblem(changed.params);
-    if (problem.empty())
+    if (!problem)
         params = changed.params;
-    return problem;
+    return problem.text();
 }
 
 std::string readExperimentConfig(const std::vector<Argument>& options,

@@ -357,8 +357,8 @@ Problem decodeState(const unsigned char* data, std::size_t size, SavedRun& run, 
         return "the state file's run record is damaged";
     if (const std::string problem = checkRun(read); !problem.empty())
         return "the state file holds " + problem;
-    if (const std::string problem = modelParamProblem(read.params); !problem.empty())
-        return "the state file holds parameters no run may have: " + problem;
+    if (const Problem problem = modelParamProblem(read.params))
+        return "the state file holds parameters no run may have: " + problem.text();
     if (count >= noTarget || count != (bodySize - runBytes) / stateAgentBytes ||
         (bodySize - runBytes) % stateAgentBytes != 0) {
         return "the state file's agent count does not fit its size";

@@ -165,7 +165,7 @@ TEST(SensitivityRows, SobolRowsTakeSaltellisBlocksInTheirPlaces) {
             }
             if (c.seedFactor) {
                 SeedFactorIndices indices;
-                ASSERT_EQ(seedFactorIndices(direct, indices), "");
+                ASSERT_EQ(seedFactorIndices(direct, indices).text(), "");
                 for (std::size_t i = 0; i < k; ++i) {
                     expectSame(estimateOf(plan, rows[i], "S1"), indices.parameters[i].first,
                                "S1 " + rows[i].parameter);
@@ -189,7 +189,7 @@ TEST(SensitivityRows, SobolRowsTakeSaltellisBlocksInTheirPlaces) {
             }
             if (c.runs > 1) {
                 MeanIndices mean;
-                ASSERT_EQ(meanIndices(direct, mean), "");
+                ASSERT_EQ(meanIndices(direct, mean).text(), "");
                 for (std::size_t i = 0; i < k; ++i) {
                     expectSame(estimateOf(plan, rows[i], "S1_mean"), mean.parameters[i].first,
                                "S1_mean " + rows[i].parameter);

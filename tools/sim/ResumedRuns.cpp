@@ -55,10 +55,10 @@ std::string forkParams(const Options& options, const RunConfig& config, Simulati
         if (const ModelParamInfo* info = findModelParam(axis.parameter->name))
             info->set(params, info->get(config.params));
     }
-    const std::string problem = modelParamProblem(params);
-    if (!problem.empty())
+    const Problem problem = modelParamProblem(params);
+    if (problem)
         return "--resume " + resumePathFor(options, config.seed) +
-               " with the parameters given: " + problem;
+               " with the parameters given: " + problem.text();
     run.setParams(params);
     return "";
 }

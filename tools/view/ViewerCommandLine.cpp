@@ -47,7 +47,7 @@ std::string applySettings(const std::vector<ParamSetting>& settings, ModelParams
         if (problem)
             return problem.text();
     }
-    return settings.empty() ? "" : modelParamProblem(params);
+    return settings.empty() ? "" : modelParamProblem(params).text();
 }
 
 ParsedViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& args) {
