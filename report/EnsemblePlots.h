@@ -53,13 +53,13 @@ constexpr int mostPanels = 240;
 // populations.png/.svg: a panel per setting (the first mostPanels), titled with the setting, of the
 // median and the 10-90% band of the living humans and of the living zombies over time, read from
 // the folder's series.csv. Every panel has the same axes (time, and the count on the scale that
-// `scale` and the counts choose) and there is one legend for all. Empty on success, else one
+// `scale` and the counts choose) and there is one legend for all. None on success, else one
 // line.
 Problem drawPopulations(const std::string& dir, const RunPlan& plan, PlotScale scale,
                         const std::atomic<bool>* stop);
 
 // generations.png/.svg: R by generation, a series per setting (the first twelve) of the median
-// and the quartiles over the runs that reached each generation. Empty on success, else one
+// and the quartiles over the runs that reached each generation. None on success, else one
 // line.
 // epidemics.png/.svg: the epidemic curve of each setting (the first twelve): infections,
 // risings and zombie deaths per run and second, the mean over the setting's runs, in bins of
