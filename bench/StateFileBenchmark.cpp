@@ -69,8 +69,7 @@ void saveAndLoad(benchmark::State& state, std::size_t agents) {
         std::vector<unsigned char> read;
         World loaded;
         SavedRun back;
-        if (loadStateFile(path, read) ||
-            decodeState(read.data(), read.size(), back, loaded)) {
+        if (loadStateFile(path, read) || decodeState(read.data(), read.size(), back, loaded)) {
             state.SkipWithError("the state could not be loaded");
         }
     }

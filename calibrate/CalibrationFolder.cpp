@@ -25,7 +25,8 @@ const char* const logName = "answers.log";
 Problem writeLines(const std::string& path, const std::vector<std::string>& lines) {
     LineFile file(path, nullptr, AtLink::replace);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (const Problem problem = i == 0 ? file.writeFirstLine(lines[i]) : file.writeLine(lines[i]))
+        if (const Problem problem =
+                i == 0 ? file.writeFirstLine(lines[i]) : file.writeLine(lines[i]))
             return problem.text();
     }
     return file.finish().text();

@@ -303,8 +303,7 @@ void AbcSmc::abandonGeneration() {
     abandoned_ = std::move(record);
 }
 
-Problem runCalibration(AbcSmc& calibration, std::size_t batchSize,
-                       const SimulateBatch& simulate,
+Problem runCalibration(AbcSmc& calibration, std::size_t batchSize, const SimulateBatch& simulate,
                        const std::function<void(const AbcSmc&)>& finished) {
     while (!calibration.finished()) {
         const int generation = calibration.generation();

@@ -109,6 +109,5 @@ private:
 // same bytes whatever the batch size.
 using SimulateBatch =
     std::function<std::vector<std::vector<double>>(const std::vector<Candidate>& batch)>;
-Problem runCalibration(AbcSmc& calibration, std::size_t batchSize,
-                       const SimulateBatch& simulate,
+Problem runCalibration(AbcSmc& calibration, std::size_t batchSize, const SimulateBatch& simulate,
                        const std::function<void(const AbcSmc&)>& finished = {});

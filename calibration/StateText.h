@@ -28,5 +28,4 @@ Problem readStateText(const std::string& text, const CalibrationProblem& problem
 // One evaluation as a line without its newline: generation,proposal,statistic,...
 std::string evaluationLine(const Evaluation& evaluation);
 // Reads such a line with that many statistics: the reason it cannot, or none.
-Problem readEvaluationLine(const std::string& line, std::size_t statistics,
-                           Evaluation& evaluation);
+Problem readEvaluationLine(const std::string& line, std::size_t statistics, Evaluation& evaluation);

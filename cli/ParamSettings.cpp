@@ -113,8 +113,7 @@ Problem readParamValue(const std::string& option, const ModelParamInfo& info,
            quotedValue(text);
 }
 
-Problem applySetting(const std::string& option, const ParamSetting& setting,
-                     ModelParams& params) {
+Problem applySetting(const std::string& option, const ParamSetting& setting, ModelParams& params) {
     // A file's setting is named by its file and line, the command line's by its option.
     const std::string from = setting.from.empty() ? option : setting.from;
     const ModelParamInfo* info = findModelParam(setting.name);

@@ -40,8 +40,7 @@ Problem readParamValue(const std::string& option, const ModelParamInfo& info,
 // Sets one parameter to one value, checked against its range; the refusal naming option, or
 // none. (A list of values is a grid, which only experiments take.) The values
 // together, the ladder's order among them, are for modelParamProblem to judge once all are set.
-Problem applySetting(const std::string& option, const ParamSetting& setting,
-                     ModelParams& params);
+Problem applySetting(const std::string& option, const ParamSetting& setting, ModelParams& params);
 
 // The parameters that differ from the defaults, as "reach 30, zombie.speed 40"; empty when none.
 std::string differingParams(const ModelParams& params);

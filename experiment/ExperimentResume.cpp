@@ -265,7 +265,7 @@ private:
     // Every field of a runs.csv row after the winner and end reason, as the program writes
     // it; the measures empty for a run that went on from a saved state, and only then.
     Problem columnsProblem(const TableSchema& schema, const std::vector<std::string>& fields,
-                               std::size_t decidedAt, std::size_t largestList) const {
+                           std::size_t decidedAt, std::size_t largestList) const {
         const std::vector<std::string>& names = schema.columns();
         Problem problem = fieldProblem(names[decidedAt], fields[decidedAt]);
         const std::size_t measuresFrom = largestList + 1;

@@ -183,8 +183,8 @@ bool ExperimentTables::add(long long run, const RunResult& result, double wallSe
                                      {eventsPath, events}}) {
         const Problem problem = readOwnFile(file, text);
         if (problem) {
-            error_ =
-                "cannot read the rows of run " + std::to_string(run) + ": " + file + " " + problem.text();
+            error_ = "cannot read the rows of run " + std::to_string(run) + ": " + file + " " +
+                     problem.text();
             return false;
         }
     }

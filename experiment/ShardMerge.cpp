@@ -32,7 +32,8 @@ std::string readRecord(ShardFolder& folder, const GridParameters& parameters) {
         return dir + " holds no experiment (no readable experiment.txt)";
     const Problem problem = readExperimentRecord(record, parameters, folder.experiment);
     if (problem)
-        return path + " is not an experiment record that this version reads (" + problem.text() + ")";
+        return path + " is not an experiment record that this version reads (" + problem.text() +
+               ")";
     folder.shard = folder.experiment.shard;
     folder.experiment.shard = Shard();
     return "";

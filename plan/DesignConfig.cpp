@@ -32,8 +32,7 @@ Problem readDesignKind(const std::string& text, DesignKind& kind) {
     return "--design must be morris, sobol or lhs; not " + quotedValue(text);
 }
 
-Problem readVary(const std::string& text, const GridParameters& parameters,
-                 DesignRange& range) {
+Problem readVary(const std::string& text, const GridParameters& parameters, DesignRange& range) {
     const std::string::size_type equals = text.find('=');
     const std::string::size_type colon = text.find(':', equals == std::string::npos ? 0 : equals);
     if (equals == std::string::npos || colon == std::string::npos || equals == 0)
@@ -59,8 +58,7 @@ Problem readVary(const std::string& text, const GridParameters& parameters,
     return "";
 }
 
-Problem addVary(const std::string& text, const GridParameters& parameters,
-                DesignConfig& design) {
+Problem addVary(const std::string& text, const GridParameters& parameters, DesignConfig& design) {
     if (text.rfind(std::string(seedFactorName) + "=", 0) == 0)
         return "--vary seed takes no range: the design draws the seeds; give --vary seed";
     if (text == seedFactorName) {

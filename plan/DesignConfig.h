@@ -52,8 +52,7 @@ Problem readDesignKind(const std::string& text, DesignKind& kind);
 // Reads NAME=LOW:HIGH, both ends held to the parameter's own checks and LOW below HIGH.
 Problem readVary(const std::string& text, const GridParameters& parameters, DesignRange& range);
 // Reads one --vary into the design: "seed" makes the seed a factor, anything else a range.
-Problem addVary(const std::string& text, const GridParameters& parameters,
-                DesignConfig& design);
+Problem addVary(const std::string& text, const GridParameters& parameters, DesignConfig& design);
 // Reads --outputs NAME,…: names of letters, digits, '_' and '.', each once; what they may
 // name is the report's to check. The refusal, or none.
 Problem readOutputs(const std::string& text, DesignConfig& design);

@@ -35,8 +35,7 @@ std::string checkSetting(const RunConfig& run) {
 }
 
 // Reads one of the record's lines that is not a grid parameter's.
-Problem readValue(const std::string& key, const std::string& value,
-                  ExperimentConfig& experiment) {
+Problem readValue(const std::string& key, const std::string& value, ExperimentConfig& experiment) {
     Problem problem;
     if (readExperimentValue(key, value, experiment, problem))
         return problem;

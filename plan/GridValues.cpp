@@ -146,8 +146,8 @@ Problem parseGridValues(const std::string& option, const std::string& text,
     return "";
 }
 
-Problem readGridAxis(const GridParameter& parameter, const std::string& text,
-                     long long maxValues, GridAxis& axis, const std::string& from) {
+Problem readGridAxis(const GridParameter& parameter, const std::string& text, long long maxValues,
+                     GridAxis& axis, const std::string& from) {
     axis.parameter = &parameter;
     const std::string option = from.empty() ? optionOf(parameter) : from;
     const Problem problem = parseGridValues(

@@ -38,5 +38,5 @@ Problem parseGridValues(const std::string& option, const std::string& text,
 // One parameter's axis: its values as parseGridValues reads them, each held to the
 // parameter's check under the name of its option (--dt, --set reach), or of where it was
 // given when from says ("--params FILE line N: reach").
-Problem readGridAxis(const GridParameter& parameter, const std::string& text,
-                     long long maxValues, GridAxis& axis, const std::string& from = "");
+Problem readGridAxis(const GridParameter& parameter, const std::string& text, long long maxValues,
+                     GridAxis& axis, const std::string& from = "");

@@ -29,7 +29,8 @@ constexpr std::size_t besideNameExtra = 14;
 // Writes all of data, resuming after interrupted and partial writes; else the system's reason,
 // with its errno. With a stop flag, it waits for room in a pipe or device no longer than until
 // the flag is raised (EINTR then): a reader that has stopped reading does not hold up a stop.
-Problem writeAll(int fd, const char* data, std::size_t size, const std::atomic<bool>* stop = nullptr);
+Problem writeAll(int fd, const char* data, std::size_t size,
+                 const std::atomic<bool>* stop = nullptr);
 
 // The whole content of a file into text; the reason, in words that follow the path, when it
 // cannot be opened or read.

@@ -60,7 +60,8 @@ Problem LineFile::writeLine(const std::string& line) {
     if (error_)
         return error_;
     // A file on disk takes a line at once; only a pipe or a device can keep one waiting.
-    if (const Problem written = writeAll(fd_, line.data(), line.size(), replacement_ ? nullptr : stop_)) {
+    if (const Problem written =
+            writeAll(fd_, line.data(), line.size(), replacement_ ? nullptr : stop_)) {
         // Cut back to the last whole line; a pipe or device cannot be, and needs not be.
         if (replacement_ && ::ftruncate(fd_, whole_) == 0)
             ::lseek(fd_, whole_, SEEK_SET);

@@ -26,9 +26,9 @@ std::string panelsStart(const std::vector<std::string>& outputs) {
 }
 
 // A picture of a panel per output, in both formats, 450 pixels a row of panels.
-Problem drawPanels(const std::string& dir, DataFile& data,
-                   const std::vector<std::string>& outputs, const std::string& body,
-                   const std::string& caption, const std::atomic<bool>* stop) {
+Problem drawPanels(const std::string& dir, DataFile& data, const std::vector<std::string>& outputs,
+                   const std::string& body, const std::string& caption,
+                   const std::atomic<bool>* stop) {
     return drawBoth(dir, "sensitivity", data, 1500,
                     std::min(largestCanvas, 450 * panelRowCount(outputs)),
                     body + "unset multiplot\n", {caption}, stop);

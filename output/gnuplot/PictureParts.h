@@ -67,8 +67,8 @@ private:
 // from plotTerminal and reads the picture (ARG1), the data (ARG2) and then args (ARG3...)
 // from its arguments.
 Problem drawBoth(const std::string& dir, const std::string& name, DataFile& data, int width,
-                 int height, const std::string& scriptBody,
-                 const std::vector<std::string>& args, const std::atomic<bool>* stop);
+                 int height, const std::string& scriptBody, const std::vector<std::string>& args,
+                 const std::atomic<bool>* stop);
 
 std::string plotRange(char axis, double low, double high);
 

@@ -158,7 +158,8 @@ TEST(SaltelliRuns, RefusesRunsThatDoNotFitTheLayout) {
               "11 points are not whole base samples of 6 points");
     runs = taggedRuns(layout, 2);
     runs[7].pop_back();
-    EXPECT_EQ(groupSaltelliRuns(runs, layout, grouped, leftOut).text(), "point 7 has 1 runs, not 2");
+    EXPECT_EQ(groupSaltelliRuns(runs, layout, grouped, leftOut).text(),
+              "point 7 has 1 runs, not 2");
 }
 
 TEST(SaltelliRuns, NamesTheBlocksAsDesignCsvDoes) {

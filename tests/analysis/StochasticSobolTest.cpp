@@ -27,7 +27,8 @@ ReplicatedSaltelli runsOf(const KnownStochastic& known, SeedScheme seeds, std::s
     const SaltelliLayout layout{known.parameters, replicates, seeds};
     ReplicatedSaltelli runs;
     long long leftOut = -1;
-    EXPECT_EQ(groupSaltelliRuns(designRuns(known, layout, samples, 11, 1000), layout, runs, leftOut).text(),
+    EXPECT_EQ(groupSaltelliRuns(designRuns(known, layout, samples, 11, 1000), layout, runs, leftOut)
+                  .text(),
               "");
     EXPECT_EQ(leftOut, 0);
     return runs;
@@ -63,7 +64,8 @@ class SeedAsAFactor : public ::testing::TestWithParam<KnownStochastic> {};
 TEST_P(SeedAsAFactor, HoldsTheAnalyticIndices) {
     const KnownStochastic& known = GetParam();
     SeedFactorIndices indices;
-    ASSERT_EQ(seedFactorIndices(runsOf(known, SeedScheme::factor, 4), indices, settings()).text(), "");
+    ASSERT_EQ(seedFactorIndices(runsOf(known, SeedScheme::factor, 4), indices, settings()).text(),
+              "");
     ASSERT_EQ(indices.parameters.size(), known.parameters);
     for (std::size_t i = 0; i < known.parameters; ++i) {
         const SeedFactorIndex& index = indices.parameters[i];
@@ -169,7 +171,8 @@ TEST(ExpectedOutcome, WithCommonSeedsRestsTheNoiseOnTheRunsAPoint) {
     // sample's own, the same runs a point pin it down.
     EXPECT_GT(indices.noiseShare.high - indices.noiseShare.low, 0.3);
     MeanIndices ownSeeds;
-    ASSERT_EQ(meanIndices(runsOf(known, SeedScheme::perSample, 4), ownSeeds, settings()).text(), "");
+    ASSERT_EQ(meanIndices(runsOf(known, SeedScheme::perSample, 4), ownSeeds, settings()).text(),
+              "");
     EXPECT_LT(ownSeeds.noiseShare.high - ownSeeds.noiseShare.low, 0.1);
     const Support support{static_cast<long long>(samples), indices.seedDraws};
     const std::vector<Doubt> doubts = sobolDoubts(

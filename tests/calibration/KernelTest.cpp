@@ -45,9 +45,10 @@ TEST(KernelTest, LocalCovarianceSumsOverTheParticlesWithinTheTolerance) {
     // 0.5, 0.25, 0.25. About (3, 3): 0.5 (3,3)(3,3)^T + 0.25 (1,3)(1,3)^T + 0.25 (3,-1)(3,-1)^T.
     const Points four = {{0, 0}, {2, 0}, {0, 4}, {3, 3}};
     Kernel kernel;
-    ASSERT_EQ(kernel.fit(KernelKind::localOptimal, four, {0.4, 0.2, 0.2, 0.2},
-                         {0.1, 0.2, 0.3, 0.9}, 0.5).text(),
-              "");
+    ASSERT_EQ(
+        kernel.fit(KernelKind::localOptimal, four, {0.4, 0.2, 0.2, 0.2}, {0.1, 0.2, 0.3, 0.9}, 0.5)
+            .text(),
+        "");
     expectMatrix(kernel.covariance(0), {1.0, 0.0, 0.0, 4.0});
     expectMatrix(kernel.covariance(3), {7.0, 4.5, 4.5, 7.0});
 }
@@ -93,8 +94,10 @@ TEST(KernelTest, StepsHaveTheComponentsCovariance) {
 
 TEST(KernelTest, ParticlesArePickedByTheirShareOfTheWeights) {
     Kernel kernel;
-    ASSERT_EQ(kernel.fit(KernelKind::beaumont, {{0, 0}, {1, 2}, {3, 1}, {2, 5}}, {4, 2, 2, 2},
-                         {0, 0, 0, 0}, 1.0).text(),
+    ASSERT_EQ(kernel
+                  .fit(KernelKind::beaumont, {{0, 0}, {1, 2}, {3, 1}, {2, 5}}, {4, 2, 2, 2},
+                       {0, 0, 0, 0}, 1.0)
+                  .text(),
               "");
     EXPECT_EQ(kernel.pickParticle(0.0), 0u);
     EXPECT_EQ(kernel.pickParticle(0.39), 0u);
@@ -109,8 +112,8 @@ TEST(KernelTest, CollapsedParticlesAreRefusedWithTheReason) {
         kernel.fit(KernelKind::beaumont, {{0, 0}, {1, 1}, {2, 2}}, {1, 1, 1}, farAway, 1.0);
     EXPECT_NE(onALine.text().find("not positive definite"), std::string::npos) << onALine.text();
     // Two particles within the tolerance cannot span two dimensions about the first.
-    EXPECT_NE(kernel.fit(KernelKind::localOptimal, three, threeWeights, {0.1, 0.2, 0.9}, 0.5).text(),
-              "");
+    EXPECT_NE(
+        kernel.fit(KernelKind::localOptimal, three, threeWeights, {0.1, 0.2, 0.9}, 0.5).text(), "");
 }
 
 // w_i proportional to prior(theta_i) / sum_j w_j K(theta_i | theta_j), normalised: the weights

@@ -125,7 +125,8 @@ TEST(StateTextTest, RefusesWhatIsNotAStateOfThisCalibration) {
         CalibrationState state;
         state.generation = 77;
         const Problem reason = readStateText(c.text, c.problem, state);
-        EXPECT_NE(reason.text().find(c.says), std::string::npos) << c.label << ": " << reason.text();
+        EXPECT_NE(reason.text().find(c.says), std::string::npos)
+            << c.label << ": " << reason.text();
         EXPECT_EQ(reason.text().find('\n'), std::string::npos) << c.label;
         EXPECT_EQ(state.generation, 77) << c.label;
     }

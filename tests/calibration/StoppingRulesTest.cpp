@@ -136,8 +136,9 @@ TEST(StoppingRuleTest, RulesThatCannotEndOrCannotStartAreRefused) {
          {rules(0, 0.0, 0.5, 0), rules(199, 0.0, 0.0, 0), rules(-1, 0.0, 0.0, 3),
           rules(0, 1.5, 0.0, 0), rules(0, -0.1, 0.0, 3), rules(0, 0.0, -1.0, 3),
           rules(0, 0.0, std::numeric_limits<double>::quiet_NaN(), 3), rules(0, 0.0, 0.0, -2)})
-        EXPECT_NE(checkRules(r, problem).text(), "") << r.budget << " " << r.minAcceptanceRate << " "
-                                               << r.targetTolerance << " " << r.maxGenerations;
+        EXPECT_NE(checkRules(r, problem).text(), "")
+            << r.budget << " " << r.minAcceptanceRate << " " << r.targetTolerance << " "
+            << r.maxGenerations;
     EXPECT_EQ(checkRules(rules(200, 0.0, 0.0, 0), problem).text(), "");
     EXPECT_EQ(checkRules(rules(0, 1.0, 0.0, 0), problem).text(), "");
 }
@@ -167,15 +168,16 @@ TEST(ReportTest, ReportsThatDoNotBelongAreRefusedAndOldOnesIgnored) {
     AbcSmc calibration(normalProblem(), rules(205, 0.0, 0.0, 0));
     const std::vector<Candidate> batch = calibration.propose(1000);
     ASSERT_EQ(batch.size(), 205u);  // generation 0 may simulate no more than the budget
-    EXPECT_NE(calibration.report({0, 3, {1.0, 2.0}}).text(), "");       // two statistics, not one
-    EXPECT_NE(calibration.report({1, 3, {1.0}}).text(), "");            // a generation not yet begun
+    EXPECT_NE(calibration.report({0, 3, {1.0, 2.0}}).text(), "");  // two statistics, not one
+    EXPECT_NE(calibration.report({1, 3, {1.0}}).text(), "");       // a generation not yet begun
     EXPECT_NE(calibration.report({0, -1, {1.0}}).text(), "");
-    EXPECT_NE(calibration.report({0, 205, {1.0}}).text(), "");          // beyond the budget
+    EXPECT_NE(calibration.report({0, 205, {1.0}}).text(), "");  // beyond the budget
     EXPECT_EQ(calibration.report({0, 3, {1.0}}).text(), "");
-    EXPECT_NE(calibration.report({0, 3, {1.0}}).text(), "");            // twice
+    EXPECT_NE(calibration.report({0, 3, {1.0}}).text(), "");  // twice
     for (const Candidate& c : batch) {
         if (c.proposal != 3) {
-            ASSERT_EQ(calibration.report({c.generation, c.proposal, normalSimulator(c)}).text(), "");
+            ASSERT_EQ(calibration.report({c.generation, c.proposal, normalSimulator(c)}).text(),
+                      "");
         }
     }
     // Generation 0 took the first 200; 200 to 204 are no longer needed.

@@ -82,7 +82,8 @@ TEST(LineFile, SaysWhyItCannotWrite) {
     LineFile csv(::testing::TempDir() + "/no-such-folder/run.csv", nullptr);
     EXPECT_TRUE(csv.writeFirstLine(csvHeader()));
     EXPECT_NE(csv.error().text().find("cannot write"), std::string::npos) << csv.error();
-    EXPECT_NE(csv.error().text().find("No such file or directory"), std::string::npos) << csv.error();
+    EXPECT_NE(csv.error().text().find("No such file or directory"), std::string::npos)
+        << csv.error();
     EXPECT_FALSE(csv.readerGone());
 }
 

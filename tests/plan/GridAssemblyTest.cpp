@@ -25,9 +25,10 @@ std::vector<std::string> namesOf(const ExperimentConfig& experiment) {
 TEST(GridAssembly, GivenParametersLeadAndTheTablesOnesFollow) {
     ExperimentConfig experiment;
     experiment.runs = 2;
-    const Problem problem = assembleGrid(
-        standardGridParameters(),
-        {{parameter("reach"), "30,20", ""}, {parameter("width"), "300:500:100", ""}}, 100000, experiment);
+    const Problem problem =
+        assembleGrid(standardGridParameters(),
+                     {{parameter("reach"), "30,20", ""}, {parameter("width"), "300:500:100", ""}},
+                     100000, experiment);
     ASSERT_EQ(problem.text(), "");
     EXPECT_EQ(namesOf(experiment),
               (std::vector<std::string>{"reach", "width", "dt", "humans", "zombies", "height"}));
@@ -124,10 +125,11 @@ TEST(ExperimentConfig, BaseIsTheFirstSettingWhateverChangesIt) {
     };
     ExperimentConfig experiment;
     experiment.base.seed = 3;
-    ASSERT_EQ(
-        assembleGrid(standardGridParameters(),
-                     {{parameter("width"), "700,800", ""}, {parameter("dt"), "0.05", ""}}, 100, experiment).text(),
-        "");
+    ASSERT_EQ(assembleGrid(standardGridParameters(),
+                           {{parameter("width"), "700,800", ""}, {parameter("dt"), "0.05", ""}},
+                           100, experiment)
+                  .text(),
+              "");
     EXPECT_EQ(experiment.base.width, 700);
     expectFirst(experiment, "the grid");
     experiment.setDesign(lhsOfHumans());

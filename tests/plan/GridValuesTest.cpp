@@ -12,18 +12,22 @@ namespace {
 std::string readSteps(const std::string& text, std::vector<GridValue>& values,
                       long long maxValues = 100000) {
     return parseGridValues(
-        "--dt", text,
-        [](std::string& one) {
-            return checkSecondsText("--dt", false, dtBeyondSinglePrecision, one);
-        },
-        maxValues, values).text();
+               "--dt", text,
+               [](std::string& one) {
+                   return checkSecondsText("--dt", false, dtBeyondSinglePrecision, one);
+               },
+               maxValues, values)
+        .text();
 }
 
 std::string readCounts(const std::string& text, std::vector<GridValue>& values) {
     return parseGridValues(
-        "--humans", text,
-        [](std::string& one) { return checkWholeNumberText("--humans", 0, 1000, "from 0", one); },
-        100000, values).text();
+               "--humans", text,
+               [](std::string& one) {
+                   return checkWholeNumberText("--humans", 0, 1000, "from 0", one);
+               },
+               100000, values)
+        .text();
 }
 
 std::vector<std::string> textsOf(const std::vector<GridValue>& values) {

@@ -1,15 +1,13 @@
-#include "platform/Problem.h"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
 #include "platform/Files.h"
+#include "platform/Problem.h"
 
 namespace {
 
@@ -22,14 +20,13 @@ TEST(Problem, FailsOnlyWithAReason) {
         std::string text;
         int error;
     };
-    const Case cases[] = {{Problem(), false, "", 0},
-                          {Problem(""), false, "", 0},
-                          {Problem(std::string()), false, "", 0},
-                          {Problem("cannot write out.csv"), true, "cannot write out.csv", 0},
-                          {Problem(std::string("is not a regular file")), true,
-                           "is not a regular file", 0},
-                          {Problem("No space left on device", ENOSPC), true,
-                           "No space left on device", ENOSPC}};
+    const Case cases[] = {
+        {Problem(), false, "", 0},
+        {Problem(""), false, "", 0},
+        {Problem(std::string()), false, "", 0},
+        {Problem("cannot write out.csv"), true, "cannot write out.csv", 0},
+        {Problem(std::string("is not a regular file")), true, "is not a regular file", 0},
+        {Problem("No space left on device", ENOSPC), true, "No space left on device", ENOSPC}};
     for (const Case& c : cases) {
         EXPECT_EQ(static_cast<bool>(c.problem), c.failed) << c.text;
         EXPECT_EQ(c.problem.text(), c.text);

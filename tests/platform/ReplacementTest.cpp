@@ -78,7 +78,7 @@ TEST_F(ReplacementTest, SaysWhyItCannotBeMade) {
     const Replacement file = Replacement::beside(at("no-such-folder/out.txt"), ".tmp");
     EXPECT_LT(file.fd(), 0);
     EXPECT_EQ(file.error().text(), "cannot write beside " + at("no-such-folder/out.txt") +
-                                ": No such file or directory");
+                                       ": No such file or directory");
 }
 
 // Only a regular file (or none yet) is renamed over: a device, a pipe, a link to either, or a

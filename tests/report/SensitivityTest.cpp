@@ -365,7 +365,8 @@ TEST(SensitivityRows, OutputsAreOutputsOrNumericColumnsOfRuns) {
         if (c.says.empty())
             EXPECT_EQ(problem.text(), "") << c.name;
         else
-            EXPECT_NE(problem.text().find(c.says), std::string::npos) << c.name << ": " << problem.text();
+            EXPECT_NE(problem.text().find(c.says), std::string::npos)
+                << c.name << ": " << problem.text();
     }
     DesignConfig design;
     for (const char* bad : {"", "a,,b", "a,b,a", "Zombies", "a;b"})

@@ -121,8 +121,7 @@ std::string FfmpegVideo::add(const Picture& frame) {
     if (const Problem problem = writeAll(pipe_, frame_.data(), frame_.size(), giveUp_)) {
         if (giveUp_ != nullptr && giveUp_->load())
             return "cannot record " + path_ + ": " + givenUp;
-        return "cannot record " + path_ + ": ffmpeg stopped taking frames (" + problem.text() +
-               ")";
+        return "cannot record " + path_ + ": ffmpeg stopped taking frames (" + problem.text() + ")";
     }
     return "";
 }
