@@ -4,7 +4,7 @@
 
 #include "agents/ModelParamTable.h"
 
-std::string modelParamProblem(const ModelParams& params) {
+Problem modelParamProblem(const ModelParams& params) {
     for (const ModelParamInfo& info : modelParamTable()) {
         const float value = info.get(params);
         const std::string name = info.name;

@@ -135,8 +135,8 @@ std::vector<double> indicesOf(const ReplicatedSaltelli& runs, const Resample& re
 
 }  // namespace
 
-std::string meanIndices(const ReplicatedSaltelli& runs, MeanIndices& indices,
-                        const BootstrapSettings& settings) {
+Problem meanIndices(const ReplicatedSaltelli& runs, MeanIndices& indices,
+                    const BootstrapSettings& settings) {
     const std::size_t replicates = runs.a.empty() ? 0 : runs.a.front().size();
     if (replicates < 2)
         return "the expected outcome's indices need two or more runs a point";

@@ -6,6 +6,7 @@
 #include "analysis/Bootstrap.h"
 #include "analysis/SaltelliRuns.h"
 #include "analysis/SobolIndices.h"
+#include "platform/Problem.h"
 
 // Sobol indices of the expected outcome mu(x) = E[Y | parameters x], shares of Var(mu(X)),
 // from a design with R >= 2 runs a point, the noise of the runs removed (Marrel et al. 2012
@@ -46,10 +47,10 @@ struct MeanIndices {
     long long seedDraws = 0;
 };
 
-// The reason when there are fewer than two runs a point; empty when fine. Indices are NaN
+// The reason when there are fewer than two runs a point; none when fine. Indices are NaN
 // where the expected outcome does not vary (Var(mu) not above 0).
-std::string meanIndices(const ReplicatedSaltelli& runs, MeanIndices& indices,
-                        const BootstrapSettings& settings = {});
+Problem meanIndices(const ReplicatedSaltelli& runs, MeanIndices& indices,
+                    const BootstrapSettings& settings = {});
 
 // The noise share of any design whose points are drawn over the parameters' ranges (a Latin
 // hypercube's points, or a Sobol design's A and B points): runs [point][replicate], the

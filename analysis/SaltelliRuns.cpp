@@ -49,9 +49,9 @@ std::uint64_t SaltelliLayout::seedOffset(std::size_t sample, std::size_t block,
     return (3 * j + (dummy ? 2 : fromB ? 1 : 0)) * r + replicate;
 }
 
-std::string groupSaltelliRuns(const std::vector<std::vector<double>>& runs,
-                              const SaltelliLayout& layout, ReplicatedSaltelli& grouped,
-                              long long& leftOut) {
+Problem groupSaltelliRuns(const std::vector<std::vector<double>>& runs,
+                          const SaltelliLayout& layout, ReplicatedSaltelli& grouped,
+                          long long& leftOut) {
     const std::size_t width = layout.blocks();
     const std::size_t k = layout.parameters;
     if (layout.replicates == 0 || runs.size() % width != 0)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/SobolIndices.h"
+#include "platform/Problem.h"
 
 // The runs of a Saltelli design on a stochastic model, R runs a point. Base sample j holds
 // the points, in this order: A, B, AB1 … ABk (A with its i-th parameter from B), ABseed when
@@ -56,10 +57,10 @@ struct ReplicatedSaltelli {
 // Sorts a design's runs, [point][replicate] in the design's order, into their blocks. A base
 // sample with any run without a value (NaN) is left out whole and counted in leftOut. The
 // reason when the runs do not fit the layout (a partial base sample, a point with another
-// number of runs); empty when fine.
-std::string groupSaltelliRuns(const std::vector<std::vector<double>>& runs,
-                              const SaltelliLayout& layout, ReplicatedSaltelli& grouped,
-                              long long& leftOut);
+// number of runs); none when fine.
+Problem groupSaltelliRuns(const std::vector<std::vector<double>>& runs,
+                          const SaltelliLayout& layout, ReplicatedSaltelli& grouped,
+                          long long& leftOut);
 
 // Each point's mean over its runs, as a deterministic design's outputs: ab holds the
 // parameters' columns, then ABseed's when the seed is a factor, then the dummy's.

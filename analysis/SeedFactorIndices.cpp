@@ -42,8 +42,8 @@ SeedFactorIndex indexAt(const std::vector<Estimate>& estimates, std::size_t colu
 
 }  // namespace
 
-std::string seedFactorIndices(const ReplicatedSaltelli& runs, SeedFactorIndices& indices,
-                              const BootstrapSettings& settings) {
+Problem seedFactorIndices(const ReplicatedSaltelli& runs, SeedFactorIndices& indices,
+                          const BootstrapSettings& settings) {
     if (runs.commonSeeds || runs.abSeed.size() != runs.a.size())
         return "the seed's indices need a design that varies the seed";
     const std::size_t k = runs.ab.size();

@@ -6,6 +6,7 @@
 #include "analysis/Bootstrap.h"
 #include "analysis/SaltelliRuns.h"
 #include "analysis/SobolIndices.h"
+#include "platform/Problem.h"
 
 // Sobol indices of a single run's outcome with the run's seed as one more input factor
 // (Iooss and Ribatet 2009; Zhu and Sudret 2021): every index a share of the same variance,
@@ -40,7 +41,7 @@ struct SeedFactorIndices {
 
 // The indices of a design whose seed is varied, base samples resampled whole for the
 // intervals (one resample for every index, so that sums and differences hold in each). The
-// reason when the design did not vary the seed; empty when fine. An output without
+// reason when the design did not vary the seed; none when fine. An output without
 // variance gives NaN.
-std::string seedFactorIndices(const ReplicatedSaltelli& runs, SeedFactorIndices& indices,
-                              const BootstrapSettings& settings = {});
+Problem seedFactorIndices(const ReplicatedSaltelli& runs, SeedFactorIndices& indices,
+                          const BootstrapSettings& settings = {});

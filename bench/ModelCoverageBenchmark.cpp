@@ -41,7 +41,7 @@ void modelCoverage(benchmark::State& state) {
             config.base.seconds = 40.0;
             for (const std::string& text : varied) {
                 DesignRange range;
-                if (!readVary(text, standardGridParameters(), range).empty())
+                if (readVary(text, standardGridParameters(), range))
                     state.SkipWithError("a --vary of the benchmark is refused");
                 config.vary.push_back(range);
             }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,9 @@ ExperimentConfig sobolExperiment(long long samples, const std::vector<std::strin
     design.samples = samples;
     for (const std::string& text : vary) {
         DesignRange range;
-        readVary(text, standardGridParameters(), range);
+        // The ranges are the benchmark's own: one refused is a fault here, not a measurement.
+        if (const Problem problem = readVary(text, standardGridParameters(), range))
+            throw std::logic_error(problem.text());
         design.vary.push_back(range);
     }
     ExperimentConfig experiment;

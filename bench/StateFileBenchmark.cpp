@@ -50,7 +50,7 @@ void decode(benchmark::State& state, std::size_t agents) {
     for (auto _ : state) {
         World loaded;
         SavedRun read;
-        if (!decodeState(encoded.data(), encoded.size(), read, loaded).empty())
+        if (decodeState(encoded.data(), encoded.size(), read, loaded))
             state.SkipWithError("the state did not decode");
     }
     report(state, world, encoded.size());
@@ -64,13 +64,12 @@ void saveAndLoad(benchmark::State& state, std::size_t agents) {
     for (auto _ : state) {
         const std::vector<unsigned char> encoded = encodeState(run, world);
         bytes = encoded.size();
-        if (!saveStateFile(path, encoded).empty())
+        if (saveStateFile(path, encoded))
             state.SkipWithError("the state could not be saved");
         std::vector<unsigned char> read;
         World loaded;
         SavedRun back;
-        if (!loadStateFile(path, read).empty() ||
-            !decodeState(read.data(), read.size(), back, loaded).empty()) {
+        if (loadStateFile(path, read) || decodeState(read.data(), read.size(), back, loaded)) {
             state.SkipWithError("the state could not be loaded");
         }
     }

@@ -21,41 +21,38 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-CalibrateOutcome failed(int status, const std::string& problem) {
+CalibrateOutcome failed(int status, const Problem& problem) {
     CalibrateOutcome outcome;
     outcome.status = status;
-    outcome.problem = problem;
+    outcome.problem = problem.text();
     return outcome;
 }
 
 // What a finished calibration shows beyond its tables: the posterior's runs against the
-// observations, and the pictures. The reason it failed, or an empty string; a stop leaves
-// them out.
-std::string showPosterior(const CalibrateConfig& config, const ModelSimulator& model,
-                          const AbcSmc& calibration, CalibrationFolder& folder,
-                          std::size_t threads, CalibrateOutcome& outcome) {
+// observations, and the pictures. The reason it failed, or none; a stop leaves them out.
+Problem showPosterior(const CalibrateConfig& config, const ModelSimulator& model,
+                      const AbcSmc& calibration, CalibrationFolder& folder, std::size_t threads,
+                      CalibrateOutcome& outcome) {
     if (calibration.state().particles.empty())
-        return "";
+        return {};
     PredictiveBand band;
     // Stopped here, the calibration is whole: --resume draws what is left.
     if (!posteriorPredictive(model, calibration.state().particles, threads, config.stop, band)) {
         outcome.interrupted = true;
-        return "";
+        return {};
     }
-    std::string problem = folder.writePredictive(config.observed, band);
-    if (!problem.empty())
+    if (const Problem problem = folder.writePredictive(config.observed, band))
         return problem;
     if (!gnuplotOnPath()) {
         outcome.note = "the pictures of " + config.outDir +
                        " need gnuplot (Debian package gnuplot-nox), which is not on the PATH";
-        return "";
+        return {};
     }
     std::vector<std::vector<Particle>> generations;
-    problem = folder.readGenerations(calibration.problem(), generations);
-    if (problem.empty())
-        problem = drawCalibrationPictures(config.outDir, calibration.problem().priors, generations,
-                                          config.observed, band, config.stop);
-    return problem;
+    if (const Problem problem = folder.readGenerations(calibration.problem(), generations))
+        return problem;
+    return drawCalibrationPictures(config.outDir, calibration.problem().priors, generations,
+                                   config.observed, band, config.stop);
 }
 
 }  // namespace
@@ -76,14 +73,14 @@ std::string calibrationRecord(const CalibrateConfig& config) {
 CalibrateOutcome runCalibrate(const CalibrateConfig& config, const CalibrateEvents& events) {
     const auto start = std::chrono::steady_clock::now();
     const ModelSimulator model(config.base, config.vary, config.observed);
-    std::string problem = model.check();
+    Problem problem = model.check();
     const CalibrationProblem calibrationProblem{model.priors(), config.observed.statistics,
                                                 config.settings};
-    if (problem.empty())
+    if (!problem)
         problem = checkProblem(calibrationProblem);
-    if (problem.empty())
+    if (!problem)
         problem = checkRules(config.rules, calibrationProblem);
-    if (!problem.empty())
+    if (problem)
         return failed(2, problem);
     // The folder is made only for a calibration that can run.
     if (::mkdir(config.outDir.c_str(), 0777) != 0 && errno != EEXIST)
@@ -92,9 +89,9 @@ CalibrateOutcome runCalibrate(const CalibrateConfig& config, const CalibrateEven
     problem = folder.begin(calibrationRecord(config), config.resume);
     CalibrationState state;
     std::vector<Evaluation> answers;
-    if (problem.empty() && config.resume)
+    if (!problem && config.resume)
         problem = folder.readBack(calibrationProblem, state, answers);
-    if (!problem.empty())
+    if (problem)
         return failed(2, problem);
 
     CalibrateOutcome outcome;
@@ -103,14 +100,14 @@ CalibrateOutcome runCalibrate(const CalibrateConfig& config, const CalibrateEven
     // Reports an answer; when it finishes a generation, that generation's files.
     auto report = [&](const Evaluation& evaluation, bool replayed) {
         const int generation = calibration.generation();
-        std::string refusal = calibration.report(evaluation);
-        if (!refusal.empty())
+        Problem refusal = calibration.report(evaluation);
+        if (refusal)
             return replayed ? CalibrateOutcome() : failed(2, refusal);
         if (calibration.generation() == generation)
             return CalibrateOutcome();
         const double wall = secondsSince(generationStart);
         refusal = folder.writeGeneration(calibration, wall);
-        if (!refusal.empty())
+        if (refusal)
             return failed(1, refusal);
         if (events.generation)
             events.generation(calibration.state().history.back(), wall);
@@ -166,9 +163,9 @@ CalibrateOutcome runCalibrate(const CalibrateConfig& config, const CalibrateEven
     }
     if (calibration.finished()) {
         problem = folder.writeEnd(calibration);
-        if (problem.empty())
+        if (!problem)
             problem = showPosterior(config, model, calibration, folder, threads, outcome);
-        if (!problem.empty())
+        if (problem)
             return failed(1, problem);
     }
     outcome.stopReason = calibration.finished() || outcome.interrupted

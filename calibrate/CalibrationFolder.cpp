@@ -22,28 +22,27 @@ const char* const stateName = "state.txt";
 const char* const logName = "answers.log";
 
 // Writes lines as a file of their own under the name, whole or not at all.
-std::string writeLines(const std::string& path, const std::vector<std::string>& lines) {
+Problem writeLines(const std::string& path, const std::vector<std::string>& lines) {
     LineFile file(path, nullptr, AtLink::replace);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!(i == 0 ? file.writeFirstLine(lines[i]) : file.writeLine(lines[i])))
-            return file.error();
+        if (const Problem problem =
+                i == 0 ? file.writeFirstLine(lines[i]) : file.writeLine(lines[i]))
+            return problem.text();
     }
-    if (!file.finish())
-        return file.error();
-    return "";
+    return file.finish().text();
 }
 
 // The whole lines of a file of the folder (none when it is missing), without newlines: what
 // a kill left after the last newline does not count.
-std::string readLines(const std::string& path, std::vector<std::string>& lines) {
+Problem readLines(const std::string& path, std::vector<std::string>& lines) {
     lines.clear();
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT)
         return "";
     std::string text;
-    const std::string problem = readOwnFile(path, text);
-    if (!problem.empty())
-        return path + " " + problem;
+    const Problem problem = readOwnFile(path, text);
+    if (problem)
+        return path + " " + problem.text();
     std::size_t start = 0;
     for (std::size_t end = text.find('\n'); end != std::string::npos;
          start = end + 1, end = text.find('\n', start))
@@ -54,7 +53,7 @@ std::string readLines(const std::string& path, std::vector<std::string>& lines) 
 // The rows of a table of generations kept by the generations before g, and the header.
 std::string rowsBefore(const std::string& path, int g, std::vector<std::string>& kept) {
     std::vector<std::string> lines;
-    const std::string problem = readLines(path, lines);
+    const Problem problem = readLines(path, lines);
     kept.clear();
     for (std::size_t i = 1; i < lines.size(); ++i) {
         char* end = nullptr;
@@ -62,7 +61,7 @@ std::string rowsBefore(const std::string& path, int g, std::vector<std::string>&
         if (end != lines[i].c_str() && *end == ',' && generation >= 0 && generation < g)
             kept.push_back(lines[i] + "\n");
     }
-    return problem;
+    return problem.text();
 }
 
 // As exactText, but a whole number in plain digits (60, not 6e+01).
@@ -100,7 +99,7 @@ std::string generationRow(const GenerationRecord& record, bool finished) {
                    std::to_string(record.outsidePrior), finished ? "yes" : "no"});
 }
 
-std::string writeGenerations(const std::string& path, const AbcSmc& calibration) {
+Problem writeGenerations(const std::string& path, const AbcSmc& calibration) {
     std::vector<std::string> lines = {
         "generation,tolerance,simulations,accepted,acceptance_rate,effective_sample_size,"
         "outside_prior,finished\n"};
@@ -125,15 +124,15 @@ bool CalibrationFolder::holdsCalibration() const {
     return ::lstat(path(recordName).c_str(), &info) == 0;
 }
 
-std::string CalibrationFolder::begin(const std::string& record, bool resume) {
+Problem CalibrationFolder::begin(const std::string& record, bool resume) {
     if (holdsCalibration()) {
         if (!resume)
             return "--out " + dir_ +
                    " holds a calibration: add --resume to go on with it, or give another folder";
         std::string text;
-        const std::string problem = readOwnFile(path(recordName), text);
-        if (!problem.empty())
-            return path(recordName) + " " + problem;
+        const Problem problem = readOwnFile(path(recordName), text);
+        if (problem)
+            return path(recordName) + " " + problem.text();
         if (text != record)
             return "--resume: " + path(recordName) +
                    " is another calibration's (its runs, --vary or --fit differ from these)";
@@ -143,20 +142,20 @@ std::string CalibrationFolder::begin(const std::string& record, bool resume) {
             ::unlink(path(logName).c_str());
             ::unlink(path(stateName).c_str());
         }
-        const std::string problem = writeLines(path(recordName), {record});
-        if (!problem.empty())
+        const Problem problem = writeLines(path(recordName), {record});
+        if (problem)
             return problem;
     }
     // The log keeps only whole lines: a line a kill cut short is dropped before appending.
     std::vector<std::string> lines;
-    std::string problem = readLines(path(logName), lines);
-    if (!problem.empty())
+    Problem problem = readLines(path(logName), lines);
+    if (problem)
         return problem;
     for (std::string& line : lines)
         line += "\n";
     if (!lines.empty())
         problem = writeLines(path(logName), lines);
-    if (!problem.empty())
+    if (problem)
         return problem;
     log_ =
         ::open(path(logName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -165,29 +164,29 @@ std::string CalibrationFolder::begin(const std::string& record, bool resume) {
     return "";
 }
 
-std::string CalibrationFolder::readBack(const CalibrationProblem& problem, CalibrationState& state,
-                                        std::vector<Evaluation>& answers) const {
+Problem CalibrationFolder::readBack(const CalibrationProblem& problem, CalibrationState& state,
+                                    std::vector<Evaluation>& answers) const {
     std::vector<std::string> lines;
     struct stat info {};
     if (::lstat(path(stateName).c_str(), &info) == 0) {
         std::string text;
-        std::string refusal = readOwnFile(path(stateName), text);
-        if (refusal.empty())
+        Problem refusal = readOwnFile(path(stateName), text);
+        if (!refusal)
             refusal = readStateText(text, problem, state);
-        if (!refusal.empty())
-            return "--resume: " + path(stateName) + ": " + refusal;
+        if (refusal)
+            return "--resume: " + path(stateName) + ": " + refusal.text();
     }
-    const std::string refusal = readLines(path(logName), lines);
-    if (!refusal.empty())
+    const Problem refusal = readLines(path(logName), lines);
+    if (refusal)
         return refusal;
     answers.clear();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         Evaluation evaluation;
-        const std::string problemOfLine =
+        const Problem problemOfLine =
             readEvaluationLine(lines[i], problem.observed.size(), evaluation);
-        if (!problemOfLine.empty())
+        if (problemOfLine)
             return "--resume: " + path(logName) + ", line " + std::to_string(i + 1) + ": " +
-                   problemOfLine;
+                   problemOfLine.text();
         answers.push_back(std::move(evaluation));
     }
     return "";
@@ -196,17 +195,17 @@ std::string CalibrationFolder::readBack(const CalibrationProblem& problem, Calib
 bool CalibrationFolder::logAnswer(const Evaluation& evaluation) {
     const std::string line = evaluationLine(evaluation) + "\n";
     const std::lock_guard<std::mutex> lock(logMutex_);
-    return log_ >= 0 && writeAll(log_, line.data(), line.size());
+    return log_ >= 0 && !writeAll(log_, line.data(), line.size());
 }
 
-std::string CalibrationFolder::writeGeneration(const AbcSmc& calibration, double wallSeconds) {
+Problem CalibrationFolder::writeGeneration(const AbcSmc& calibration, double wallSeconds) {
     const CalibrationProblem& problem = calibration.problem();
     const CalibrationState& state = calibration.state();
     const int g = state.generation - 1;
     const std::string header = parameterHeader(problem);
 
     std::vector<std::string> rows;
-    std::string failure = rowsBefore(path("particles.csv"), g, rows);
+    Problem failure = rowsBefore(path("particles.csv"), g, rows);
     rows.insert(rows.begin(), "generation,particle,weight" + header + ",distance,seed\n");
     std::vector<std::string> posterior = {"particle,weight" + header + ",distance,seed\n"};
     for (std::size_t i = 0; i < state.particles.size(); ++i) {
@@ -228,7 +227,7 @@ std::string CalibrationFolder::writeGeneration(const AbcSmc& calibration, double
              tableNumber(s.high50), tableNumber(s.low90), tableNumber(s.high90)}));
     }
     std::vector<std::string> timings;
-    if (failure.empty())
+    if (!failure)
         failure = rowsBefore(path("timings.csv"), g, timings);
     char wall[32];
     std::snprintf(wall, sizeof wall, "%.3f", wallSeconds);
@@ -243,29 +242,28 @@ std::string CalibrationFolder::writeGeneration(const AbcSmc& calibration, double
         {"posterior_summary.csv", &summary},
         {"timings.csv", &timings}};
     for (const auto& [name, lines] : tables) {
-        if (failure.empty())
+        if (!failure)
             failure = writeLines(path(name), *lines);
     }
-    if (failure.empty())
+    if (!failure)
         failure = writeGenerations(path("generations.csv"), calibration);
-    if (failure.empty())
+    if (!failure)
         failure = writeLines(path(stateName), {stateText(problem, state)});
-    if (failure.empty() && ::ftruncate(log_, 0) != 0)
+    if (!failure && ::ftruncate(log_, 0) != 0)
         failure = path(logName) + ": " + std::strerror(errno);
     return failure;
 }
 
-std::string CalibrationFolder::writeEnd(const AbcSmc& calibration) {
+Problem CalibrationFolder::writeEnd(const AbcSmc& calibration) {
     return writeGenerations(path("generations.csv"), calibration);
 }
 
-std::string CalibrationFolder::readGenerations(const CalibrationProblem& problem,
-                                               std::vector<std::vector<Particle>>& generations) const {
+Problem CalibrationFolder::readGenerations(const CalibrationProblem& problem,
+                                           std::vector<std::vector<Particle>>& generations) const {
     generations.clear();
     std::vector<std::string> lines;
     const std::string file = path("particles.csv");
-    std::string refusal = readLines(file, lines);
-    if (!refusal.empty())
+    if (const Problem refusal = readLines(file, lines))
         return refusal;
     const std::size_t k = problem.priors.size();
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -301,8 +299,8 @@ std::string CalibrationFolder::readGenerations(const CalibrationProblem& problem
     return "";
 }
 
-std::string CalibrationFolder::writePredictive(const ObservedCurve& observed,
-                                               const PredictiveBand& band) {
+Problem CalibrationFolder::writePredictive(const ObservedCurve& observed,
+                                           const PredictiveBand& band) {
     std::vector<std::string> lines = {"time_s,column,observed,median,low90,high90\n"};
     const std::size_t times = observed.times.size();
     for (std::size_t c = 0; c < observed.columns.size(); ++c) {

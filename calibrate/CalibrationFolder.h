@@ -7,6 +7,7 @@
 #include "calibrate/ObservedCurve.h"
 #include "calibrate/PosteriorPredictive.h"
 #include "calibration/AbcSmc.h"
+#include "platform/Problem.h"
 
 // The files of a calibration's folder. Each table is a pure function of the calibration, so
 // that one resumed after a stop, even a kill -9, ends with the same bytes as one that never
@@ -34,27 +35,27 @@ public:
     // Whether the folder holds a calibration begun (its calibration.txt).
     bool holdsCalibration() const;
     // Starts the folder afresh with this record, or (resume) checks it is the folder's. The
-    // refusal, or an empty string.
-    std::string begin(const std::string& record, bool resume);
+    // refusal, or none.
+    Problem begin(const std::string& record, bool resume);
     // The state and the answers logged since it, for the problem; none when the folder holds
-    // no state yet. The refusal, or an empty string.
-    std::string readBack(const CalibrationProblem& problem, CalibrationState& state,
-                         std::vector<Evaluation>& answers) const;
+    // no state yet. The refusal, or none.
+    Problem readBack(const CalibrationProblem& problem, CalibrationState& state,
+                     std::vector<Evaluation>& answers) const;
 
     // Logs an answer of the generation under way; thread-safe. False when it failed.
     bool logAnswer(const Evaluation& evaluation);
     // Writes the tables of the generation just finished and the state, then empties the log.
-    // The reason it failed, or an empty string.
-    std::string writeGeneration(const AbcSmc& calibration, double wallSeconds);
+    // The reason it failed, or none.
+    Problem writeGeneration(const AbcSmc& calibration, double wallSeconds);
     // The tables once the calibration has ended: generations.csv with a generation abandoned.
-    std::string writeEnd(const AbcSmc& calibration);
+    Problem writeEnd(const AbcSmc& calibration);
     // Every finished generation's particles (values and weights), read back from
-    // particles.csv. The refusal, naming the file and line, or an empty string.
-    std::string readGenerations(const CalibrationProblem& problem,
-                                std::vector<std::vector<Particle>>& generations) const;
+    // particles.csv. The refusal, naming the file and line, or none.
+    Problem readGenerations(const CalibrationProblem& problem,
+                            std::vector<std::vector<Particle>>& generations) const;
     // predictive.csv: a row per fitted column and observed time, the observation beside the
     // posterior's runs (PosteriorPredictive.h).
-    std::string writePredictive(const ObservedCurve& observed, const PredictiveBand& band);
+    Problem writePredictive(const ObservedCurve& observed, const PredictiveBand& band);
 
 private:
     std::string dir_;

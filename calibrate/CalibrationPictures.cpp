@@ -146,9 +146,9 @@ std::string multiplot(Grid grid) {
            std::to_string(grid.columns) + " title ARG3\n";
 }
 
-std::string drawMarginals(const std::string& dir, const std::vector<Prior>& priors,
-                          const std::vector<std::vector<Particle>>& generations,
-                          const std::atomic<bool>* stop) {
+Problem drawMarginals(const std::string& dir, const std::vector<Prior>& priors,
+                      const std::vector<std::vector<Particle>>& generations,
+                      const std::atomic<bool>* stop) {
     DataFile data(dir + "/marginals");
     const Grid grid = gridOf(priors.size());
     // The key once, under the first panel, in a margin every panel keeps alike.
@@ -198,8 +198,8 @@ double correlationOf(const std::vector<Particle>& particles, std::size_t i, std:
     return c[1] / std::sqrt(c[0] * c[3]);
 }
 
-std::string drawPairs(const std::string& dir, const std::vector<Prior>& priors,
-                      const std::vector<Particle>& posterior, const std::atomic<bool>* stop) {
+Problem drawPairs(const std::string& dir, const std::vector<Prior>& priors,
+                  const std::vector<Particle>& posterior, const std::atomic<bool>* stop) {
     const std::size_t k = priors.size();
     DataFile data(dir + "/pairs");
     data.block();
@@ -254,8 +254,8 @@ std::string drawPairs(const std::string& dir, const std::vector<Prior>& priors,
     return drawBoth(dir, "pairs", data, side, side, body, {title}, stop);
 }
 
-std::string drawPredictive(const std::string& dir, const ObservedCurve& observed,
-                           const PredictiveBand& band, const std::atomic<bool>* stop) {
+Problem drawPredictive(const std::string& dir, const ObservedCurve& observed,
+                       const PredictiveBand& band, const std::atomic<bool>* stop) {
     DataFile data(dir + "/predictive");
     const std::size_t times = observed.times.size();
     const Grid grid = gridOf(observed.columns.size());
@@ -286,16 +286,19 @@ std::string drawPredictive(const std::string& dir, const ObservedCurve& observed
 
 }  // namespace
 
-std::string drawCalibrationPictures(const std::string& dir, const std::vector<Prior>& priors,
-                                    const std::vector<std::vector<Particle>>& generations,
-                                    const ObservedCurve& observed, const PredictiveBand& band,
-                                    const std::atomic<bool>* stop) {
+Problem drawCalibrationPictures(const std::string& dir, const std::vector<Prior>& priors,
+                                const std::vector<std::vector<Particle>>& generations,
+                                const ObservedCurve& observed, const PredictiveBand& band,
+                                const std::atomic<bool>* stop) {
     if (generations.empty())
-        return "";
-    std::string problem = drawMarginals(dir, priors, generations, stop);
-    if (problem.empty() && priors.size() > 1)
-        problem = drawPairs(dir, priors, generations.back(), stop);
-    if (problem.empty() && !band.median.empty())
-        problem = drawPredictive(dir, observed, band, stop);
-    return problem;
+        return {};
+    if (Problem problem = drawMarginals(dir, priors, generations, stop))
+        return problem;
+    if (priors.size() > 1) {
+        if (Problem problem = drawPairs(dir, priors, generations.back(), stop))
+            return problem;
+    }
+    if (band.median.empty())
+        return {};
+    return drawPredictive(dir, observed, band, stop);
 }

@@ -7,6 +7,7 @@
 #include "calibrate/ObservedCurve.h"
 #include "calibrate/PosteriorPredictive.h"
 #include "calibration/CalibrationState.h"
+#include "platform/Problem.h"
 
 // The pictures of a finished calibration, drawn by gnuplot into its folder, each as .png and
 // .svg:
@@ -18,8 +19,8 @@
 //   predictive  each fitted column of the posterior's runs, median and 90% band, against the
 //               observations
 // generations holds every finished generation's particles, the posterior last. The reason one
-// could not be drawn, or an empty string.
-std::string drawCalibrationPictures(const std::string& dir, const std::vector<Prior>& priors,
-                                    const std::vector<std::vector<Particle>>& generations,
-                                    const ObservedCurve& observed, const PredictiveBand& band,
-                                    const std::atomic<bool>* stop);
+// could not be drawn, or none.
+Problem drawCalibrationPictures(const std::string& dir, const std::vector<Prior>& priors,
+                                const std::vector<std::vector<Particle>>& generations,
+                                const ObservedCurve& observed, const PredictiveBand& band,
+                                const std::atomic<bool>* stop);

@@ -59,7 +59,7 @@ bool ModelSimulator::runsTooLong() const {
     return !(base_.seconds / base_.dt <= maxSteps);
 }
 
-std::string ModelSimulator::check() const {
+Problem ModelSimulator::check() const {
     for (const DesignRange& range : vary_) {
         if (range.parameter->name == "dt")
             return "--vary dt: the runs are compared at the observed times, which need one --dt";

@@ -9,6 +9,7 @@
 #include "calibrate/ObservedCurve.h"
 #include "calibration/Prior.h"
 #include "plan/DesignConfig.h"
+#include "platform/Problem.h"
 #include "run/RunConfig.h"
 
 // The model as a calibration's simulator: a run from the fixed configuration with the varied
@@ -22,8 +23,8 @@ public:
     ModelSimulator(RunConfig base, std::vector<DesignRange> vary, ObservedCurve observed);
 
     // Why the observed times cannot be rows of these runs (not on the step's grid, beyond
-    // --seconds), in one line, or an empty string.
-    std::string check() const;
+    // --seconds), in one line, or none.
+    Problem check() const;
 
     // The run of one proposal: the statistics in the order of ObservedCurve::statistics. A
     // run stopped at its agent limit keeps its last census for the times after; one stopped

@@ -58,11 +58,11 @@ bool isFittable(const std::string& column) {
 
 // The file's layout from its header: the population CSV's, or time_s and fittable columns,
 // each once. The refusal, or an empty string.
-std::string schemaOf(const std::string& path, TableSchema& schema) {
+Problem schemaOf(const std::string& path, TableSchema& schema) {
     std::string text;
-    const std::string problem = readRegularFile(path, mostObservedBytes, text);
-    if (!problem.empty())
-        return "--observed " + printable(path) + ": " + problem;
+    const Problem problem = readRegularFile(path, mostObservedBytes, text);
+    if (problem)
+        return "--observed " + printable(path) + ": " + problem.text();
     const std::vector<std::string> header = splitFields(text.substr(0, text.find('\n')));
     schema = populationSchema();
     if (header == schema.columns() || header.empty() || header[0] != "time_s")
@@ -93,8 +93,8 @@ double valueOf(const TableRow& row, const TableSchema& schema, const std::string
 
 }  // namespace
 
-std::string readObservedCurve(const std::string& path, const std::vector<std::string>& fit,
-                              ObservedCurve& curve) {
+Problem readObservedCurve(const std::string& path, const std::vector<std::string>& fit,
+                          ObservedCurve& curve) {
     if (fit.empty())
         return "--fit needs at least one column: " + fittableColumns();
     for (std::size_t c = 0; c < fit.size(); ++c) {
@@ -106,8 +106,8 @@ std::string readObservedCurve(const std::string& path, const std::vector<std::st
             return "--fit names " + fit[c] + " twice";
     }
     TableSchema schema;
-    std::string problem = schemaOf(path, schema);
-    if (!problem.empty())
+    Problem problem = schemaOf(path, schema);
+    if (problem)
         return problem;
     const bool population = schema.columns() == populationSchema().columns();
     for (const std::string& column : fit) {
@@ -115,8 +115,8 @@ std::string readObservedCurve(const std::string& path, const std::vector<std::st
             return "--fit " + column + ": --observed " + printable(path) + " has no such column";
     }
     TableReader reader(path, schema);
-    if (!reader.valid())
-        return "--observed " + printable(path) + ": " + reader.problem();
+    if (reader.problem())
+        return "--observed " + printable(path) + ": " + reader.problem().text();
     curve = ObservedCurve();
     curve.columns = fit;
     std::vector<std::vector<double>> values(fit.size());
@@ -144,8 +144,8 @@ std::string readObservedCurve(const std::string& path, const std::vector<std::st
         for (std::size_t c = 0; c < fit.size(); ++c)
             values[c].push_back(valueOf(row, schema, fit[c]));
     }
-    if (!reader.valid())
-        return "--observed " + printable(path) + ": " + reader.problem();
+    if (reader.problem())
+        return "--observed " + printable(path) + ": " + reader.problem().text();
     if (curve.times.empty())
         return "--observed " + printable(path) + ": no rows under its header";
     for (const std::vector<double>& column : values)

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Problem.h"
+
 // What a calibration is fitted to: columns of a population CSV (as dreadmoor-sim --csv
 // writes it), or of a plain table of time_s and such columns, at the times of its rows.
 struct ObservedCurve {
@@ -26,10 +28,9 @@ std::vector<std::string> fittable();
 // Reads the curve of the columns named in fit (each fittable, once) from a population CSV or
 // a table whose header is time_s and fittable columns, each once (real data rarely splits
 // the living by gender: living_humans): every row whole, every field a plain number, the
-// times rising. The reason it cannot, in one line naming the file and the line, or an empty
-// string.
-std::string readObservedCurve(const std::string& path, const std::vector<std::string>& fit,
-                              ObservedCurve& curve);
+// times rising. The reason it cannot, in one line naming the file and the line, or none.
+Problem readObservedCurve(const std::string& path, const std::vector<std::string>& fit,
+                          ObservedCurve& curve);
 
 // The fittable columns, comma-separated.
 std::string fittableColumns();

@@ -119,10 +119,10 @@ void AbcSmc::startGeneration() {
         distances.push_back(particle.rescaledDistance);
     }
     tolerance_ = nextTolerance(distances, weights, problem_.settings.quantile);
-    const std::string problem =
+    const Problem problem =
         kernel_.fit(problem_.settings.kernel, coordinates, weights, distances, tolerance_);
-    if (!problem.empty())
-        stopReason_ = "stopped after generation " + count(g - 1) + ": " + problem;
+    if (problem)
+        stopReason_ = "stopped after generation " + count(g - 1) + ": " + problem.text();
 }
 
 Candidate AbcSmc::candidate(long long proposal) const {
@@ -184,7 +184,7 @@ std::vector<Candidate> AbcSmc::propose(std::size_t count) {
     return batch;
 }
 
-std::string AbcSmc::report(const Evaluation& evaluation) {
+Problem AbcSmc::report(const Evaluation& evaluation) {
     const int g = state_.generation;
     if (evaluation.generation < g || finished())
         return "";
@@ -303,9 +303,8 @@ void AbcSmc::abandonGeneration() {
     abandoned_ = std::move(record);
 }
 
-std::string runCalibration(AbcSmc& calibration, std::size_t batchSize,
-                           const SimulateBatch& simulate,
-                           const std::function<void(const AbcSmc&)>& finished) {
+Problem runCalibration(AbcSmc& calibration, std::size_t batchSize, const SimulateBatch& simulate,
+                       const std::function<void(const AbcSmc&)>& finished) {
     while (!calibration.finished()) {
         const int generation = calibration.generation();
         const std::vector<Candidate> batch = calibration.propose(batchSize);
@@ -316,9 +315,9 @@ std::string runCalibration(AbcSmc& calibration, std::size_t batchSize,
             return "the simulations of a batch of " + std::to_string(batch.size()) +
                    " gave " + std::to_string(statistics.size()) + " answers";
         for (std::size_t i = 0; i < batch.size(); ++i) {
-            const std::string problem =
+            const Problem problem =
                 calibration.report({batch[i].generation, batch[i].proposal, statistics[i]});
-            if (!problem.empty())
+            if (problem)
                 return problem;
         }
         if (calibration.generation() != generation && finished)

@@ -9,6 +9,7 @@
 
 #include "calibration/CalibrationState.h"
 #include "calibration/Kernel.h"
+#include "platform/Problem.h"
 
 // Approximate Bayesian computation by sequential Monte Carlo (ABC-SMC; Toni et al. 2009,
 // Beaumont et al. 2009), with the tolerance of each generation a quantile of the last one's
@@ -71,8 +72,8 @@ public:
 
     // A simulation's statistics, in any order. A report of a generation already finished is
     // not needed and ignored; one that ends the generation starts the next (or finishes the
-    // calibration). The reason it is refused, in one line, or an empty string.
-    std::string report(const Evaluation& evaluation);
+    // calibration). The reason it is refused, in one line, or none.
+    Problem report(const Evaluation& evaluation);
 
 private:
     void startGeneration();
@@ -108,6 +109,5 @@ private:
 // same bytes whatever the batch size.
 using SimulateBatch =
     std::function<std::vector<std::vector<double>>(const std::vector<Candidate>& batch)>;
-std::string runCalibration(AbcSmc& calibration, std::size_t batchSize,
-                           const SimulateBatch& simulate,
-                           const std::function<void(const AbcSmc&)>& finished = {});
+Problem runCalibration(AbcSmc& calibration, std::size_t batchSize, const SimulateBatch& simulate,
+                       const std::function<void(const AbcSmc&)>& finished = {});

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <set>
 
-std::string checkProblem(const CalibrationProblem& problem) {
+Problem checkProblem(const CalibrationProblem& problem) {
     if (problem.priors.empty())
         return "a calibration needs at least one parameter";
     std::set<std::string> names;
     for (const Prior& prior : problem.priors) {
-        const std::string problemText = checkPrior(prior);
-        if (!problemText.empty())
+        const Problem problemText = checkPrior(prior);
+        if (problemText)
             return problemText;
         if (!names.insert(prior.name).second)
             return "the parameter " + prior.name + " is calibrated twice";
@@ -28,7 +28,7 @@ std::string checkProblem(const CalibrationProblem& problem) {
     return "";
 }
 
-std::string checkRules(const StoppingRules& rules, const CalibrationProblem& problem) {
+Problem checkRules(const StoppingRules& rules, const CalibrationProblem& problem) {
     if (rules.budget < 0 || rules.maxGenerations < 0 || !(rules.targetTolerance >= 0.0) ||
         !(rules.minAcceptanceRate >= 0.0 && rules.minAcceptanceRate <= 1.0))
         return "the stopping rules must be 0 or above, the acceptance rate at most 1";

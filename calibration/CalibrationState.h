@@ -8,6 +8,7 @@
 #include "calibration/Distance.h"
 #include "calibration/Kernel.h"
 #include "calibration/Prior.h"
+#include "platform/Problem.h"
 
 // What a calibration is: a pure function of these, the stopping rules and the simulator's
 // answers. Changing any of them makes another calibration.
@@ -78,6 +79,6 @@ struct CalibrationState {
     std::vector<GenerationRecord> history;  // one per generation finished
 };
 
-// Why a problem or its rules cannot be calibrated, in one line, or an empty string.
-std::string checkProblem(const CalibrationProblem& problem);
-std::string checkRules(const StoppingRules& rules, const CalibrationProblem& problem);
+// Why a problem or its rules cannot be calibrated, in one line, or none.
+Problem checkProblem(const CalibrationProblem& problem);
+Problem checkRules(const StoppingRules& rules, const CalibrationProblem& problem);

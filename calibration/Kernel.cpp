@@ -57,9 +57,9 @@ bool readKernelKind(const std::string& text, KernelKind& kind) {
     return false;
 }
 
-std::string Kernel::fit(KernelKind kind, const std::vector<std::vector<double>>& particles,
-                        const std::vector<double>& weights, const std::vector<double>& distances,
-                        double tolerance) {
+Problem Kernel::fit(KernelKind kind, const std::vector<std::vector<double>>& particles,
+                    const std::vector<double>& weights, const std::vector<double>& distances,
+                    double tolerance) {
     dimension_ = particles.front().size();
     centres_ = particles;
     double sum = 0.0;

@@ -5,6 +5,7 @@
 
 #include "analysis/SeededStream.h"
 #include "calibration/Prior.h"
+#include "platform/Problem.h"
 
 // How a particle of the last generation is moved to propose one of the next: always a
 // multivariate normal step in the priors' coordinates, centred on the particle, of a
@@ -28,11 +29,10 @@ public:
     // Fits the kernel to the last generation's particles (coordinates), their weights, and,
     // for the local covariances, their distances measured as the new generation measures
     // them with its tolerance. The reason it cannot, in one line (a covariance that is not
-    // positive definite: the particles have collapsed onto a line or a point), or an empty
-    // string.
-    std::string fit(KernelKind kind, const std::vector<std::vector<double>>& particles,
-                    const std::vector<double>& weights, const std::vector<double>& distances,
-                    double tolerance);
+    // positive definite: the particles have collapsed onto a line or a point), or none.
+    Problem fit(KernelKind kind, const std::vector<std::vector<double>>& particles,
+                const std::vector<double>& weights, const std::vector<double>& distances,
+                double tolerance);
 
     // The particle whose weight holds u in [0, 1) of the cumulative weights.
     std::size_t pickParticle(double u) const;

@@ -74,7 +74,7 @@ bool readPriorKind(const std::string& text, PriorKind& kind) {
     return false;
 }
 
-std::string checkPrior(const Prior& prior) {
+Problem checkPrior(const Prior& prior) {
     if (!plainName(prior.name))
         return "a parameter's name must be a word without spaces or commas, not '" +
                prior.name + "'";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/SeededStream.h"
+#include "platform/Problem.h"
 
 // One value per calibrated parameter, in the order of the priors.
 using ParameterVector = std::vector<double>;
@@ -37,8 +38,8 @@ Prior normalPrior(const std::string& name, double mean, double sd);
 const char* priorKindName(PriorKind kind);
 bool readPriorKind(const std::string& text, PriorKind& kind);
 
-// Why the prior cannot be used (its name, its ends), in one line, or an empty string.
-std::string checkPrior(const Prior& prior);
+// Why the prior cannot be used (its name, its ends), in one line, or none.
+Problem checkPrior(const Prior& prior);
 
 // Whether a coordinate lies where the prior has density.
 bool inSupport(const Prior& prior, double coordinate);

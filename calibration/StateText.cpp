@@ -245,8 +245,8 @@ std::string stateText(const CalibrationProblem& problem, const CalibrationState&
     return out.str();
 }
 
-std::string readStateText(const std::string& text, const CalibrationProblem& problem,
-                          CalibrationState& state) {
+Problem readStateText(const std::string& text, const CalibrationProblem& problem,
+                      CalibrationState& state) {
     CalibrationState read;
     const std::string problemText = StateReader(text, problem).read(read);
     if (!problemText.empty())
@@ -260,8 +260,8 @@ std::string evaluationLine(const Evaluation& evaluation) {
            joined(evaluation.statistics, ',');
 }
 
-std::string readEvaluationLine(const std::string& line, std::size_t statistics,
-                               Evaluation& evaluation) {
+Problem readEvaluationLine(const std::string& line, std::size_t statistics,
+                           Evaluation& evaluation) {
     const std::vector<std::string> fields = splitOn(line, ',');
     long long generation = 0;
     if (fields.size() != 2 + statistics || !readWhole(fields[0], 0, 1000000, generation) ||

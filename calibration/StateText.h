@@ -4,6 +4,7 @@
 
 #include "calibration/AbcSmc.h"
 #include "calibration/CalibrationState.h"
+#include "platform/Problem.h"
 
 // A calibration between generations as text, and the evaluations of a generation under way as
 // lines, so that a calibration stopped anywhere resumes as if it had never stopped: every
@@ -20,12 +21,11 @@ bool readExactText(const std::string& text, double& value);
 // finished and one per particle, and "end".
 std::string stateText(const CalibrationProblem& problem, const CalibrationState& state);
 // Reads a state written by stateText for this problem: why it cannot (another problem's, a
-// line that is not as written, a number out of place), in one line, or an empty string.
-std::string readStateText(const std::string& text, const CalibrationProblem& problem,
-                          CalibrationState& state);
+// line that is not as written, a number out of place), in one line, or none.
+Problem readStateText(const std::string& text, const CalibrationProblem& problem,
+                      CalibrationState& state);
 
 // One evaluation as a line without its newline: generation,proposal,statistic,...
 std::string evaluationLine(const Evaluation& evaluation);
-// Reads such a line with that many statistics: the reason it cannot, or an empty string.
-std::string readEvaluationLine(const std::string& line, std::size_t statistics,
-                               Evaluation& evaluation);
+// Reads such a line with that many statistics: the reason it cannot, or none.
+Problem readEvaluationLine(const std::string& line, std::size_t statistics, Evaluation& evaluation);

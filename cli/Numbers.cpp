@@ -51,24 +51,24 @@ bool readSeconds(const std::string& text, double& value) {
     return below > 0.0 && std::isfinite(value);
 }
 
-std::string checkSecondsText(const std::string& option, bool zeroAllowed,
-                             const std::function<std::string(double)>& limit, std::string& text) {
+Problem checkSecondsText(const std::string& option, bool zeroAllowed,
+                         const std::function<Problem(double)>& limit, std::string& text) {
     double value = 0.0;
     if (!readSeconds(text, value) || (value <= 0.0 && !zeroAllowed)) {
         return option + " must be a number of seconds " + (zeroAllowed ? "from 0" : "above 0") +
                ", as a decimal (0.5, 2e-3) or a fraction (1/60); not " + quotedValue(text);
     }
-    const std::string beyond = limit ? limit(value) : "";
-    if (!beyond.empty())
-        return option + " " + text + " " + beyond;
+    const Problem beyond = limit ? limit(value) : "";
+    if (beyond)
+        return option + " " + text + " " + beyond.text();
     char exact[32];
     std::snprintf(exact, sizeof exact, "%.17g", value);
     text = exact;
     return "";
 }
 
-std::string checkWholeNumberText(const std::string& option, long long min, long long max,
-                                 const std::string& range, std::string& text) {
+Problem checkWholeNumberText(const std::string& option, long long min, long long max,
+                             const std::string& range, std::string& text) {
     const std::string refusal =
         option + " must be a whole number " + range + " in plain digits; not " + quotedValue(text);
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
@@ -85,16 +85,16 @@ std::string seedRangeText() {
     return "0 to " + std::to_string(largestSeed);
 }
 
-std::string checkSeedText(std::string& text) {
+Problem checkSeedText(std::string& text) {
     return checkWholeNumberText("--seed", 0, largestSeed, "from " + seedRangeText(), text);
 }
 
-std::string checkMaxAgentsText(std::string& text) {
+Problem checkMaxAgentsText(std::string& text) {
     return checkWholeNumberText("--max-agents", 1, std::numeric_limits<long long>::max(), "from 1",
                                 text);
 }
 
-std::string dtBeyondSinglePrecision(double dt) {
+Problem dtBeyondSinglePrecision(double dt) {
     const float step = simulationStep(dt);
     if (step <= 0.0f) {
         return "is too small for the simulation's single-precision step (at least 1.5e-45 s)";

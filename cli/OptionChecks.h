@@ -17,7 +17,7 @@ public:
     // A time in seconds, above 0 or (with zeroAllowed) from 0, handed on to CLI11's
     // conversion in a form that it reads back exactly.
     CLI::Validator seconds(const std::string& option, bool zeroAllowed,
-                           std::function<std::string(double)> limit = nullptr) {
+                           std::function<Problem(double)> limit = nullptr) {
         return refusing(
             [=](std::string& text) { return checkSecondsText(option, zeroAllowed, limit, text); });
     }
@@ -31,7 +31,7 @@ public:
     }
 
     // A check of the tools' own (Numbers.h), handed on as it rewrites the text.
-    CLI::Validator with(std::function<std::string(std::string&)> check) {
+    CLI::Validator with(std::function<Problem(std::string&)> check) {
         return refusing(std::move(check));
     }
 
@@ -55,13 +55,13 @@ public:
     }
 
 private:
-    CLI::Validator refusing(std::function<std::string(std::string&)> check) {
+    CLI::Validator refusing(std::function<Problem(std::string&)> check) {
         return CLI::Validator(
             [this, check](std::string& text) {
-                std::string why = check(text);
-                if (!why.empty())
-                    problem = why;
-                return why;
+                const Problem why = check(text);
+                if (why)
+                    problem = why.text();
+                return why.text();
             },
             "");
     }

@@ -111,7 +111,7 @@ std::string readTable(const std::string& path, const std::string& file, const to
 
 }  // namespace
 
-std::string readSetting(const std::string& text, ParamSetting& setting) {
+Problem readSetting(const std::string& text, ParamSetting& setting) {
     const std::string::size_type equals = text.find('=');
     if (equals == std::string::npos || equals == 0)
         return "--set needs NAME=VALUE (dreadmoor-sim params lists the names); not " +
@@ -121,11 +121,11 @@ std::string readSetting(const std::string& text, ParamSetting& setting) {
     return "";
 }
 
-std::string readParamsFile(const std::string& path, std::vector<ParamSetting>& settings) {
+Problem readParamsFile(const std::string& path, std::vector<ParamSetting>& settings) {
     std::string text;
-    const std::string unreadable = readRegularFile(path, largestParamsFile, text);
-    if (!unreadable.empty())
-        return "--params " + path + " " + unreadable;
+    const Problem unreadable = readRegularFile(path, largestParamsFile, text);
+    if (unreadable)
+        return "--params " + path + " " + unreadable.text();
     try {
         const toml::table table = toml::parse(text, path);
         return readTable("--params " + path, text, table, "", settings);
@@ -145,25 +145,24 @@ std::string unknownParameter(const std::string& option, const std::string& name)
            " (dreadmoor-sim params lists them)";
 }
 
-std::string readParamValue(const std::string& option, const ModelParamInfo& info,
-                           const std::string& text, double& value) {
+Problem readParamValue(const std::string& option, const ModelParamInfo& info,
+                       const std::string& text, double& value) {
     if (readSeconds(text, value) && info.admits(static_cast<float>(value)))
         return "";
     return option + " must be a number in " + info.rangeText() + " (" + info.unit + "); not " +
            quotedValue(text);
 }
 
-std::string applySetting(const std::string& option, const ParamSetting& setting,
-                         ModelParams& params) {
+Problem applySetting(const std::string& option, const ParamSetting& setting, ModelParams& params) {
     // A file's setting is named by its file and line, the command line's by its option.
     const std::string from = setting.from.empty() ? option : setting.from;
     const ModelParamInfo* info = findModelParam(setting.name);
     if (info == nullptr)
         return unknownParameter(from, setting.name);
     double value = 0.0;
-    const std::string problem = readParamValue(
+    const Problem problem = readParamValue(
         from + (setting.from.empty() ? " " : ": ") + setting.name, *info, setting.values, value);
-    if (problem.empty())
+    if (!problem)
         info->set(params, static_cast<float>(value));
     return problem;
 }

@@ -144,8 +144,8 @@ int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& st
         // A shard's folder holds tables only: the report is the merge's.
         const ReportEnd end = config.report(
             {config.outDir, plan, config.experiment.base, written->outcomes(), &stop});
-        if (!end.error.empty())
-            inOrder.failTables(end.error);
+        if (end.error)
+            inOrder.failTables(end.error.text());
         else if (!end.note.empty())
             events.message(end.note);
     }

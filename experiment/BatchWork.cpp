@@ -39,8 +39,12 @@ std::string writeMadeFromEvents(const std::string& dir, long long run, const std
           {Table::contacts, rows.contacts},
           {Table::rt, rows.rt}}) {
         LineFile file(madeFromEventsRowsPath(dir, table, run), stop, AtLink::replace);
-        if ((!text.empty() && !file.writeLine(text)) || !file.finish())
-            return file.error();
+        if (!text.empty()) {
+            if (const Problem written = file.writeLine(text))
+                return written.text();
+        }
+        if (const Problem finished = file.finish())
+            return finished.text();
     }
     return "";
 }
@@ -64,21 +68,21 @@ RunReport runOne(const Batch& batch, long long run, RunProgress* progress) {
     control.events = [&](const RunEvent& event) {
         if (fromStart)
             tally.add(event);
-        return events.writeLine(key + eventRow(event));
+        return !events.writeLine(key + eventRow(event));
     };
     RunReport report = batch.job(runConfig, control, [&](const Sample& sample) {
-        return series.writeLine(key + csvRow(sample));
+        return !series.writeLine(key + csvRow(sample));
     });
     LineFile epidemic(epidemicFieldsPath(config.outDir, run), &batch.stop, AtLink::replace);
     const std::string fields = fromStart ? epidemicFields(tally.measures()) : noEpidemicFields();
     // A write cut short by a stop is the stop, not a failure of its own.
     std::string failure;
-    if (!series.finish())
-        failure = series.error();
-    else if (!events.finish())
-        failure = events.error();
-    else if (!epidemic.writeLine(fields + "\n") || !epidemic.finish())
-        failure = epidemic.error();
+    if (series.finish())
+        failure = series.error().text();
+    else if (events.finish())
+        failure = events.error().text();
+    else if (epidemic.writeLine(fields + "\n") || epidemic.finish())
+        failure = epidemic.error().text();
     else
         failure = writeMadeFromEvents(config.outDir, run, key, fromStart ? &tally : nullptr,
                                       report.result.last.time, &batch.stop);

@@ -57,10 +57,9 @@ std::string epidemicRowsFromTables(const RunPlan& plan, const RunConfig& base, l
         if (rowEnd == std::string::npos)
             rowEnd = eventRows.size();
         RunEvent event;
-        const std::string problem = readEventFields(
-            splitFields(eventRows.substr(from, rowEnd - from)), keyColumns, config.dt, event);
-        if (!problem.empty())
-            return "run " + std::to_string(run) + ", " + problem;
+        if (const Problem problem = readEventFields(
+                splitFields(eventRows.substr(from, rowEnd - from)), keyColumns, config.dt, event))
+            return "run " + std::to_string(run) + ", " + problem.text();
         tally.add(event);
         from = rowEnd + 1;
     }

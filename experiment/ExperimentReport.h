@@ -7,6 +7,7 @@
 
 #include "experiment/RunOutcome.h"
 #include "plan/RunPlan.h"
+#include "platform/Problem.h"
 
 // What is made of a whole experiment's runs once its folder's tables are closed: the engine
 // writes the tables and hands over what they hold; the report (report/FolderReport.h) makes
@@ -23,7 +24,7 @@ struct FinishedRuns {
 // What a report did: the line that says why it failed, which fails the experiment; or a note
 // on what it found or left out. Both empty when all went well.
 struct ReportEnd {
-    std::string error;
+    Problem error;
     std::string note;
 };
 

@@ -57,7 +57,7 @@ public:
 
     template <typename Check>
     std::string read(long long runs, bool oneRowPerRun, Check check) {
-        if (!in_.valid())
+        if (in_.problem())
             return in_.path() + " " + headerProblem();
         long long last = -1;
         for (std::string line; in_.next(line);) {
@@ -65,7 +65,7 @@ public:
             if (!problem.empty())
                 return in_.path() + " line " + std::to_string(in_.lineNumber()) + ": " + problem;
         }
-        return in_.valid() ? "" : in_.path() + " " + in_.problem();
+        return in_.problem() ? in_.path() + " " + in_.problem().text() : "";
     }
 
 private:
@@ -74,7 +74,7 @@ private:
     std::string headerProblem() const {
         const RenamedColumn* renamed = renamedColumnIn(in_.firstLine());
         if (renamed == nullptr)
-            return in_.problem();
+            return in_.problem().text();
         return std::string("was made by an earlier version of dreadmoor-sim: it has the column ") +
                renamed->was + ", now " + renamed->now +
                " with the measures redefined; run the experiment again in a new folder";
@@ -257,9 +257,9 @@ private:
             .read(runs_, true,
                   [&](long long run, const std::vector<std::string>& fields,
                       const std::string& line) -> std::string {
-                      std::string problem = keyProblem(run, line);
-                      if (!problem.empty())
-                          return problem;
+                      Problem problem = keyProblem(run, line);
+                      if (problem)
+                          return problem.text();
                       const std::string& won = fields[winner];
                       const std::string where = " (run " + std::to_string(run) + ")";
                       if (won != "humans" && won != "zombies" && won != "nobody" &&
@@ -274,10 +274,10 @@ private:
                           return "decided_at_s " + quotedValue(decided) +
                                  " does not go with the winner " + won + where;
                       problem = columnsProblem(schema, fields, decidedAt, largestList);
-                      if (problem.empty())
+                      if (!problem)
                           problem = endProblem(schema, fields, plan_.configOf(run, base_));
-                      if (!problem.empty())
-                          return "run " + std::to_string(run) + ", " + problem;
+                      if (problem)
+                          return "run " + std::to_string(run) + ", " + problem.text();
                       if (reason != interruptedReason) {
                           claims_[static_cast<std::size_t>(run)] =
                               claimsOf(schema, fields, largestList);
@@ -296,14 +296,14 @@ private:
 
     // Every field of a runs.csv row after the winner and end reason, as the program writes
     // it; the measures empty for a run that went on from a saved state, and only then.
-    std::string columnsProblem(const TableSchema& schema, const std::vector<std::string>& fields,
-                               std::size_t decidedAt, std::size_t largestList) const {
+    Problem columnsProblem(const TableSchema& schema, const std::vector<std::string>& fields,
+                           std::size_t decidedAt, std::size_t largestList) const {
         const std::vector<std::string>& names = schema.columns();
-        std::string problem = fieldProblem(names[decidedAt], fields[decidedAt]);
+        Problem problem = fieldProblem(names[decidedAt], fields[decidedAt]);
         const std::size_t measuresFrom = largestList + 1;
-        for (std::size_t i = decidedAt + 2; problem.empty() && i < measuresFrom; ++i)
+        for (std::size_t i = decidedAt + 2; !problem && i < measuresFrom; ++i)
             problem = fieldProblem(names[i], fields[i]);
-        if (!problem.empty())
+        if (problem)
             return problem;
         const auto agents = static_cast<std::size_t>(schema.indexOf("agents"));
         if (fields[largestList] != fields[agents])
@@ -320,7 +320,7 @@ private:
                 return "column " + names[i] + ": " + quotedValue(fields[i]) +
                        " where a run that went on from a saved state has no measure";
             problem = fromStart_ ? fieldProblem(names[i], fields[i]) : "";
-            if (!problem.empty())
+            if (problem)
                 return problem;
         }
         return "";
@@ -379,21 +379,21 @@ private:
             .read(runs_, false,
                   [&](long long run, const std::vector<std::string>& fields,
                       const std::string& line) -> std::string {
-                      std::string problem = keyProblem(run, line);
-                      for (std::size_t i = keyColumns; problem.empty() && i < fields.size(); ++i)
+                      Problem problem = keyProblem(run, line);
+                      for (std::size_t i = keyColumns; !problem && i < fields.size(); ++i)
                           problem = fieldProblem(names[i], fields[i]);
-                      if (problem.empty() && point_.done[static_cast<std::size_t>(run)])
+                      if (!problem && point_.done[static_cast<std::size_t>(run)])
                           problem = goesBack(lastSeries_[static_cast<std::size_t>(run)], fields,
                                              keyColumns, names);
-                      if (!problem.empty() && problem.rfind("column ", 0) == 0)
-                          problem = "run " + std::to_string(run) + ", " + problem;
-                      if (problem.empty() && point_.done[static_cast<std::size_t>(run)]) {
+                      if (problem && problem.text().rfind("column ", 0) == 0)
+                          problem = "run " + std::to_string(run) + ", " + problem.text();
+                      if (!problem && point_.done[static_cast<std::size_t>(run)]) {
                           std::string counts;
                           for (std::size_t i = keyColumns; i < fields.size(); ++i)
                               counts += fields[i] + ",";
                           lastSeries_[static_cast<std::size_t>(run)] = counts;
                       }
-                      return problem;
+                      return problem.text();
                   });
     }
 
@@ -429,14 +429,14 @@ private:
             .read(runs_, false,
                   [&](long long run, const std::vector<std::string>& fields,
                       const std::string& line) -> std::string {
-                      std::string problem = keyProblem(run, line);
-                      if (!problem.empty() || !point_.done[static_cast<std::size_t>(run)])
-                          return problem;
+                      Problem problem = keyProblem(run, line);
+                      if (problem || !point_.done[static_cast<std::size_t>(run)])
+                          return problem.text();
                       const RunConfig config = plan_.configOf(run, base_);
                       RunEvent event;
                       problem = readEventFields(fields, keyColumns, config.dt, event);
-                      if (!problem.empty())
-                          return "run " + std::to_string(run) + ", " + problem;
+                      if (problem)
+                          return "run " + std::to_string(run) + ", " + problem.text();
                       if (run != tallied_)
                           closeTally();
                       tallied_ = run;
@@ -721,8 +721,8 @@ ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan,
     return setAsidePoint.problem.empty() && !newTablesCover ? setAsidePoint : point;
 }
 
-std::string findResumePoint(const std::string& dir, const ExperimentConfig& experiment, bool resume,
-                            ResumePoint& point) {
+Problem findResumePoint(const std::string& dir, const ExperimentConfig& experiment, bool resume,
+                        ResumePoint& point) {
     const RunPlan plan = runPlanOf(experiment);
     const long long runs = plan.runs();
     if (recordsOtherExperiment(dir, experimentRecord(experiment))) {

@@ -6,6 +6,7 @@
 #include "output/Table.h"
 #include "plan/ExperimentConfig.h"
 #include "plan/RunPlan.h"
+#include "platform/Problem.h"
 
 // What an experiment's folder keeps so that an interrupted experiment can go on, and shards
 // can be merged: the record of its values (ExperimentRecord.h), and the tables of the runs
@@ -60,6 +61,6 @@ ResumePoint finishedRunsIn(const std::string& dir, const RunPlan& plan,
 // refused; with resume, so is one that holds no experiment. Fills point with the runs done.
 // A folder with every run done goes on too: its tables are copied anew and its summary and
 // pictures drawn again, which finishes what a kill left undone and is harmless otherwise.
-// Returns one line on what is wrong, or an empty string.
-std::string findResumePoint(const std::string& dir, const ExperimentConfig& experiment, bool resume,
-                            ResumePoint& point);
+// Returns one line on what is wrong, or none.
+Problem findResumePoint(const std::string& dir, const ExperimentConfig& experiment, bool resume,
+                        ResumePoint& point);

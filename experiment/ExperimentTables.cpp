@@ -145,9 +145,9 @@ void ExperimentTables::discard() {
 
 bool ExperimentTables::write(Table table, const std::string& rows) {
     LineFile& writer = *tables_[static_cast<int>(table)];
-    if (writer.writeLine(rows))
+    if (!writer.writeLine(rows))
         return true;
-    error_ = writer.error();
+    error_ = writer.error().text();
     return false;
 }
 
@@ -167,8 +167,8 @@ bool ExperimentTables::writeWhole(const std::string& name, const std::string& te
     // their names, which is replaced rather than written through.
     LineFile file(dir_ + "/" + name, stop_, AtLink::replace);
     // writeFirstLine: a file that does not fit leaves the one there as it was.
-    if (!file.writeFirstLine(text) || !file.finish()) {
-        error_ = file.error();
+    if (file.writeFirstLine(text) || file.finish()) {
+        error_ = file.error().text();
         return false;
     }
     return true;
@@ -210,10 +210,10 @@ bool ExperimentTables::add(long long run, const RunResult& result, double wallSe
                                      {lineListPath, made.lineList},
                                      {contactsPath, made.contacts},
                                      {rtPath, made.rt}}) {
-        const std::string problem = readOwnFile(file, text);
-        if (!problem.empty()) {
-            error_ =
-                "cannot read the rows of run " + std::to_string(run) + ": " + file + " " + problem;
+        const Problem problem = readOwnFile(file, text);
+        if (problem) {
+            error_ = "cannot read the rows of run " + std::to_string(run) + ": " + file + " " +
+                     problem.text();
             return false;
         }
     }
@@ -276,8 +276,8 @@ bool ExperimentTables::finish() {
     }
     committed_ = true;
     for (const std::unique_ptr<LineFile>& table : tables_) {
-        if (table != nullptr && !table->finish() && error_.empty())
-            error_ = table->error();
+        if (table != nullptr && table->finish() && error_.empty())
+            error_ = table->error().text();
     }
     return error_.empty();
 }

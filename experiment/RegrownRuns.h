@@ -3,6 +3,7 @@
 #include <string>
 
 #include "plan/RunPlan.h"
+#include "platform/Problem.h"
 
 // A design whose runs a point grow from R to 2R keeps its finished runs: the runs of a point
 // with R runs are the first R of its runs with 2R (plan/DesignPoints.h keeps their seeds),
@@ -12,5 +13,5 @@
 // that the larger experiment goes on from them as from an interrupted one
 // (finishedRunsIn) while the tables under their names stay as they were: a stop before the
 // larger experiment's record is written leaves the smaller one's folder as it was, one
-// after goes on with the larger one. The reason it cannot, in one line, or an empty string.
-std::string setAsideRenumbered(const std::string& dir, const RunPlan& from, const RunPlan& to);
+// after goes on with the larger one. The reason it cannot, in one line, or none.
+Problem setAsideRenumbered(const std::string& dir, const RunPlan& from, const RunPlan& to);

@@ -113,7 +113,7 @@ bool eventKindNamed(const std::string& name, AgentEventKind& kind) {
 
 }  // namespace
 
-std::string fieldProblem(const std::string& column, const std::string& field) {
+Problem fieldProblem(const std::string& column, const std::string& field) {
     const auto found = columns().find(column);
     if (found == columns().end() || found->second.grammar(field))
         return "";
@@ -128,8 +128,8 @@ bool noMeasures(const std::vector<std::string>& fields, std::size_t from) {
     return true;
 }
 
-std::string readEventFields(const std::vector<std::string>& fields, std::size_t from, double dt,
-                            RunEvent& event) {
+Problem readEventFields(const std::vector<std::string>& fields, std::size_t from, double dt,
+                        RunEvent& event) {
     const std::vector<std::string> names = eventsSchema().columns();
     if (fields.size() != from + names.size())
         return "not an event row";

@@ -11,7 +11,7 @@ long long RunRowsReader::runOf(const std::string& row) const {
 
 std::string RunRowsReader::rowsOf(long long run) {
     std::string rows;
-    while (in_.valid()) {
+    while (!in_.problem()) {
         if (pending_.empty() && !in_.next(pending_)) {
             pending_.clear();
             break;

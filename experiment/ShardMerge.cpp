@@ -28,11 +28,12 @@ std::string readRecord(ShardFolder& folder, const GridParameters& parameters) {
     const std::string& dir = folder.dir;
     const std::string path = recordPathIn(dir);
     std::string record;
-    if (!readRecordIn(dir, record).empty())
+    if (readRecordIn(dir, record))
         return dir + " holds no experiment (no readable experiment.txt)";
-    const std::string problem = readExperimentRecord(record, parameters, folder.experiment);
-    if (!problem.empty())
-        return path + " is not an experiment record that this version reads (" + problem + ")";
+    const Problem problem = readExperimentRecord(record, parameters, folder.experiment);
+    if (problem)
+        return path + " is not an experiment record that this version reads (" + problem.text() +
+               ")";
     folder.shard = folder.experiment.shard;
     folder.experiment.shard = Shard();
     return "";
@@ -206,9 +207,9 @@ MergeOutcome mergeShards(const MergeConfig& config) {
         const ReportEnd end =
             config.report({out, plan, experiment.base, tables.outcomes(), nullptr});
         outcome.note = end.note;
-        if (!end.error.empty()) {
+        if (end.error) {
             outcome.status = 1;
-            outcome.problem = end.error;
+            outcome.problem = end.error.text();
         }
     }
     return outcome;

@@ -70,8 +70,7 @@ TableReader::TableReader(const std::string& path, TableSchema schema)
             ::close(fd);
         return;
     }
-    valid_ = next(firstLine_) && firstLine_ + "\n" == schema_.header();
-    if (!valid_)
+    if (!next(firstLine_) || firstLine_ + "\n" != schema_.header())
         problem_ = "does not start with the header line of this table";
 }
 
@@ -79,12 +78,10 @@ TableReader::TableReader(TableReader&& other) noexcept
     : path_(std::move(other.path_)),
       in_(other.in_),
       schema_(std::move(other.schema_)),
-      valid_(other.valid_),
       problem_(std::move(other.problem_)),
       firstLine_(std::move(other.firstLine_)),
       lineNumber_(other.lineNumber_) {
     other.in_ = nullptr;
-    other.valid_ = false;
 }
 
 TableReader::~TableReader() {
@@ -107,7 +104,6 @@ bool TableReader::next(std::string& line) {
                 return true;
             problem_ = "line " + std::to_string(lineNumber_) + " is longer than " +
                        std::to_string(longestLine) + " bytes, which no row of the table is";
-            valid_ = false;
             return false;
         }
         if (line.size() < longestLine)

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Problem.h"
+
 // A table's columns, declared once: its header is written from them and its rows are read
 // by the columns' names, so that a column added or moved cannot shift what a reader takes.
 class TableSchema {
@@ -56,12 +58,11 @@ public:
     TableReader& operator=(const TableReader&) = delete;
     TableReader& operator=(TableReader&&) = delete;
 
-    // Whether the file opened and its header is the schema's.
-    bool valid() const { return valid_; }
-    // Why it is not valid, in words that follow the path; empty when it is, or has no path.
-    const std::string& problem() const { return problem_; }
+    // Why the table cannot be read, in words that follow the path; none when the file opened
+    // and its header is the schema's, or when there is no path (and no rows).
+    const Problem& problem() const { return problem_; }
     // The next whole line, without its newline; false at the end, or at a line too long to
-    // be a row, which makes the reader not valid with the problem said.
+    // be a row, which is then the reader's problem.
     bool next(std::string& line);
     const TableSchema& schema() const { return schema_; }
     const std::string& path() const { return path_; }
@@ -74,8 +75,7 @@ private:
     std::string path_;
     std::FILE* in_ = nullptr;
     TableSchema schema_;
-    bool valid_ = false;
-    std::string problem_;
+    Problem problem_;
     std::string firstLine_;
     long long lineNumber_ = 0;
 };

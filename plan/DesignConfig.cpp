@@ -22,7 +22,7 @@ const char* designName(DesignKind kind) {
     return "none";
 }
 
-std::string readDesignKind(const std::string& text, DesignKind& kind) {
+Problem readDesignKind(const std::string& text, DesignKind& kind) {
     for (DesignKind one : {DesignKind::morris, DesignKind::sobol, DesignKind::lhs}) {
         if (text == designName(one)) {
             kind = one;
@@ -32,8 +32,7 @@ std::string readDesignKind(const std::string& text, DesignKind& kind) {
     return "--design must be morris, sobol or lhs; not " + quotedValue(text);
 }
 
-std::string readVary(const std::string& text, const GridParameters& parameters,
-                     DesignRange& range) {
+Problem readVary(const std::string& text, const GridParameters& parameters, DesignRange& range) {
     const std::string::size_type equals = text.find('=');
     const std::string::size_type colon = text.find(':', equals == std::string::npos ? 0 : equals);
     if (equals == std::string::npos || colon == std::string::npos || equals == 0)
@@ -48,8 +47,8 @@ std::string readVary(const std::string& text, const GridParameters& parameters,
     range.high = text.substr(colon + 1);
     std::string exact[] = {range.low, range.high};
     for (std::string& end : exact) {
-        const std::string problem = range.parameter->check(option, end);
-        if (!problem.empty())
+        const Problem problem = range.parameter->check(option, end);
+        if (problem)
             return problem;
     }
     range.lowValue = std::strtod(exact[0].c_str(), nullptr);
@@ -60,8 +59,7 @@ std::string readVary(const std::string& text, const GridParameters& parameters,
     return "";
 }
 
-std::string addVary(const std::string& text, const GridParameters& parameters,
-                    DesignConfig& design) {
+Problem addVary(const std::string& text, const GridParameters& parameters, DesignConfig& design) {
     if (text.rfind(std::string(seedFactorName) + "=", 0) == 0)
         return "--vary seed takes no range: the design draws the seeds; give --vary seed";
     if (text == seedFactorName) {
@@ -71,13 +69,13 @@ std::string addVary(const std::string& text, const GridParameters& parameters,
         return "";
     }
     DesignRange range;
-    const std::string problem = readVary(text, parameters, range);
-    if (problem.empty())
+    const Problem problem = readVary(text, parameters, range);
+    if (!problem)
         design.vary.push_back(range);
     return problem;
 }
 
-std::string readOutputs(const std::string& text, DesignConfig& design) {
+Problem readOutputs(const std::string& text, DesignConfig& design) {
     std::vector<std::string> names;
     std::string::size_type from = 0;
     for (;;) {
@@ -99,7 +97,7 @@ std::string readOutputs(const std::string& text, DesignConfig& design) {
     return "";
 }
 
-std::string readUntilCi(const std::string& text, DesignConfig& design) {
+Problem readUntilCi(const std::string& text, DesignConfig& design) {
     double width = 0.0;
     if (!readSeconds(text, width) || !(width > 0.0))
         return "--until-ci must be a number above 0, the widest interval wanted; not " +
@@ -134,7 +132,7 @@ long long designPointCount(const DesignConfig& design) {
     return 1;
 }
 
-std::string checkDesign(const DesignConfig& design) {
+Problem checkDesign(const DesignConfig& design) {
     if (!design.active())
         return "";
     if (design.vary.empty())
@@ -165,7 +163,7 @@ std::string checkDesign(const DesignConfig& design) {
 }
 
 bool readDesignLine(const std::string& key, const std::string& value,
-                    const GridParameters& parameters, DesignConfig& design, std::string& problem) {
+                    const GridParameters& parameters, DesignConfig& design, Problem& problem) {
     std::string number = value;
     const long long most = maxExperimentRuns;
     if (key == "design") {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "plan/GridParameters.h"
+#include "platform/Problem.h"
 
 // A sampling design over ranges of parameters, in place of a grid: Sobol (Saltelli's scheme),
 // Latin hypercube or Morris trajectories. Its points are the experiment's settings.
@@ -48,18 +49,17 @@ constexpr int mostSobolParameters = 20;
 constexpr const char* seedFactorName = "seed";
 
 const char* designName(DesignKind kind);
-// Reads morris, sobol or lhs: the refusal, or an empty string.
-std::string readDesignKind(const std::string& text, DesignKind& kind);
+// Reads morris, sobol or lhs: the refusal, or none.
+Problem readDesignKind(const std::string& text, DesignKind& kind);
 // Reads NAME=LOW:HIGH, both ends held to the parameter's own checks and LOW below HIGH.
-std::string readVary(const std::string& text, const GridParameters& parameters, DesignRange& range);
+Problem readVary(const std::string& text, const GridParameters& parameters, DesignRange& range);
 // Reads one --vary into the design: "seed" makes the seed a factor, anything else a range.
-std::string addVary(const std::string& text, const GridParameters& parameters,
-                    DesignConfig& design);
+Problem addVary(const std::string& text, const GridParameters& parameters, DesignConfig& design);
 // Reads --outputs NAME,…: names of letters, digits, '_' and '.', each once; what they may
-// name is the report's to check. The refusal, or an empty string.
-std::string readOutputs(const std::string& text, DesignConfig& design);
-// Reads --until-ci W, a width above 0: the refusal, or an empty string.
-std::string readUntilCi(const std::string& text, DesignConfig& design);
+// name is the report's to check. The refusal, or none.
+Problem readOutputs(const std::string& text, DesignConfig& design);
+// Reads --until-ci W, a width above 0: the refusal, or none.
+Problem readUntilCi(const std::string& text, DesignConfig& design);
 // The design twice as large, whose points begin with all of this one's: Sobol's samples and
 // Morris's trajectories come one after another from the same sequence.
 DesignConfig doubled(const DesignConfig& design);
@@ -72,11 +72,11 @@ std::string varyText(const DesignRange& range);
 // trajectory's dummy step runs its point again with seeds of its own).
 long long designPointCount(const DesignConfig& design);
 // The checks of a whole design: its size options, its parameters each once, Sobol's limit.
-std::string checkDesign(const DesignConfig& design);
+Problem checkDesign(const DesignConfig& design);
 
 // Reads a line of an experiment's record that belongs to the design; false when the key is
 // not the design's. problem gets the refusal.
 bool readDesignLine(const std::string& key, const std::string& value,
-                    const GridParameters& parameters, DesignConfig& design, std::string& problem);
+                    const GridParameters& parameters, DesignConfig& design, Problem& problem);
 // The design's lines of the record, after the grid's.
 std::string designRecord(const DesignConfig& design);

@@ -20,9 +20,9 @@ constexpr const char* firstLine = "dreadmoor-sim experiment";
 
 // One setting's own checks; the first problem, or an empty string.
 std::string checkSetting(const RunConfig& run) {
-    const std::string params = modelParamProblem(run.params);
-    if (!params.empty())
-        return params;
+    const Problem params = modelParamProblem(run.params);
+    if (params)
+        return params.text();
     if (run.seconds / run.dt > maxSteps)
         return "--seconds at that --dt takes too many steps (more than 1e15)";
     const long long starting =
@@ -35,9 +35,8 @@ std::string checkSetting(const RunConfig& run) {
 }
 
 // Reads one of the record's lines that is not a grid parameter's.
-std::string readValue(const std::string& key, const std::string& value,
-                      ExperimentConfig& experiment) {
-    std::string problem;
+Problem readValue(const std::string& key, const std::string& value, ExperimentConfig& experiment) {
+    Problem problem;
     if (readExperimentValue(key, value, experiment, problem))
         return problem;
     if (key == "from") {
@@ -77,10 +76,10 @@ std::string recordPathIn(const std::string& dir) {
     return dir + "/experiment.txt";
 }
 
-std::string readRecordIn(const std::string& dir, std::string& text) {
+Problem readRecordIn(const std::string& dir, std::string& text) {
     // A grid of ten million values, each written out, is the largest a record gets.
     constexpr std::size_t largestRecord = std::size_t{512} << 20;
-    return readRegularFile(recordPathIn(dir), largestRecord, text);
+    return readRegularFile(recordPathIn(dir), largestRecord, text).text();
 }
 
 bool recordsOtherExperiment(const std::string& dir, const std::string& record) {
@@ -89,11 +88,11 @@ bool recordsOtherExperiment(const std::string& dir, const std::string& record) {
         return false;
     // Something there that is not a record this program could read is another's.
     std::string recorded;
-    return !readRecordIn(dir, recorded).empty() || recorded != record;
+    return readRecordIn(dir, recorded) || recorded != record;
 }
 
-std::string readExperimentRecord(const std::string& text, const GridParameters& parameters,
-                                 ExperimentConfig& experiment) {
+Problem readExperimentRecord(const std::string& text, const GridParameters& parameters,
+                             ExperimentConfig& experiment) {
     experiment = ExperimentConfig();
     experiment.parameters = &parameters;
     std::istringstream lines(text);
@@ -109,21 +108,21 @@ std::string readExperimentRecord(const std::string& text, const GridParameters& 
         const std::string key = line.substr(0, space);
         const std::string value = line.substr(space + 1);
         const GridParameter* parameter = parameters.find(key);
-        std::string problem;
+        Problem problem;
         if (readDesignLine(key, value, parameters, design, problem)) {
-            if (!problem.empty())
+            if (problem)
                 return problem;
             continue;
         }
         if (parameter == nullptr) {
             problem = readValue(key, value, experiment);
-            if (!problem.empty())
+            if (problem)
                 return problem;
             continue;
         }
         GridAxis axis;
         problem = readGridAxis(*parameter, value, maxExperimentRuns, axis);
-        if (!problem.empty())
+        if (problem)
             return problem;
         grid.push_back(std::move(axis));
     }
@@ -134,13 +133,13 @@ std::string readExperimentRecord(const std::string& text, const GridParameters& 
         if (parameter.alwaysInTables && !given)
             return "it gives no " + std::string(parameter.name);
     }
-    std::string problem = checkDesign(design);
-    if (!problem.empty())
+    Problem problem = checkDesign(design);
+    if (problem)
         return problem;
     experiment.setGrid(std::move(grid));
     experiment.setDesign(std::move(design));
     problem = checkExperiment(experiment);
-    if (!problem.empty())
+    if (problem)
         return problem;
     // What passes every check but is not written as this version writes it (a line twice,
     // lines out of order) is not a record of this version either.
@@ -148,7 +147,7 @@ std::string readExperimentRecord(const std::string& text, const GridParameters& 
                                                 : "it is not written as this version writes it";
 }
 
-std::string checkExperiment(const ExperimentConfig& experiment) {
+Problem checkExperiment(const ExperimentConfig& experiment) {
     const RunPlan plan = runPlanOf(experiment);
     for (long long setting = 0; setting < plan.settings(); ++setting) {
         const std::string problem =

@@ -13,15 +13,15 @@ std::string fromOneTo(long long most) {
 // One value: its check, and where it goes once checked.
 struct ExperimentValue {
     const char* name;
-    std::string (*check)(std::string& text);
+    Problem (*check)(std::string& text);
     void (*take)(const std::string& text, ExperimentConfig& experiment);
 };
 
-std::string checkRunSeconds(std::string& text) {
+Problem checkRunSeconds(std::string& text) {
     return checkSecondsText("--seconds", true, nullptr, text);
 }
 
-std::string checkRowSeconds(std::string& text) {
+Problem checkRowSeconds(std::string& text) {
     return checkSecondsText("--every", false, nullptr, text);
 }
 
@@ -50,23 +50,23 @@ const ExperimentValue experimentValues[] = {
 
 }  // namespace
 
-std::string checkRunsText(std::string& text) {
+Problem checkRunsText(std::string& text) {
     return checkWholeNumberText("--runs", 1, maxSeedsPerSetting, fromOneTo(maxSeedsPerSetting),
                                 text);
 }
 
-std::string checkMaxRunsText(std::string& text) {
+Problem checkMaxRunsText(std::string& text) {
     return checkWholeNumberText("--max-runs", 1, maxExperimentRuns, fromOneTo(maxExperimentRuns),
                                 text);
 }
 
 bool readExperimentValue(const std::string& name, std::string text, ExperimentConfig& experiment,
-                         std::string& problem) {
+                         Problem& problem) {
     for (const ExperimentValue& value : experimentValues) {
         if (name != value.name)
             continue;
         problem = value.check(text);
-        if (problem.empty())
+        if (!problem)
             value.take(text, experiment);
         return true;
     }

@@ -42,8 +42,8 @@ std::string axesInOrder(const GridParameters& parameters, const std::vector<Give
 
 }  // namespace
 
-std::string assembleGrid(const GridParameters& parameters, const std::vector<GivenValues>& given,
-                         long long maxRuns, ExperimentConfig& experiment) {
+Problem assembleGrid(const GridParameters& parameters, const std::vector<GivenValues>& given,
+                     long long maxRuns, ExperimentConfig& experiment) {
     std::vector<GivenValues> order;
     const std::string problem = axesInOrder(parameters, given, order);
     if (!problem.empty())
@@ -56,9 +56,9 @@ std::string assembleGrid(const GridParameters& parameters, const std::vector<Giv
     bool tooMany = false;
     for (const GivenValues& values : order) {
         GridAxis axis;
-        const std::string refused =
+        const Problem refused =
             readGridAxis(*values.parameter, values.text, maxRuns, axis, values.from);
-        if (!refused.empty())
+        if (refused)
             return refused;
         const auto count = static_cast<long long>(axis.values.size());
         settingsText = timesText(settingsText, static_cast<unsigned long long>(count));

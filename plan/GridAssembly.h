@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "plan/ExperimentConfig.h"
+#include "platform/Problem.h"
 
 // One parameter's values as a front end was given them: the text of --NAME, of --set NAME=,
 // of a --params file's line or of a Python keyword (a value, a comma list or a range).
@@ -19,7 +20,7 @@ struct GivenValues {
 // their order (the last varying fastest), then every other parameter of the registry that
 // the tables always show, at its fallback. Each value is held to its parameter's check,
 // no parameter may be given twice, and the settings times experiment.runs may be at most
-// maxRuns. Returns the refusal, or an empty string with the experiment's parameters and grid
+// maxRuns. Returns the refusal, or none with the experiment's parameters and grid
 // (and so its first setting) set.
-std::string assembleGrid(const GridParameters& parameters, const std::vector<GivenValues>& given,
-                         long long maxRuns, ExperimentConfig& experiment);
+Problem assembleGrid(const GridParameters& parameters, const std::vector<GivenValues>& given,
+                     long long maxRuns, ExperimentConfig& experiment);

@@ -11,12 +11,12 @@
 
 namespace {
 
-std::string checkStep(const std::string& option, std::string& text) {
+Problem checkStep(const std::string& option, std::string& text) {
     return checkSecondsText(option, false, dtBeyondSinglePrecision, text);
 }
 
 template <long long min>
-std::string checkCount(const std::string& option, std::string& text) {
+Problem checkCount(const std::string& option, std::string& text) {
     const std::string range = min == 0 ? "from 0" : "of pixels from 1";
     return checkWholeNumberText(option, min, std::numeric_limits<int>::max(), range, text);
 }
@@ -37,8 +37,8 @@ GridParameter modelParameter(const ModelParamInfo& info) {
     entry.help = std::string(info.meaning) + " (" + info.unit + ", " + info.rangeText() + ")";
     entry.check = [&info](const std::string& option, std::string& text) {
         double value = 0.0;
-        const std::string problem = readParamValue(option, info, text, value);
-        if (problem.empty())
+        const Problem problem = readParamValue(option, info, text, value);
+        if (!problem)
             text = exactNumber(value);
         return problem;
     };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Problem.h"
 #include "run/RunConfig.h"
 
 // A parameter that an experiment may vary: everything about it is declared once, here, and the
@@ -15,7 +16,7 @@ struct GridParameter {
     std::string help;      // one line for --help and `dreadmoor-sim params`
     // Checks one value as the option (--NAME, or --set NAME) would have it refused; on success
     // rewrites text in a form that strtod reads back exactly.
-    std::function<std::string(const std::string& option, std::string& text)> check;
+    std::function<Problem(const std::string& option, std::string& text)> check;
     std::function<void(RunConfig& config, double value)> apply;
     // The value a run takes, as its tables' column shows it.
     std::function<std::string(const RunConfig& config)> column;

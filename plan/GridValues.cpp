@@ -104,9 +104,9 @@ std::string expandRange(const std::string& option, const std::string& range, lon
 
 }  // namespace
 
-std::string parseGridValues(const std::string& option, const std::string& text,
-                            const ValueCheck& checkOne, long long maxValues,
-                            std::vector<GridValue>& values) {
+Problem parseGridValues(const std::string& option, const std::string& text,
+                        const ValueCheck& checkOne, long long maxValues,
+                        std::vector<GridValue>& values) {
     values.clear();
     // Each value's place among those taken: a list of 100000 values is checked in one pass,
     // not in one pass per value.
@@ -125,8 +125,8 @@ std::string parseGridValues(const std::string& option, const std::string& text,
         }
         for (const std::string& valueText : texts) {
             std::string exact = valueText;
-            const std::string refusal = checkOne(exact);
-            if (!refusal.empty())
+            const Problem refusal = checkOne(exact);
+            if (refusal)
                 return refusal;
             const double value = std::strtod(exact.c_str(), nullptr);
             // -0 and 0 are one value, as == has them; NaN is refused by checkOne.
@@ -146,14 +146,14 @@ std::string parseGridValues(const std::string& option, const std::string& text,
     return "";
 }
 
-std::string readGridAxis(const GridParameter& parameter, const std::string& text,
-                         long long maxValues, GridAxis& axis, const std::string& from) {
+Problem readGridAxis(const GridParameter& parameter, const std::string& text, long long maxValues,
+                     GridAxis& axis, const std::string& from) {
     axis.parameter = &parameter;
     const std::string option = from.empty() ? optionOf(parameter) : from;
-    const std::string problem = parseGridValues(
+    const Problem problem = parseGridValues(
         option, text, [&](std::string& one) { return parameter.check(option, one); }, maxValues,
         axis.values);
-    if (!problem.empty())
+    if (problem)
         return problem;
     // Values apart as typed may be one value as the run takes it (a model parameter is
     // single precision: 15 and 15.0000001 are one float), which would run one setting twice.

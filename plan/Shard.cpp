@@ -6,7 +6,7 @@
 #include "plan/ExperimentLimits.h"
 #include "platform/MessageText.h"
 
-std::string readShard(const std::string& text, Shard& shard) {
+Problem readShard(const std::string& text, Shard& shard) {
     const std::string::size_type slash = text.find('/');
     std::string index = text.substr(0, slash);
     std::string count = slash == std::string::npos ? "" : text.substr(slash + 1);
@@ -14,16 +14,16 @@ std::string readShard(const std::string& text, Shard& shard) {
         "--shard must be K/N, the shard K (from 0) of N; not " + quotedValue(text);
     if (slash == std::string::npos || index.empty() || count.empty())
         return wrong;
-    const std::string countProblem =
+    const Problem countProblem =
         checkWholeNumberText("--shard's N", 1, maxExperimentRuns,
                              "from 1 to " + std::to_string(maxExperimentRuns), count);
-    if (!countProblem.empty())
+    if (countProblem)
         return countProblem;
     shard.count = std::atoll(count.c_str());
-    const std::string indexProblem =
+    const Problem indexProblem =
         checkWholeNumberText("--shard's K", 0, shard.count - 1,
                              "from 0 to N-1 = " + std::to_string(shard.count - 1), index);
-    if (!indexProblem.empty())
+    if (indexProblem)
         return indexProblem;
     shard.index = std::atoll(index.c_str());
     return "";

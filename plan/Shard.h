@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/Problem.h"
+
 // The part of an experiment that one machine (or one task of a cluster's job) runs: the runs
 // whose number is index modulo count. The whole experiment is shard 0/1.
 struct Shard {
@@ -14,8 +16,8 @@ struct Shard {
     bool whole() const { return count == 1; }
 };
 
-// Reads K/N: the refusal, or an empty string with shard set.
-std::string readShard(const std::string& text, Shard& shard);
+// Reads K/N: the refusal, or none with shard set.
+Problem readShard(const std::string& text, Shard& shard);
 
 // "3/4".
 std::string shardName(const Shard& shard);

@@ -25,26 +25,36 @@ std::string baseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int createTempBeside(const std::string& path, const std::string& suffix, std::string& tempPath) {
+namespace {
+
+Problem systemProblem() {
+    const int error = errno;
+    return Problem(std::strerror(error), error);
+}
+
+}  // namespace
+
+Problem createTempBeside(const std::string& path, const std::string& suffix, std::string& tempPath,
+                         int& fd) {
     const std::string dir = directoryOf(path);
     tempPath = (path.find('/') == std::string::npos ? "" : dir + "/") + "." + baseNameOf(path) +
                ".XXXXXX" + suffix;
-    const int fd = ::mkostemps(&tempPath[0], static_cast<int>(suffix.size()), O_CLOEXEC);
+    fd = ::mkostemps(&tempPath[0], static_cast<int>(suffix.size()), O_CLOEXEC);
     if (fd < 0)
-        return -1;
+        return systemProblem();
     // mkostemps makes the file private; a picture is for everyone to read.
     ::fchmod(fd, 0644);
-    return fd;
+    return {};
 }
 
-bool writeAll(int fd, const char* data, std::size_t size, const std::atomic<bool>* stop) {
+Problem writeAll(int fd, const char* data, std::size_t size, const std::atomic<bool>* stop) {
     std::size_t done = 0;
     while (done < size) {
         if (stop != nullptr) {
             pollfd room = {fd, POLLOUT, 0};
             if (stop->load()) {
                 errno = EINTR;
-                return false;
+                return systemProblem();
             }
             if (::poll(&room, 1, 100) == 0)
                 continue;
@@ -57,27 +67,28 @@ bool writeAll(int fd, const char* data, std::size_t size, const std::atomic<bool
         if (n <= 0) {
             if (n == 0)
                 errno = ENOSPC;
-            return false;
+            return systemProblem();
         }
         done += static_cast<std::size_t>(n);
     }
-    return true;
+    return {};
 }
 
-bool readWholeFile(const std::string& path, std::string& text) {
+Problem readWholeFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return false;
+        return "cannot be opened";
     std::ostringstream content;
     content << in.rdbuf();
     text = content.str();
-    return !in.bad();
+    if (in.bad())
+        return "cannot be read";
+    return {};
 }
 
 namespace {
 
-std::string readRegular(const std::string& path, std::size_t maxBytes, int flags,
-                        std::string& text) {
+Problem readRegular(const std::string& path, std::size_t maxBytes, int flags, std::string& text) {
     // Not blocking: opening a FIFO for reading would wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
     if (fd < 0 && errno == ELOOP && (flags & O_NOFOLLOW) != 0)
@@ -110,18 +121,18 @@ std::string readRegular(const std::string& path, std::size_t maxBytes, int flags
 
 }  // namespace
 
-std::string readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text) {
+Problem readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text) {
     return readRegular(path, maxBytes, 0, text);
 }
 
-std::string readOwnFile(const std::string& path, std::string& text) {
+Problem readOwnFile(const std::string& path, std::string& text) {
     return readRegular(path, text.max_size(), O_NOFOLLOW, text);
 }
 
 std::string finalTarget(const std::string& path) {
     struct stat info;
     std::string resolved;
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && resolvedPath(path, resolved))
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && !resolvedPath(path, resolved))
         return resolved;
     return path;
 }
@@ -131,12 +142,12 @@ bool replaceableByRename(const std::string& path) {
     return ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
 }
 
-bool resolvedPath(const std::string& path, std::string& resolved) {
+Problem resolvedPath(const std::string& path, std::string& resolved) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
     if (!real)
-        return false;
+        return systemProblem();
     resolved = real.get();
-    return true;
+    return {};
 }
 
 std::string programOnPath(const std::string& name) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Problem.h"
+
 // Writing files so that a stop, a full disk or a reader that goes away never leaves half an
 // output under its real name: outputs are written under a temporary name beside their target
 // and renamed onto it when whole. And reading back what was written.
@@ -16,30 +18,33 @@ bool endsWith(const std::string& text, const std::string& end);
 std::string baseNameOf(const std::string& path);
 
 // A fresh temporary file beside path, named after it with the suffix: ".NAME.XXXXXX.SUFFIX".
-// Returns its descriptor (close-on-exec, mode 0644) and sets tempPath; -1
-// with errno set when it cannot be made.
-int createTempBeside(const std::string& path, const std::string& suffix, std::string& tempPath);
+// Sets its descriptor (close-on-exec, mode 0644) and tempPath; the system's reason and errno
+// when it cannot be made.
+Problem createTempBeside(const std::string& path, const std::string& suffix, std::string& tempPath,
+                         int& fd);
 // The most characters that a file written beside NAME adds to it: ".NAME.XXXXXX.state" from
 // createTempBeside with the longest suffix its callers give, or "NAME.partial".
 constexpr std::size_t besideNameExtra = 14;
 
-// Writes all of data, resuming after interrupted and partial writes; false with errno set.
-// With a stop flag, it waits for room in a pipe or device no longer than until the flag is
-// raised (errno EINTR then): a reader that has stopped reading does not hold up a stop.
-bool writeAll(int fd, const char* data, std::size_t size, const std::atomic<bool>* stop = nullptr);
+// Writes all of data, resuming after interrupted and partial writes; else the system's reason,
+// with its errno. With a stop flag, it waits for room in a pipe or device no longer than until
+// the flag is raised (EINTR then): a reader that has stopped reading does not hold up a stop.
+Problem writeAll(int fd, const char* data, std::size_t size,
+                 const std::atomic<bool>* stop = nullptr);
 
-// The whole content of a file into text; false when it cannot be opened or read.
-bool readWholeFile(const std::string& path, std::string& text);
+// The whole content of a file into text; the reason, in words that follow the path, when it
+// cannot be opened or read.
+Problem readWholeFile(const std::string& path, std::string& text);
 
 // The whole content of a regular file of at most maxBytes into text, for input that someone
 // else may have put there: a pipe, a device or a folder is refused before anything blocks,
 // and a file too large before it is read. The reason, in words that follow the path, or an
-// empty string.
-std::string readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text);
+// none.
+Problem readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text);
 
 // As readRegularFile, of any size, but a symbolic link under the name is refused too: for a
 // file in a folder the program owns that only the program itself should have made.
-std::string readOwnFile(const std::string& path, std::string& text);
+Problem readOwnFile(const std::string& path, std::string& text);
 
 // The file that writing to path replaces: the target of a symbolic link, else path itself.
 // Outputs are written beside it under a temporary name and renamed onto it.
@@ -49,8 +54,9 @@ std::string finalTarget(const std::string& path);
 // Devices and pipes (/dev/null, /dev/stdout, a FIFO) are written in place.
 bool replaceableByRename(const std::string& path);
 
-// The path with every link and ./.. resolved, of a file that exists; false when it cannot be.
-bool resolvedPath(const std::string& path, std::string& resolved);
+// The path with every link and ./.. resolved, of a file that exists; the system's reason when
+// it cannot be.
+Problem resolvedPath(const std::string& path, std::string& resolved);
 
 // Where a program is on the PATH, as the shell would find it (an empty entry is the current
 // folder); empty when it is not there.

@@ -41,46 +41,50 @@ LineFile::LineFile(const std::string& path, const std::atomic<bool>* stop, AtLin
 }
 
 LineFile::~LineFile() {
-    finish();
+    // An owner that wanted the reason called finish() itself; a file ended by a failure
+    // elsewhere only needs its whole lines put in place.
+    static_cast<void>(finish());
 }
 
-bool LineFile::writeFirstLine(const std::string& line) {
-    if (writeLine(line))
-        return true;
+Problem LineFile::writeFirstLine(const std::string& line) {
+    Problem problem = writeLine(line);
     // Not even the header: no file at all rather than an empty one.
-    abandon();
-    return false;
+    if (problem)
+        abandon();
+    return problem;
 }
 
-bool LineFile::writeLine(const std::string& line) {
-    if (fd_ < 0 || !error_.empty())
-        return false;
+Problem LineFile::writeLine(const std::string& line) {
+    if (fd_ < 0 && !error_)
+        return "cannot write " + name_ + ": it is closed";
+    if (error_)
+        return error_;
     // A file on disk takes a line at once; only a pipe or a device can keep one waiting.
-    if (!writeAll(fd_, line.data(), line.size(), replacement_ ? nullptr : stop_)) {
-        const int error = errno;
+    if (const Problem written =
+            writeAll(fd_, line.data(), line.size(), replacement_ ? nullptr : stop_)) {
         // Cut back to the last whole line; a pipe or device cannot be, and needs not be.
         if (replacement_ && ::ftruncate(fd_, whole_) == 0)
             ::lseek(fd_, whole_, SEEK_SET);
-        fail(error);
-        return false;
+        fail(written.error());
+        return error_;
     }
     whole_ += static_cast<long long>(line.size());
-    return true;
+    return {};
 }
 
-bool LineFile::finish() {
-    if (owned_ && ::close(fd_) != 0 && error_.empty())
+Problem LineFile::finish() {
+    if (owned_ && ::close(fd_) != 0 && !error_)
         fail(errno);
     owned_ = false;
     if (replacement_) {
         // What was written whole takes the real name, also after a failed write.
-        const std::string problem = replacement_->commit();
-        if (!problem.empty() && error_.empty())
+        const Problem problem = replacement_->commit();
+        if (problem && !error_)
             error_ = problem;
         replacement_ = nullptr;
     }
     fd_ = -1;
-    return error_.empty();
+    return error_;
 }
 
 void LineFile::abandon() {
@@ -96,5 +100,5 @@ void LineFile::abandon() {
 void LineFile::fail(int error) {
     if (fd_ == STDOUT_FILENO && error == EPIPE)
         readerGone_ = true;
-    error_ = "cannot write " + name_ + ": " + std::strerror(error);
+    error_ = Problem("cannot write " + name_ + ": " + std::strerror(error), error);
 }

@@ -26,19 +26,19 @@ public:
     LineFile(const LineFile&) = delete;
     LineFile& operator=(const LineFile&) = delete;
 
-    // Whole lines at once, each ending in a newline; false, with error() set, when the
+    // Whole lines at once, each ending in a newline; the reason, kept in error() too, when the
     // output fails.
-    bool writeLine(const std::string& line);
+    Problem writeLine(const std::string& line);
     // The first line (a header): when it fails, the file is removed and finish() has nothing
     // to do.
-    bool writeFirstLine(const std::string& line);
+    Problem writeFirstLine(const std::string& line);
 
-    // Closes the file and gives it its real name; false, with error() set, when it cannot.
-    bool finish();
+    // Closes the file and gives it its real name; the reason, kept in error(), when it cannot.
+    Problem finish();
     // Closes the file and removes NAME.partial: the real name keeps what it held before.
     void abandon();
 
-    const std::string& error() const { return error_; }
+    const Problem& error() const { return error_; }
     // The file is standard output and its reader went away (`| head`): not a failure.
     bool readerGone() const { return readerGone_; }
 
@@ -53,6 +53,6 @@ private:
     int fd_ = -1;
     bool owned_ = false;   // fd_ is a device this opened, ours to close
     long long whole_ = 0;  // bytes of whole lines written
-    std::string error_;
+    Problem error_;
     bool readerGone_ = false;
 };

@@ -11,7 +11,7 @@
 
 #include "platform/Files.h"
 
-Replacement::Replacement(std::string target, std::string temporary, int fd, std::string error)
+Replacement::Replacement(std::string target, std::string temporary, int fd, Problem error)
     : target_(std::move(target)),
       temporary_(std::move(temporary)),
       fd_(fd),
@@ -19,7 +19,7 @@ Replacement::Replacement(std::string target, std::string temporary, int fd, std:
 
 Replacement Replacement::failed(const std::string& target, const std::string& what) {
     const int error = errno;
-    Replacement none(target, "", -1, what + ": " + std::strerror(error));
+    Replacement none(target, "", -1, Problem(what + ": " + std::strerror(error), error));
     // For callers that say it in their own words.
     errno = error;
     return none;
@@ -54,8 +54,8 @@ Replacement Replacement::beside(const std::string& path, const std::string& suff
     if (!kind.empty())
         return Replacement(target, "", -1, kind);
     std::string temporary;
-    const int fd = createTempBeside(target, suffix, temporary);
-    if (fd < 0)
+    int fd = -1;
+    if (createTempBeside(target, suffix, temporary, fd))
         return failed(target, "cannot write beside " + path);
     return Replacement(target, temporary, fd, "");
 }
@@ -93,14 +93,14 @@ Replacement::~Replacement() {
     abandon();
 }
 
-std::string Replacement::commit() {
+Problem Replacement::commit() {
     if (fd_ < 0)
-        return error_.empty() ? "nothing to put in place of " + target_ : error_;
+        return error_ ? error_ : "nothing to put in place of " + target_;
     const bool flushed = ::fsync(fd_) == 0;
     const int flushError = errno;
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
-    std::string problem;
+    Problem problem;
     if (!flushed || !closed) {
         problem = "cannot write " + temporary_ + ": " + std::strerror(flushed ? errno : flushError);
     } else if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/Problem.h"
+
 // What a symbolic link under the file's name means. follow: the file it leads to is replaced,
 // as for an output the user named. replace: the link itself is replaced and nothing is
 // written through it, nor through a link under the temporary name; for the files of a folder
@@ -29,27 +31,26 @@ public:
     Replacement(const Replacement&) = delete;
     ~Replacement();
 
-    // Open for writing; -1 when the temporary file could not be made (error() says why, and
-    // errno is as the system set it).
+    // Open for writing; -1 when the temporary file could not be made (error() says why, with
+    // the system's errno).
     int fd() const { return fd_; }
     const std::string& temporary() const { return temporary_; }
     const std::string& target() const { return target_; }
-    const std::string& error() const { return error_; }
+    const Problem& error() const { return error_; }
 
     // Flushes the temporary file to the disk, closes it and renames it onto the target. The
-    // reason it could not, in one line, or an empty string; the temporary file is gone either
-    // way.
-    std::string commit();
+    // reason it could not, or none; the temporary file is gone either way.
+    Problem commit();
     // Closes and removes the temporary file, leaving the target as it was.
     void abandon();
 
 private:
-    Replacement(std::string target, std::string temporary, int fd, std::string error);
+    Replacement(std::string target, std::string temporary, int fd, Problem error);
     // None made, errno kept as the system set it.
     static Replacement failed(const std::string& target, const std::string& what);
 
     std::string target_;
     std::string temporary_;
     int fd_;
-    std::string error_;
+    Problem error_;
 };

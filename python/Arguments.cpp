@@ -19,10 +19,10 @@ std::string unknown(const std::string& what, const std::string& name) {
 
 // A value given to one of the grid's parameters, as --NAME VALUE or --set NAME=VALUE.
 std::string applyGridValue(const GridParameter& parameter, std::string text, RunConfig& config) {
-    const std::string problem = parameter.check(optionOf(parameter), text);
-    if (problem.empty())
+    const Problem problem = parameter.check(optionOf(parameter), text);
+    if (!problem)
         parameter.apply(config, std::strtod(text.c_str(), nullptr));
-    return problem;
+    return problem.text();
 }
 
 // A design as the record writes it, line by line, with the command line's checks of a whole
@@ -31,20 +31,20 @@ std::string readDesign(const std::vector<Argument>& lines, long long maxRuns,
                        ExperimentConfig& experiment) {
     DesignConfig design;
     for (const Argument& line : lines) {
-        std::string problem;
+        Problem problem;
         if (!readDesignLine(line.name, line.text, standardGridParameters(), design, problem))
             problem = "unknown design option " + quotedValue(line.name);
-        if (!problem.empty())
-            return problem;
+        if (problem)
+            return problem.text();
     }
     for (const std::string& name : design.outputs) {
-        const std::string problem = checkOutput(name);
-        if (!problem.empty())
-            return problem;
+        const Problem problem = checkOutput(name);
+        if (problem)
+            return problem.text();
     }
-    std::string problem = checkDesign(design);
-    if (!problem.empty())
-        return problem;
+    Problem problem = checkDesign(design);
+    if (problem)
+        return problem.text();
     for (const GridAxis& axis : experiment.grid()) {
         if (axis.values.size() > 1)
             return "a design makes the settings from its vary ranges; " + axis.parameter->name +
@@ -67,14 +67,14 @@ std::string readRunConfig(const std::vector<Argument>& options, const std::vecto
     ExperimentConfig single;
     single.base = config;
     for (const Argument& option : options) {
-        std::string problem;
+        Problem problem;
         const GridParameter* parameter = parameters.find(option.name);
         if (parameter != nullptr && !parameter->setWithSet)
             problem = applyGridValue(*parameter, option.text, single.base);
         else if (!readExperimentValue(option.name, option.text, single, problem))
             problem = unknown("option", option.name);
-        if (!problem.empty())
-            return problem;
+        if (problem)
+            return problem.text();
     }
     for (const Argument& param : params) {
         const GridParameter* parameter = parameters.find(param.name);
@@ -87,7 +87,7 @@ std::string readRunConfig(const std::vector<Argument>& options, const std::vecto
     config = single.base;
     // The checks that span the values: the ladder's order, the starting population within
     // the agent limit.
-    return checkExperiment(single);
+    return checkExperiment(single).text();
 }
 
 std::string readModelParam(const std::string& name, std::string text, ModelParams& params) {
@@ -96,12 +96,12 @@ std::string readModelParam(const std::string& name, std::string text, ModelParam
         return unknown("model parameter", name);
     RunConfig changed;
     changed.params = params;
-    std::string problem = applyGridValue(*parameter, std::move(text), changed);
-    if (problem.empty())
+    Problem problem = applyGridValue(*parameter, std::move(text), changed);
+    if (!problem)
         problem = modelParamProblem(changed.params);
-    if (problem.empty())
+    if (!problem)
         params = changed.params;
-    return problem;
+    return problem.text();
 }
 
 std::string readExperimentConfig(const std::vector<Argument>& options,
@@ -111,7 +111,7 @@ std::string readExperimentConfig(const std::vector<Argument>& options,
     experiment = ExperimentConfig();
     long long maxRuns = defaultMaxRuns;
     for (const Argument& option : options) {
-        std::string problem;
+        Problem problem;
         if (option.name == "max-runs") {
             std::string text = option.text;
             problem = checkMaxRunsText(text);
@@ -119,8 +119,8 @@ std::string readExperimentConfig(const std::vector<Argument>& options,
         } else if (!readExperimentValue(option.name, option.text, experiment, problem)) {
             problem = unknown("option", option.name);
         }
-        if (!problem.empty())
-            return problem;
+        if (problem)
+            return problem.text();
     }
     const GridParameters& parameters = standardGridParameters();
     std::vector<GivenValues> given;
@@ -130,8 +130,8 @@ std::string readExperimentConfig(const std::vector<Argument>& options,
             return unknown("parameter", values.name);
         given.push_back({parameter, values.text, ""});
     }
-    std::string problem = assembleGrid(parameters, given, maxRuns, experiment);
-    if (problem.empty() && !design.empty())
+    Problem problem = assembleGrid(parameters, given, maxRuns, experiment);
+    if (!problem && !design.empty())
         problem = readDesign(design, maxRuns, experiment);
-    return problem.empty() ? checkExperiment(experiment) : problem;
+    return problem ? problem.text() : checkExperiment(experiment).text();
 }

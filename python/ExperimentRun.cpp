@@ -56,7 +56,7 @@ ExperimentEnd runExperimentInto(const ExperimentConfig& experiment, const std::s
     config.experiment = experiment;
     config.outDir = out;
     config.report = folderReport(PlotScale::automatic);
-    end.refusal = findResumePoint(out, experiment, resume, config.resume);
+    end.refusal = findResumePoint(out, experiment, resume, config.resume).text();
     if (!end.refusal.empty())
         return end;
     if (::mkdir(out.c_str(), 0777) != 0 && errno != EEXIST) {

@@ -197,7 +197,7 @@ std::unique_ptr<PyRun> loadRun(const py::object& source) {
     } else {
         from = py::str(py::module_::import("os").attr("fspath")(source));
         py::gil_scoped_release free;
-        problem = loadStateFile(from, bytes);
+        problem = loadStateFile(from, bytes).text();
     }
     if (!problem.empty()) {
         // Missing or unreadable: the file's fault, not its contents'.
@@ -206,7 +206,7 @@ std::unique_ptr<PyRun> loadRun(const py::object& source) {
     std::unique_ptr<SimulationRun> run;
     {
         py::gil_scoped_release free;
-        run = runFromState(bytes, RunConfig(), problem);
+        problem = runFromState(bytes, RunConfig(), run).text();
     }
     if (run == nullptr)
         raiseError(PyExc_ValueError, from + ": " + problem);
@@ -316,9 +316,9 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
             "_run_until",
             [](PyRun& self, const py::object& seconds) {
                 std::string text = valueText(seconds, "run_until");
-                const std::string problem = checkSecondsText("run_until", true, nullptr, text);
-                if (!problem.empty())
-                    raiseError(PyExc_ValueError, problem);
+                const Problem problem = checkSecondsText("run_until", true, nullptr, text);
+                if (problem)
+                    raiseError(PyExc_ValueError, problem.text());
                 Use use(self);
                 SimulationRun& run = use.run();
                 const double until = std::strtod(text.c_str(), nullptr);
@@ -412,7 +412,7 @@ Values are checked as dreadmoor-sim checks its options; dt also takes a fraction
                 std::string failure;
                 {
                     py::gil_scoped_release free;
-                    failure = saveStateFile(name, stateOf(use.run()));
+                    failure = saveStateFile(name, stateOf(use.run())).text();
                 }
                 if (!failure.empty()) {
                     raiseError(PyExc_OSError, failure);

@@ -8,6 +8,7 @@
 #include "output/gnuplot/PictureParts.h"
 #include "output/gnuplot/PlotScale.h"
 #include "plan/RunPlan.h"
+#include "platform/Problem.h"
 
 // The pictures of an experiment's folder, each as PNG and SVG, drawn by gnuplot through
 // drawWithGnuplot (Plot.h): names reach gnuplot only as its arguments, the numbers, the
@@ -26,9 +27,9 @@ OutcomeChart outcomeChartOf(const RunPlan& plan);
 // outcomes.png/.svg: the share of runs won by humans, by zombies and by neither side (the
 // summary's neither_won), with their 95% Wilson intervals where they fit, in the form that
 // outcomeChartOf names. The varied options' values stand on the axes as they were given.
-// Empty on success, else one line.
-std::string drawOutcomes(const std::string& dir, const RunPlan& plan,
-                         const std::vector<RunOutcome>& outcomes, const std::atomic<bool>* stop);
+// None on success, else one line.
+Problem drawOutcomes(const std::string& dir, const RunPlan& plan,
+                     const std::vector<RunOutcome>& outcomes, const std::atomic<bool>* stop);
 
 // How populations.png lays out its panels, one per setting: the grid and the canvas in
 // pixels, which grows with the panels so that each stays readable.
@@ -52,21 +53,21 @@ constexpr int mostPanels = 240;
 // populations.png/.svg: a panel per setting (the first mostPanels), titled with the setting, of the
 // median and the 10-90% band of the living humans and of the living zombies over time, read from
 // the folder's series.csv. Every panel has the same axes (time, and the count on the scale that
-// `scale` and the counts choose) and there is one legend for all. Empty on success, else one
+// `scale` and the counts choose) and there is one legend for all. None on success, else one
 // line.
-std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotScale scale,
-                            const std::atomic<bool>* stop);
+Problem drawPopulations(const std::string& dir, const RunPlan& plan, PlotScale scale,
+                        const std::atomic<bool>* stop);
 
 // generations.png/.svg: R by generation, a series per setting (the first twelve) of the median
-// and the quartiles over the runs that reached each generation. Empty on success, else one
+// and the quartiles over the runs that reached each generation. None on success, else one
 // line.
 // epidemics.png/.svg: the epidemic curve of each setting (the first twelve): infections,
 // risings and zombie deaths per run and second, the mean over the setting's runs, in bins of
 // whole seconds (about 200 over the experiment's seconds), read from the folder's events.csv.
-// Empty on success, else one line.
-std::string drawEpidemics(const std::string& dir, const RunPlan& plan,
-                          const std::vector<RunOutcome>& outcomes, double seconds,
-                          const std::atomic<bool>* stop);
+// None on success, else one line.
+Problem drawEpidemics(const std::string& dir, const RunPlan& plan,
+                      const std::vector<RunOutcome>& outcomes, double seconds,
+                      const std::atomic<bool>* stop);
 
-std::string drawGenerations(const std::string& dir, const RunPlan& plan,
-                            const std::vector<RunOutcome>& outcomes, const std::atomic<bool>* stop);
+Problem drawGenerations(const std::string& dir, const RunPlan& plan,
+                        const std::vector<RunOutcome>& outcomes, const std::atomic<bool>* stop);

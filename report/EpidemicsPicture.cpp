@@ -29,9 +29,9 @@ struct Curves {
 
 }  // namespace
 
-std::string drawEpidemics(const std::string& dir, const RunPlan& plan,
-                          const std::vector<RunOutcome>& outcomes, double seconds,
-                          const std::atomic<bool>* stop) {
+Problem drawEpidemics(const std::string& dir, const RunPlan& plan,
+                      const std::vector<RunOutcome>& outcomes, double seconds,
+                      const std::atomic<bool>* stop) {
     Curves curves;
     bool more = false;  // settings left out
     for (const RunOutcome& outcome : outcomes) {
@@ -50,7 +50,7 @@ std::string drawEpidemics(const std::string& dir, const RunPlan& plan,
     curves.counts.assign(curves.settings.size(),
                          std::vector<std::vector<double>>(3, std::vector<double>(bins, 0.0)));
     TableReader in(dir + "/events.csv", eventsTableSchema(plan));
-    for (std::string line; in.valid() && in.next(line);) {
+    for (std::string line; !in.problem() && in.next(line);) {
         const TableRow fields(in.schema(), line);
         const long long setting = plan.settingOf(std::strtoll(fields["run"].c_str(), nullptr, 10));
         const auto at = std::find(curves.settings.begin(), curves.settings.end(), setting);

@@ -52,7 +52,7 @@ ReportEnd report(const FinishedRuns& runs, PlotScale scale) {
     const RunPlan& plan = runs.plan;
     ReportEnd end;
     LineFile summary(dir + "/summary.csv", runs.stop, AtLink::replace);
-    if (!summary.writeLine(summaryTable(plan, runs.base, runs.outcomes)) || !summary.finish()) {
+    if (summary.writeLine(summaryTable(plan, runs.base, runs.outcomes)) || summary.finish()) {
         end.error = summary.error();
         return end;
     }
@@ -62,7 +62,7 @@ ReportEnd report(const FinishedRuns& runs, PlotScale scale) {
         // The folder's own file: a link planted under its name is replaced, not written
         // through; one that does not fit leaves the one there as it was.
         LineFile table(dir + "/sensitivity.csv", runs.stop, AtLink::replace);
-        if (!table.writeFirstLine(sensitivityTable(plan, sensitivity)) || !table.finish()) {
+        if (table.writeFirstLine(sensitivityTable(plan, sensitivity)) || table.finish()) {
             end.error = table.error();
             return end;
         }
@@ -81,11 +81,11 @@ ReportEnd report(const FinishedRuns& runs, PlotScale scale) {
         return end;
     }
     end.error = drawOutcomes(dir, plan, runs.outcomes, nullptr);
-    if (end.error.empty())
+    if (!end.error)
         end.error = drawPopulations(dir, plan, scale, nullptr);
-    if (end.error.empty())
+    if (!end.error)
         end.error = drawGenerations(dir, plan, runs.outcomes, nullptr);
-    if (end.error.empty())
+    if (!end.error)
         end.error = drawEpidemics(dir, plan, runs.outcomes, runs.base.seconds, nullptr);
     return end;
 }

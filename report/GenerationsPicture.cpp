@@ -27,9 +27,8 @@ std::vector<std::vector<double>> byGeneration(const std::vector<const RunOutcome
 
 }  // namespace
 
-std::string drawGenerations(const std::string& dir, const RunPlan& plan,
-                            const std::vector<RunOutcome>& outcomes,
-                            const std::atomic<bool>* stop) {
+Problem drawGenerations(const std::string& dir, const RunPlan& plan,
+                        const std::vector<RunOutcome>& outcomes, const std::atomic<bool>* stop) {
     // The settings with runs whose generations are known (not those that went on from a
     // saved state), in order; outcomes come in run order.
     std::vector<std::vector<const RunOutcome*>> settings;

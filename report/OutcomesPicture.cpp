@@ -48,8 +48,8 @@ void addShare(std::vector<double>& row, long long won, long long runs) {
 
 // One setting: a bar per outcome with its interval and its count above it, on a category
 // axis, as a lone point on a numeric axis says nothing about that axis.
-std::string drawOutcomeBars(const std::string& dir, const RunPlan& plan, const SettingOutcome& s,
-                            const std::atomic<bool>* stop) {
+Problem drawOutcomeBars(const std::string& dir, const RunPlan& plan, const SettingOutcome& s,
+                        const std::atomic<bool>* stop) {
     DataFile data(dir + "/plot");
     data.block();
     const struct {
@@ -93,9 +93,9 @@ std::string drawOutcomeBars(const std::string& dir, const RunPlan& plan, const S
 // The shares against the first varied option, a series per setting of the other varied
 // options, each side a colour and each series a dash pattern; the three sides of a value
 // stand a little apart so that their intervals do not hide each other.
-std::string drawOutcomeLines(const std::string& dir, const RunPlan& plan,
-                             const std::vector<SettingOutcome>& settings,
-                             const std::atomic<bool>* stop) {
+Problem drawOutcomeLines(const std::string& dir, const RunPlan& plan,
+                         const std::vector<SettingOutcome>& settings,
+                         const std::atomic<bool>* stop) {
     const std::size_t along = leadingAxis(plan);
     const GridAxis& axis = plan.axes()[along];
     std::map<std::string, std::vector<std::vector<double>>> series;
@@ -163,9 +163,9 @@ std::string drawOutcomeLines(const std::string& dir, const RunPlan& plan,
 
 // Two varied options: a cell per setting, the first option across and the second up,
 // coloured by the zombies' share and with every side's share written in it.
-std::string drawOutcomeHeatMap(const std::string& dir, const RunPlan& plan,
-                               const std::vector<SettingOutcome>& settings,
-                               const std::atomic<bool>* stop) {
+Problem drawOutcomeHeatMap(const std::string& dir, const RunPlan& plan,
+                           const std::vector<SettingOutcome>& settings,
+                           const std::atomic<bool>* stop) {
     const std::vector<std::size_t> varied = variedAxes(plan);
     const GridAxis& across = plan.axes()[varied[0]];
     const GridAxis& up = plan.axes()[varied[1]];
@@ -223,8 +223,8 @@ OutcomeChart outcomeChartOf(const RunPlan& plan) {
     }
 }
 
-std::string drawOutcomes(const std::string& dir, const RunPlan& plan,
-                         const std::vector<RunOutcome>& outcomes, const std::atomic<bool>* stop) {
+Problem drawOutcomes(const std::string& dir, const RunPlan& plan,
+                     const std::vector<RunOutcome>& outcomes, const std::atomic<bool>* stop) {
     const std::vector<SettingOutcome> settings = settingOutcomes(plan, outcomes);
     switch (outcomeChartOf(plan)) {
         case OutcomeChart::bars:

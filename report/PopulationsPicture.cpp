@@ -86,7 +86,7 @@ Panels readPanels(const std::string& dir, const RunPlan& plan, DataFile& data) {
         humans.clear();
         zombies.clear();
     };
-    for (std::string line; in.valid() && in.next(line);) {
+    for (std::string line; !in.problem() && in.next(line);) {
         const TableRow fields(in.schema(), line);
         const auto number = [&](const char* column) {
             return std::strtod(fields[column].c_str(), nullptr);
@@ -246,8 +246,8 @@ std::string panelsFrame(const PanelGrid& grid, bool logScale) {
 
 }  // namespace
 
-std::string drawPopulations(const std::string& dir, const RunPlan& plan, PlotScale scale,
-                            const std::atomic<bool>* stop) {
+Problem drawPopulations(const std::string& dir, const RunPlan& plan, PlotScale scale,
+                        const std::atomic<bool>* stop) {
     DataFile data(dir + "/plot");
     const Panels panels = readPanels(dir, plan, data);
     // The panels' titles, after their blocks, for gnuplot's stats to read into an array.

@@ -103,7 +103,7 @@ void sobolRows(const RunPlan& plan, const std::vector<std::vector<double>>& runs
     layout.seeds = config.seedFactor ? SeedScheme::factor : SeedScheme::common;
     ReplicatedSaltelli grouped;
     long long left = 0;
-    if (!groupSaltelliRuns(runs, layout, grouped, left).empty())
+    if (groupSaltelliRuns(runs, layout, grouped, left))
         grouped = ReplicatedSaltelli{};
     const auto used = static_cast<long long>(grouped.a.size());
     OutputRows out(plan, output, used, left);
@@ -111,7 +111,15 @@ void sobolRows(const RunPlan& plan, const std::vector<std::vector<double>>& runs
     const Support support{used, config.seedFactor ? used : plan.repetitions()};
     if (config.seedFactor) {
         SeedFactorIndices indices;
-        seedFactorIndices(grouped, indices, settings);
+        // Runs that could not be grouped give no estimates, as the common seeds' rows do,
+        // rather than indices read past what was never estimated.
+        if (seedFactorIndices(grouped, indices, settings)) {
+            const SeedFactorIndex none{noEstimate, noEstimate, noEstimate, noEstimate};
+            indices.parameters.assign(k, none);
+            indices.dummy = none;
+            indices.seed = {noEstimate, noEstimate};
+            indices.firstSum = noEstimate;
+        }
         const auto put = [&](SensitivityRow& row, const SeedFactorIndex& index) {
             out.set(row, "S1", index.first);
             out.set(row, "ST", index.total);
@@ -146,7 +154,7 @@ void sobolRows(const RunPlan& plan, const std::vector<std::vector<double>>& runs
         // Judged on the indices of the expected outcome, the question the table leads with
         // once the noise can be told apart.
         MeanIndices mean;
-        const bool fine = !grouped.a.empty() && meanIndices(grouped, mean, settings).empty();
+        const bool fine = !grouped.a.empty() && !meanIndices(grouped, mean, settings);
         const Support meanSupport{used, fine ? mean.seedDraws : 0};
         for (std::size_t i = 0; i <= k; ++i) {
             SensitivityRow& row = i < k ? out.parameter(i) : out.dummy();
@@ -277,7 +285,7 @@ const std::vector<std::string>& sensitivityOutputs(const RunPlan& plan) {
     return chosen.empty() ? standardOutputs() : chosen;
 }
 
-std::string checkOutput(const std::string& name) {
+Problem checkOutput(const std::string& name) {
     if (name == "decided_at_s")
         return "--outputs decided_at_s: an undecided run has none, and the decided ones alone "
                "are the quick ones; decided_at is min(decided_at_s, --seconds), every run's";
@@ -386,7 +394,7 @@ std::vector<SensitivityRow> sensitivityIn(const std::string& dir, const RunPlan&
     TableReader table(dir + "/sensitivity.csv", sensitivitySchema(plan));
     std::vector<SensitivityRow> rows;
     std::string line;
-    while (table.valid() && table.next(line)) {
+    while (!table.problem() && table.next(line)) {
         const TableRow row(table.schema(), line);
         SensitivityRow read{row["output"], row["parameter"], {}, 0, 0, {}};
         for (const std::string& name : estimateNames(plan)) {

@@ -9,6 +9,7 @@
 #include "experiment/RunOutcome.h"
 #include "output/Table.h"
 #include "plan/RunPlan.h"
+#include "platform/Problem.h"
 
 // What a design's runs say about its parameters, per output. Each run gives every output:
 // zombies_won and undecided (1 or 0: a run the zombies won, a run that ended undecided, so
@@ -40,10 +41,10 @@ const std::vector<std::string>& standardOutputs();
 // that is not a standard output is the column of runs.csv, the run's value as it is there
 // (a run with the field empty has none).
 const std::vector<std::string>& sensitivityOutputs(const RunPlan& plan);
-// The refusal of an --outputs name, or an empty string: a standard output or a numeric
+// The refusal of an --outputs name, or none: a standard output or a numeric
 // column of runs.csv (experiment/RunOutcome.h lists them), and not decided_at_s, which an
 // undecided run leaves empty.
-std::string checkOutput(const std::string& name);
+Problem checkOutput(const std::string& name);
 
 struct SensitivityRow {
     std::string output;

@@ -27,9 +27,9 @@ std::string panelsStart(const std::vector<std::string>& outputs) {
 }
 
 // A picture of a panel per output, in both formats, 450 pixels a row of panels.
-std::string drawPanels(const std::string& dir, DataFile& data,
-                       const std::vector<std::string>& outputs, const std::string& body,
-                       const std::string& caption, const std::atomic<bool>* stop) {
+Problem drawPanels(const std::string& dir, DataFile& data, const std::vector<std::string>& outputs,
+                   const std::string& body, const std::string& caption,
+                   const std::atomic<bool>* stop) {
     return drawBoth(dir, "sensitivity", data, 1500,
                     std::min(largestCanvas, 450 * panelRowCount(outputs)),
                     body + "unset multiplot\n", {caption}, stop);
@@ -61,8 +61,8 @@ std::string panelPlot(const std::vector<std::pair<bool, std::string>>& series) {
 // S1 a little left of the parameter's place, ST a little right, each with its interval;
 // the seed's (with the seed a factor) and the dummy's beside the parameters', the shares of
 // chance and the floor read off the same axis.
-std::string drawSobol(const std::string& dir, const RunPlan& plan,
-                      const std::vector<SensitivityRow>& rows, const std::atomic<bool>* stop) {
+Problem drawSobol(const std::string& dir, const RunPlan& plan,
+                  const std::vector<SensitivityRow>& rows, const std::atomic<bool>* stop) {
     const std::vector<std::string>& outputs = sensitivityOutputs(plan);
     const std::size_t k = rows.size() / outputs.size();
     DataFile data(dir + "/plot");
@@ -109,8 +109,8 @@ std::string drawSobol(const std::string& dir, const RunPlan& plan,
 }
 
 // Each parameter a point at (mu*, sigma), named, with both intervals; the dummy's too.
-std::string drawMorris(const std::string& dir, const RunPlan& plan,
-                       const std::vector<SensitivityRow>& rows, const std::atomic<bool>* stop) {
+Problem drawMorris(const std::string& dir, const RunPlan& plan,
+                   const std::vector<SensitivityRow>& rows, const std::atomic<bool>* stop) {
     const std::vector<std::string>& outputs = sensitivityOutputs(plan);
     const std::size_t k = rows.size() / outputs.size();
     DataFile data(dir + "/plot");
@@ -151,9 +151,9 @@ std::string drawMorris(const std::string& dir, const RunPlan& plan,
 
 // A row of panels per output, a column per parameter: every point's output against the
 // parameter's value.
-std::string drawScatter(const std::string& dir, const RunPlan& plan,
-                        const std::vector<std::vector<double>>& pointOutputs,
-                        const std::atomic<bool>* stop) {
+Problem drawScatter(const std::string& dir, const RunPlan& plan,
+                    const std::vector<std::vector<double>>& pointOutputs,
+                    const std::atomic<bool>* stop) {
     const PlanDesign& design = *plan.design();
     const std::size_t k = design.config.vary.size();
     const std::vector<std::string>& outputs = sensitivityOutputs(plan);
@@ -196,10 +196,10 @@ std::string drawScatter(const std::string& dir, const RunPlan& plan,
 
 }  // namespace
 
-std::string drawSensitivity(const std::string& dir, const RunPlan& plan,
-                            const std::vector<SensitivityRow>& rows,
-                            const std::vector<std::vector<double>>& pointOutputs,
-                            const std::atomic<bool>* stop) {
+Problem drawSensitivity(const std::string& dir, const RunPlan& plan,
+                        const std::vector<SensitivityRow>& rows,
+                        const std::vector<std::vector<double>>& pointOutputs,
+                        const std::atomic<bool>* stop) {
     switch (plan.design()->config.kind) {
         case DesignKind::sobol:
             return drawSobol(dir, plan, rows, stop);

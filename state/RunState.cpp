@@ -21,19 +21,17 @@ std::vector<unsigned char> stateOf(const SimulationRun& run) {
     return encodeState(saved, run.world());
 }
 
-std::unique_ptr<SimulationRun> runFromState(const std::vector<unsigned char>& bytes,
-                                            const RunConfig& config, std::string& problem) {
+Problem runFromState(const std::vector<unsigned char>& bytes, const RunConfig& config,
+                     std::unique_ptr<SimulationRun>& run) {
+    run = nullptr;
     SavedRun saved;
     World world;
-    problem = decodeState(bytes.data(), bytes.size(), saved, world);
-    if (!problem.empty())
-        return nullptr;
+    if (Problem problem = decodeState(bytes.data(), bytes.size(), saved, world))
+        return problem;
     // The format itself refuses an unknown winner: its codes are those of Winner.
     static_assert(static_cast<int>(Winner::nobody) == 3, "the state format's largest winner");
-    if (saved.steps > static_cast<std::uint64_t>(maxSteps)) {
-        problem = "the state file holds a run no run can reach";
-        return nullptr;
-    }
+    if (saved.steps > static_cast<std::uint64_t>(maxSteps))
+        return "the state file holds a run no run can reach";
     RunConfig loaded = config;
     loaded.seed = saved.seed;
     loaded.width = saved.width;
@@ -44,6 +42,7 @@ std::unique_ptr<SimulationRun> runFromState(const std::vector<unsigned char>& by
     loaded.dt = saved.dt;
     loaded.params = saved.params;
     const Outcome outcome{static_cast<Winner>(saved.winner), saved.decidedAt};
-    return std::make_unique<SimulationRun>(loaded, static_cast<long long>(saved.steps), outcome,
-                                           world);
+    run = std::make_unique<SimulationRun>(loaded, static_cast<long long>(saved.steps), outcome,
+                                          world);
+    return {};
 }

@@ -23,17 +23,18 @@ std::string failure(const std::string& what, const std::string& path) {
 
 }  // namespace
 
-std::string saveStateFile(const std::string& path, const std::vector<unsigned char>& bytes,
-                          AtLink atLink) {
+Problem saveStateFile(const std::string& path, const std::vector<unsigned char>& bytes,
+                      AtLink atLink) {
     Replacement state = Replacement::beside(path, ".state", atLink);
     if (state.fd() < 0)
         return state.error();
-    if (!writeAll(state.fd(), reinterpret_cast<const char*>(bytes.data()), bytes.size()))
-        return failure("cannot write", state.temporary());
+    if (const Problem written =
+            writeAll(state.fd(), reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+        return "cannot write " + state.temporary() + ": " + written.text();
     return state.commit();
 }
 
-std::string loadStateFile(const std::string& path, std::vector<unsigned char>& bytes) {
+Problem loadStateFile(const std::string& path, std::vector<unsigned char>& bytes) {
     // Not blocking: opening a FIFO for reading would wait for a writer, forever.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -58,7 +59,7 @@ std::string loadStateFile(const std::string& path, std::vector<unsigned char>& b
         return problem;
     }
     bytes.assign(header, header + got);
-    if (!stateHeaderProblem(header, static_cast<std::size_t>(got), size).empty()) {
+    if (stateHeaderProblem(header, static_cast<std::size_t>(got), size)) {
         ::close(fd);
         return "";
     }

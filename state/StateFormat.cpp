@@ -300,8 +300,8 @@ std::vector<unsigned char> encodeState(const SavedRun& run, const World& world) 
     return out;
 }
 
-std::string stateHeaderProblem(const unsigned char* data, std::size_t available,
-                               std::uint64_t fileSize) {
+Problem stateHeaderProblem(const unsigned char* data, std::size_t available,
+                           std::uint64_t fileSize) {
     if (available < sizeof magic || std::memcmp(data, magic, sizeof magic) != 0)
         return "not a dreadmoor state file";
     if (available < stateHeaderBytes)
@@ -324,8 +324,8 @@ std::string stateHeaderProblem(const unsigned char* data, std::size_t available,
     return "";
 }
 
-std::string decodeState(const unsigned char* data, std::size_t size, SavedRun& run, World& world) {
-    if (const std::string problem = stateHeaderProblem(data, size, size); !problem.empty())
+Problem decodeState(const unsigned char* data, std::size_t size, SavedRun& run, World& world) {
+    if (Problem problem = stateHeaderProblem(data, size, size))
         return problem;
     Reader header(data + sizeof magic);
     const std::uint32_t version = header.u32();
@@ -357,8 +357,8 @@ std::string decodeState(const unsigned char* data, std::size_t size, SavedRun& r
         return "the state file's run record is damaged";
     if (const std::string problem = checkRun(read); !problem.empty())
         return "the state file holds " + problem;
-    if (const std::string problem = modelParamProblem(read.params); !problem.empty())
-        return "the state file holds parameters no run may have: " + problem;
+    if (const Problem problem = modelParamProblem(read.params))
+        return "the state file holds parameters no run may have: " + problem.text();
     if (count >= noTarget || count != (bodySize - runBytes) / stateAgentBytes ||
         (bodySize - runBytes) % stateAgentBytes != 0) {
         return "the state file's agent count does not fit its size";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "agents/ModelParams.h"
+#include "platform/Problem.h"
 
 class World;
 
@@ -56,11 +57,11 @@ constexpr std::size_t stateTrailerBytes = 8;
 std::vector<unsigned char> encodeState(const SavedRun& run, const World& world);
 
 // Why a file of fileSize bytes that starts with these cannot be a state, judged by its header
-// alone (available is at least stateHeaderBytes, or the whole file); empty when its magic,
+// alone (available is at least stateHeaderBytes, or the whole file); none when its magic,
 // version and body size are a state's of that size. decodeState says the same of the whole.
-std::string stateHeaderProblem(const unsigned char* data, std::size_t available,
-                               std::uint64_t fileSize);
+Problem stateHeaderProblem(const unsigned char* data, std::size_t available,
+                           std::uint64_t fileSize);
 
 // Reads a state file's bytes into `run` and the empty `world`. Returns why the bytes are not a
-// valid state, as one line, or an empty string; on failure the world stays empty.
-std::string decodeState(const unsigned char* data, std::size_t size, SavedRun& run, World& world);
+// valid state, as one line, or none; on failure the world stays empty.
+Problem decodeState(const unsigned char* data, std::size_t size, SavedRun& run, World& world);

@@ -167,15 +167,15 @@ std::string scriptOf(PlotFormat format, double binSeconds, int windowBins, doubl
 
 }  // namespace
 
-std::string drawEpidemicPlot(const std::string& path, const EpidemicMeasures& measures,
-                             const ReproductionOverTime& overTime,
-                             const std::vector<LivingPoint>& living, const std::string& title,
-                             const std::atomic<bool>* stop) {
+Problem drawEpidemicPlot(const std::string& path, const EpidemicMeasures& measures,
+                         const ReproductionOverTime& overTime,
+                         const std::vector<LivingPoint>& living, const std::string& title,
+                         const std::atomic<bool>* stop) {
     DataFile data(path);
     writeData(data, measures, overTime, living);
-    const std::string problem = data.close();
-    if (!problem.empty())
-        return "cannot write " + path + ": " + problem;
+    const Problem problem = data.close();
+    if (problem)
+        return "cannot write " + path + ": " + problem.text();
     // A run that ends at its start still gets an axis of one bin.
     const double end = !overTime.windows.empty() ? overTime.windows.back().end
                        : !living.empty()         ? living.back().time

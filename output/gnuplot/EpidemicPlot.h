@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Problem.h"
+
 struct EpidemicMeasures;
 struct ReproductionOverTime;
 
@@ -19,9 +21,9 @@ struct LivingPoint {
 // humans and zombies on a second axis); in the middle, R over time: Cori's R(t) with its 95%
 // credible band beside the tree's R_c(t), its windows with open cases marked apart, each at
 // its window's end as EpiEstim draws them; below, R by generation, each bar labelled with its
-// zombies and how many of them are still open. Empty on success, else one line; whatever
+// zombies and how many of them are still open. None on success, else one line; whatever
 // fails, the path is the complete new picture or as it was.
-std::string drawEpidemicPlot(const std::string& path, const EpidemicMeasures& measures,
-                             const ReproductionOverTime& overTime,
-                             const std::vector<LivingPoint>& living, const std::string& title,
-                             const std::atomic<bool>* stop);
+Problem drawEpidemicPlot(const std::string& path, const EpidemicMeasures& measures,
+                         const ReproductionOverTime& overTime,
+                         const std::vector<LivingPoint>& living, const std::string& title,
+                         const std::atomic<bool>* stop);

@@ -109,8 +109,8 @@ pid_t startGnuplot(const std::string& program, const std::vector<char*>& argv, i
 
 // Runs `gnuplot -c /dev/stdin args...` with the script on its standard input and waits for
 // it, or ends it once the stop flag is raised. Empty on success, else one line.
-std::string runGnuplot(const std::string& script, const std::vector<std::string>& args,
-                       const std::atomic<bool>* stop) {
+Problem runGnuplot(const std::string& script, const std::vector<std::string>& args,
+                   const std::atomic<bool>* stop) {
     File messages(std::tmpfile());
     if (!messages)
         return std::string("cannot start gnuplot: ") + std::strerror(errno);
@@ -137,7 +137,7 @@ std::string runGnuplot(const std::string& script, const std::vector<std::string>
         return std::string("cannot start gnuplot: ") + std::strerror(startError);
     }
 
-    const bool written = writeAll(pipeEnds[1], script.data(), script.size());
+    const bool written = !writeAll(pipeEnds[1], script.data(), script.size());
     ::close(pipeEnds[1]);
     int status = 0;
     bool stopped = false;
@@ -204,7 +204,7 @@ std::string xmlEscaped(const std::string& text) {
 // Copies gnuplot's SVG into a file of its own with the title in the SVG's <title>, which
 // gnuplot fills with its own name, and checks that the copy is a whole SVG document.
 // Empty on success, else the reason.
-std::string copySvgWithTitle(const std::string& from, const std::string& title, int to) {
+Problem copySvgWithTitle(const std::string& from, const std::string& title, int to) {
     File in(std::fopen(from.c_str(), "rbe"));
     if (!in)
         return std::strerror(errno);
@@ -215,13 +215,13 @@ std::string copySvgWithTitle(const std::string& from, const std::string& title, 
     if (at != std::string::npos)
         head.replace(at, placeholder.size(), "<title>" + xmlEscaped(title) + "</title>");
     std::string last = head;
-    if (!writeAll(to, head.data(), head.size()))
-        return std::strerror(errno);
+    if (const Problem problem = writeAll(to, head.data(), head.size()))
+        return problem.text();
     char buffer[64 * 1024];
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
-        if (!writeAll(to, buffer, n))
-            return std::strerror(errno);
+        if (const Problem problem = writeAll(to, buffer, n))
+            return problem.text();
         // Keep enough of the end to find the closing tag across two reads.
         last = last.substr(last.size() > 64 ? last.size() - 64 : 0) + std::string(buffer, n);
     }
@@ -250,21 +250,21 @@ bool gnuplotOnPath() {
     return !programOnPath("gnuplot").empty();
 }
 
-std::string drawWithGnuplot(const std::string& path, const std::string& script,
-                            const std::vector<std::string>& args, const std::string& title,
-                            const std::atomic<bool>* stop, AtLink atLink) {
+Problem drawWithGnuplot(const std::string& path, const std::string& script,
+                        const std::vector<std::string>& args, const std::string& title,
+                        const std::atomic<bool>* stop, AtLink atLink) {
     const PlotFormat format = plotFormatFor(path);
     const std::string extension = format == PlotFormat::svg ? ".svg" : ".png";
     Replacement picture = Replacement::beside(path, extension, atLink);
     if (picture.fd() < 0)
-        return picture.error();
+        return picture.error().text();
     // gnuplot draws an SVG into a draft, finished in the picture with its title; a PNG is
     // final as drawn.
     std::string draft;
     if (format == PlotFormat::svg) {
-        const int fd = createTempBeside(picture.target(), extension, draft);
-        if (fd < 0)
-            return "cannot write " + path + ": " + std::strerror(errno);
+        int fd = -1;
+        if (const Problem problem = createTempBeside(picture.target(), extension, draft, fd))
+            return "cannot write " + path + ": " + problem.text();
         ::close(fd);
     }
     // gnuplot says a full disk in words of its own, or not at all (a PNG cut short): the
@@ -278,18 +278,18 @@ std::string drawWithGnuplot(const std::string& path, const std::string& script,
     const std::string failure = [&]() -> std::string {
         std::vector<std::string> arguments{draft.empty() ? picture.temporary() : draft};
         arguments.insert(arguments.end(), args.begin(), args.end());
-        const std::string gnuplot = runGnuplot(script, arguments, stop);
-        if (!gnuplot.empty())
-            return noRoom("cannot draw " + path + ": " + gnuplot);
+        const Problem gnuplot = runGnuplot(script, arguments, stop);
+        if (gnuplot)
+            return noRoom("cannot draw " + path + ": " + gnuplot.text());
         if (format == PlotFormat::svg) {
-            const std::string why = copySvgWithTitle(draft, title, picture.fd());
-            if (!why.empty())
-                return noRoom("cannot write " + path + ": " + why);
+            const Problem why = copySvgWithTitle(draft, title, picture.fd());
+            if (why)
+                return noRoom("cannot write " + path + ": " + why.text());
         } else if (!isCompletePng(picture.temporary())) {
             return noRoom("cannot write " + path + ": gnuplot left the picture incomplete");
         }
-        const std::string committed = picture.commit();
-        return committed.empty() ? "" : "cannot write " + path + ": " + committed;
+        const Problem committed = picture.commit();
+        return committed ? "cannot write " + path + ": " + committed.text() : "";
     }();
     if (!draft.empty())
         ::unlink(draft.c_str());

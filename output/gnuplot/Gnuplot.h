@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Problem.h"
 #include "platform/Replacement.h"
 
 // gnuplot, run: found on the PATH, given a script on its standard input and the names it
@@ -21,7 +22,7 @@ bool gnuplotOnPath();
 // Has gnuplot draw a picture by script (`gnuplot -c script picture args...`, so ARG1 is the
 // picture and ARG2... are args) into a temporary file beside path, checks that it is
 // complete (a PNG ends with its IEND chunk, an SVG with </svg>, which also gets the title)
-// and renames it onto path. Empty on success, else one line; no temporary file is left.
-std::string drawWithGnuplot(const std::string& path, const std::string& script,
-                            const std::vector<std::string>& args, const std::string& title,
-                            const std::atomic<bool>* stop, AtLink atLink = AtLink::follow);
+// and renames it onto path. None on success, else one line; no temporary file is left.
+Problem drawWithGnuplot(const std::string& path, const std::string& script,
+                        const std::vector<std::string>& args, const std::string& title,
+                        const std::atomic<bool>* stop, AtLink atLink = AtLink::follow);

@@ -45,12 +45,13 @@ std::string plotTerminal(PlotFormat format, int width, int height) {
 }
 
 DataFile::DataFile(const std::string& beside) {
-    const int fd = createTempBeside(beside, ".data", path_);
-    if (fd >= 0)
+    int fd = -1;
+    const Problem made = createTempBeside(beside, ".data", path_, fd);
+    if (!made)
         file_ = ::fdopen(fd, "w");
     if (file_ != nullptr)
         return;
-    error_ = errno;
+    error_ = made ? made.error() : errno;
     if (fd >= 0) {
         ::close(fd);
         ::unlink(path_.c_str());
@@ -93,7 +94,7 @@ void DataFile::line(const std::string& text) {
     text_ += text + "\n";
 }
 
-std::string DataFile::close() {
+Problem DataFile::close() {
     if (file_ == nullptr)
         return std::strerror(error_ != 0 ? error_ : errno);
     const bool written = std::fputs(text_.c_str(), file_) >= 0;
@@ -105,12 +106,12 @@ std::string DataFile::close() {
 // Draws both formats of a picture from one data file. The script gets the canvas's lines
 // from plotTerminal and reads the picture (ARG1), the data (ARG2) and then args (ARG3...)
 // from its arguments.
-std::string drawBoth(const std::string& dir, const std::string& name, DataFile& data, int width,
-                     int height, const std::string& scriptBody,
-                     const std::vector<std::string>& args, const std::atomic<bool>* stop) {
-    const std::string problem = data.close();
-    if (!problem.empty())
-        return "cannot write the data of " + dir + "/" + name + ": " + problem;
+Problem drawBoth(const std::string& dir, const std::string& name, DataFile& data, int width,
+                 int height, const std::string& scriptBody, const std::vector<std::string>& args,
+                 const std::atomic<bool>* stop) {
+    const Problem problem = data.close();
+    if (problem)
+        return "cannot write the data of " + dir + "/" + name + ": " + problem.text();
     std::vector<std::string> arguments{data.path()};
     arguments.insert(arguments.end(), args.begin(), args.end());
     for (const char* extension : {".png", ".svg"}) {
@@ -120,9 +121,9 @@ std::string drawBoth(const std::string& dir, const std::string& name, DataFile& 
                                    "set output ARG1\n" +
                                    scriptBody + "set output\n";
         // The folder's own picture: a link planted under its name is replaced, not followed.
-        const std::string failure =
+        const Problem failure =
             drawWithGnuplot(path, script, arguments, args.front(), stop, AtLink::replace);
-        if (!failure.empty())
+        if (failure)
             return failure;
     }
     return "";

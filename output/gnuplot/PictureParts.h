@@ -8,6 +8,7 @@
 
 #include "output/NumberText.h"
 #include "output/gnuplot/Gnuplot.h"
+#include "platform/Problem.h"
 
 // What every picture shares: its size and colours, the terminal, the data file gnuplot reads,
 // the drawing of both formats, and the texts of ranges and places.
@@ -48,8 +49,8 @@ public:
     // Whether the file could be made; close() says why not.
     bool made() const { return file_ != nullptr; }
 
-    // Writes the blocks out; empty when written, else the reason.
-    std::string close();
+    // Writes the blocks out; none when written, else the reason.
+    Problem close();
     // Removes the file now rather than when done with.
     void remove();
     const std::string& path() const { return path_; }
@@ -65,9 +66,9 @@ private:
 // Draws both formats of a picture from one data file. The script gets the canvas's lines
 // from plotTerminal and reads the picture (ARG1), the data (ARG2) and then args (ARG3...)
 // from its arguments.
-std::string drawBoth(const std::string& dir, const std::string& name, DataFile& data, int width,
-                     int height, const std::string& scriptBody,
-                     const std::vector<std::string>& args, const std::atomic<bool>* stop);
+Problem drawBoth(const std::string& dir, const std::string& name, DataFile& data, int width,
+                 int height, const std::string& scriptBody, const std::vector<std::string>& args,
+                 const std::atomic<bool>* stop);
 
 std::string plotRange(char axis, double low, double high);
 

@@ -90,22 +90,22 @@ bool PopulationPlot::addRow(const Sample& sample) {
     return true;
 }
 
-std::string PopulationPlot::draw(const std::string& title, const Outcome& outcome, double lastTime,
-                                 const std::atomic<bool>* stop) {
+Problem PopulationPlot::draw(const std::string& title, const Outcome& outcome, double lastTime,
+                             const std::atomic<bool>* stop) {
     for (const PlotRows::Row& row : rows_.rows()) {
         char line[160];
         std::snprintf(line, sizeof line, "%.6f %lld %lld %lld %lld", row.time, row.counts[0],
                       row.counts[1], row.counts[2], row.counts[3]);
         data_.line(line);
     }
-    const std::string problem = data_.close();
-    if (!problem.empty()) {
+    const Problem problem = data_.close();
+    if (problem) {
         data_.remove();
-        return "cannot write the data of " + path_ + ": " + problem;
+        return "cannot write the data of " + path_ + ": " + problem.text();
     }
     const std::string script = plotScript(
         plotFormatFor(path_), useLogScale(scale_, smallestPositive_, largest_), outcome, lastTime);
-    const std::string failure = drawWithGnuplot(path_, script, {data_.path(), title}, title, stop);
+    const Problem failure = drawWithGnuplot(path_, script, {data_.path(), title}, title, stop);
     data_.remove();
     return failure;
 }

@@ -7,6 +7,7 @@
 #include "output/gnuplot/PictureParts.h"
 #include "output/gnuplot/PlotRows.h"
 #include "output/gnuplot/PlotScale.h"
+#include "platform/Problem.h"
 #include "run/Outcome.h"
 
 struct Sample;
@@ -36,10 +37,10 @@ public:
     // False when the data file cannot be written; draw() then says why.
     bool addRow(const Sample& sample);
 
-    // Returns an empty string on success, else one line. A raised stop flag ends gnuplot
+    // Returns none on success, else one line. A raised stop flag ends gnuplot
     // and the drawing.
-    std::string draw(const std::string& title, const Outcome& outcome, double lastTime,
-                     const std::atomic<bool>* stop);
+    Problem draw(const std::string& title, const Outcome& outcome, double lastTime,
+                 const std::atomic<bool>* stop);
 
 private:
     std::string path_;

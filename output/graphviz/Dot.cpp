@@ -19,7 +19,8 @@ namespace {
 
 bool endsWithSvg(const std::string& path) {
     std::string text;
-    if (!readWholeFile(path, text))
+    // A picture that cannot be read back is not whole, whatever the reason.
+    if (readWholeFile(path, text))
         return false;
     const auto end = text.find_last_not_of(" \n\r\t");
     return end != std::string::npos && end >= 5 && text.compare(end - 5, 6, "</svg>") == 0;
@@ -31,13 +32,13 @@ bool dotOnPath() {
     return !programOnPath("dot").empty();
 }
 
-std::string drawDotAsSvg(const std::string& dotFile, const std::string& svgPath) {
+Problem drawDotAsSvg(const std::string& dotFile, const std::string& svgPath) {
     const std::string program = programOnPath("dot");
     if (program.empty())
         return "cannot draw " + svgPath + ": dot is not on the PATH";
     Replacement picture = Replacement::beside(svgPath, ".svg");
     if (picture.fd() < 0)
-        return picture.error();
+        return picture.error().text();
     std::vector<std::string> words{"dot", "-Tsvg", "-o", picture.temporary(), dotFile};
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -60,6 +61,6 @@ std::string drawDotAsSvg(const std::string& dotFile, const std::string& svgPath)
         return "cannot draw " + svgPath + ": dot failed";
     if (!endsWithSvg(picture.temporary()))
         return "cannot write " + svgPath + ": dot left the picture incomplete";
-    const std::string committed = picture.commit();
-    return committed.empty() ? "" : "cannot write " + svgPath + ": " + committed;
+    const Problem committed = picture.commit();
+    return committed ? "cannot write " + svgPath + ": " + committed.text() : "";
 }

@@ -16,8 +16,8 @@ public:
         std::string header;
         for (int i = 0; i < snapshotColumnCount; ++i)
             header += std::string(i == 0 ? "" : ",") + snapshotColumns()[i];
-        if (!file_.writeFirstLine(header + "\n"))
-            error_ = file_.error();
+        if (file_.writeFirstLine(header + "\n"))
+            error_ = file_.error().text();
     }
 
     bool add(const World& world, long long step, double time) override {
@@ -39,15 +39,15 @@ public:
                           static_cast<long long>(c.target[i]));
             rows += line;
         }
-        if (file_.writeLine(rows))
+        if (!file_.writeLine(rows))
             return true;
-        error_ = file_.error();
+        error_ = file_.error().text();
         return false;
     }
 
     bool finish() override {
-        if (!file_.finish() && error_.empty())
-            error_ = file_.error();
+        if (file_.finish() && error_.empty())
+            error_ = file_.error().text();
         return error_.empty();
     }
 

@@ -50,7 +50,7 @@ public:
     explicit Hdf5File(const std::string& path)
         : path_(path), replacement_(Replacement::partial(path)) {
         if (replacement_.fd() < 0) {
-            error_ = replacement_.error();
+            error_ = replacement_.error().text();
             return;
         }
         keepHdf5FromClosingAtExit();
@@ -139,10 +139,10 @@ public:
         close();
         if (!error_.empty())
             return false;
-        const std::string committed = replacement_.commit();
-        committed_ = committed.empty();
+        const Problem committed = replacement_.commit();
+        committed_ = !committed;
         if (!committed_)
-            error_ = "cannot write " + path_ + ": " + committed;
+            error_ = "cannot write " + path_ + ": " + committed.text();
         return committed_;
     }
 

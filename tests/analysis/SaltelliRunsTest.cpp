@@ -55,7 +55,7 @@ TEST_P(SaltelliRuns, SortsEveryRunOfEveryBaseSampleIntoItsBlock) {
     const bool factor = layout.seeds == SeedScheme::factor;
     ReplicatedSaltelli grouped;
     long long leftOut = -1;
-    ASSERT_EQ(groupSaltelliRuns(taggedRuns(layout, 3), layout, grouped, leftOut), "");
+    ASSERT_EQ(groupSaltelliRuns(taggedRuns(layout, 3), layout, grouped, leftOut).text(), "");
     EXPECT_EQ(leftOut, 0);
     EXPECT_EQ(grouped.commonSeeds, layout.seeds == SeedScheme::common);
     ASSERT_EQ(grouped.a.size(), 3u);
@@ -86,7 +86,7 @@ TEST_P(SaltelliRuns, LeavesOutABaseSampleWithARunWithoutValue) {
     runs[layout.blocks() + layout.blocks() - 1].back() = std::nan("");  // sample 1's dummy
     ReplicatedSaltelli grouped;
     long long leftOut = -1;
-    ASSERT_EQ(groupSaltelliRuns(runs, layout, grouped, leftOut), "");
+    ASSERT_EQ(groupSaltelliRuns(runs, layout, grouped, leftOut).text(), "");
     EXPECT_EQ(leftOut, 1);
     ASSERT_EQ(grouped.a.size(), 3u);
     EXPECT_EQ(grouped.a[1], tagsOf(2, 0, layout.replicates));
@@ -154,11 +154,12 @@ TEST(SaltelliRuns, RefusesRunsThatDoNotFitTheLayout) {
     ReplicatedSaltelli grouped;
     long long leftOut = 0;
     runs.pop_back();
-    EXPECT_EQ(groupSaltelliRuns(runs, layout, grouped, leftOut),
+    EXPECT_EQ(groupSaltelliRuns(runs, layout, grouped, leftOut).text(),
               "11 points are not whole base samples of 6 points");
     runs = taggedRuns(layout, 2);
     runs[7].pop_back();
-    EXPECT_EQ(groupSaltelliRuns(runs, layout, grouped, leftOut), "point 7 has 1 runs, not 2");
+    EXPECT_EQ(groupSaltelliRuns(runs, layout, grouped, leftOut).text(),
+              "point 7 has 1 runs, not 2");
 }
 
 TEST(SaltelliRuns, NamesTheBlocksAsDesignCsvDoes) {

@@ -27,7 +27,8 @@ ReplicatedSaltelli runsOf(const KnownStochastic& known, SeedScheme seeds, std::s
     const SaltelliLayout layout{known.parameters, replicates, seeds};
     ReplicatedSaltelli runs;
     long long leftOut = -1;
-    EXPECT_EQ(groupSaltelliRuns(designRuns(known, layout, samples, 11, 1000), layout, runs, leftOut),
+    EXPECT_EQ(groupSaltelliRuns(designRuns(known, layout, samples, 11, 1000), layout, runs, leftOut)
+                  .text(),
               "");
     EXPECT_EQ(leftOut, 0);
     return runs;
@@ -63,7 +64,8 @@ class SeedAsAFactor : public ::testing::TestWithParam<KnownStochastic> {};
 TEST_P(SeedAsAFactor, HoldsTheAnalyticIndices) {
     const KnownStochastic& known = GetParam();
     SeedFactorIndices indices;
-    ASSERT_EQ(seedFactorIndices(runsOf(known, SeedScheme::factor, 4), indices, settings()), "");
+    ASSERT_EQ(seedFactorIndices(runsOf(known, SeedScheme::factor, 4), indices, settings()).text(),
+              "");
     ASSERT_EQ(indices.parameters.size(), known.parameters);
     for (std::size_t i = 0; i < known.parameters; ++i) {
         const SeedFactorIndex& index = indices.parameters[i];
@@ -91,7 +93,7 @@ TEST_P(SeedAsAFactor, HoldsTheAnalyticIndices) {
 TEST_P(SeedAsAFactor, TellsTheInertParameterByTheDummy) {
     const KnownStochastic& known = GetParam();
     SeedFactorIndices indices;
-    ASSERT_EQ(seedFactorIndices(runsOf(known, SeedScheme::factor, 4), indices), "");
+    ASSERT_EQ(seedFactorIndices(runsOf(known, SeedScheme::factor, 4), indices).text(), "");
     const Support support{static_cast<long long>(samples), static_cast<long long>(samples)};
     for (std::size_t i = 0; i < known.parameters; ++i) {
         const SeedFactorIndex& index = indices.parameters[i];
@@ -127,7 +129,7 @@ class ExpectedOutcome : public ::testing::TestWithParam<MeanCase> {};
 TEST_P(ExpectedOutcome, HoldsTheMeansIndicesAndTheNoiseShare) {
     const MeanCase& c = GetParam();
     MeanIndices indices;
-    ASSERT_EQ(meanIndices(runsOf(c.known, c.seeds, 4), indices, settings()), "");
+    ASSERT_EQ(meanIndices(runsOf(c.known, c.seeds, 4), indices, settings()).text(), "");
     for (std::size_t i = 0; i < c.known.parameters; ++i) {
         expectHolds(indices.parameters[i].first, c.known.meanFirst[i], named("S1", i));
         expectHolds(indices.parameters[i].total, c.known.meanTotal[i], named("ST", i));
@@ -159,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExpectedOutcome, WithCommonSeedsRestsTheNoiseOnTheRunsAPoint) {
     const KnownStochastic known = ishigamiWithNoise(3.0);
     MeanIndices indices;
-    ASSERT_EQ(meanIndices(runsOf(known, SeedScheme::common, 4), indices, settings()), "");
+    ASSERT_EQ(meanIndices(runsOf(known, SeedScheme::common, 4), indices, settings()).text(), "");
     for (std::size_t i = 0; i < known.parameters; ++i) {
         expectHolds(indices.parameters[i].first, known.meanFirst[i], named("S1", i));
         expectHolds(indices.parameters[i].total, known.meanTotal[i], named("ST", i));
@@ -169,7 +171,8 @@ TEST(ExpectedOutcome, WithCommonSeedsRestsTheNoiseOnTheRunsAPoint) {
     // sample's own, the same runs a point pin it down.
     EXPECT_GT(indices.noiseShare.high - indices.noiseShare.low, 0.3);
     MeanIndices ownSeeds;
-    ASSERT_EQ(meanIndices(runsOf(known, SeedScheme::perSample, 4), ownSeeds, settings()), "");
+    ASSERT_EQ(meanIndices(runsOf(known, SeedScheme::perSample, 4), ownSeeds, settings()).text(),
+              "");
     EXPECT_LT(ownSeeds.noiseShare.high - ownSeeds.noiseShare.low, 0.1);
     const Support support{static_cast<long long>(samples), indices.seedDraws};
     const std::vector<Doubt> doubts = sobolDoubts(
@@ -188,7 +191,7 @@ TEST(ExpectedOutcome, RemovesTheNoiseThatPointMeansCountUnderEveryParameter) {
         EXPECT_GT(naive[i].total.low, known.meanTotal[i]) << named("ST of the means", i);
     EXPECT_GT(naive[3].total.low, 0.1);
     MeanIndices indices;
-    ASSERT_EQ(meanIndices(runs, indices), "");
+    ASSERT_EQ(meanIndices(runs, indices).text(), "");
     const Support support{static_cast<long long>(samples), static_cast<long long>(samples)};
     for (std::size_t i = 0; i < known.parameters; ++i) {
         const SobolIndex& index = indices.parameters[i];
@@ -212,10 +215,10 @@ TEST(NoiseShare, HoldsItsAnalyticValueOverAnyPoints) {
 TEST(StochasticIndices, RefuseADesignThatCannotGiveThem) {
     const KnownStochastic known = ishigamiWithNoise(1.0);
     SeedFactorIndices seedFactor;
-    EXPECT_EQ(seedFactorIndices(runsOf(known, SeedScheme::perSample, 2), seedFactor),
+    EXPECT_EQ(seedFactorIndices(runsOf(known, SeedScheme::perSample, 2), seedFactor).text(),
               "the seed's indices need a design that varies the seed");
     MeanIndices mean;
-    EXPECT_EQ(meanIndices(runsOf(known, SeedScheme::factor, 1), mean),
+    EXPECT_EQ(meanIndices(runsOf(known, SeedScheme::factor, 1), mean).text(),
               "the expected outcome's indices need two or more runs a point");
     EXPECT_TRUE(std::isnan(noiseShare({{1.0}, {2.0}}, false).value));
 }
@@ -225,11 +228,11 @@ TEST(StochasticIndices, GiveNothingForAnOutputWithoutVariance) {
     KnownStochastic flat = ishigamiWithNoise(1.0);
     flat.model = [](const std::vector<double>&, std::uint64_t) { return 2.0; };
     SeedFactorIndices seedFactor;
-    ASSERT_EQ(seedFactorIndices(runsOf(flat, SeedScheme::factor, 2), seedFactor), "");
+    ASSERT_EQ(seedFactorIndices(runsOf(flat, SeedScheme::factor, 2), seedFactor).text(), "");
     EXPECT_TRUE(std::isnan(seedFactor.parameters[0].first.value));
     EXPECT_TRUE(std::isnan(seedFactor.seed.total.high));
     MeanIndices mean;
-    ASSERT_EQ(meanIndices(runsOf(flat, SeedScheme::common, 2), mean), "");
+    ASSERT_EQ(meanIndices(runsOf(flat, SeedScheme::common, 2), mean).text(), "");
     EXPECT_TRUE(std::isnan(mean.parameters[0].total.value));
     EXPECT_TRUE(std::isnan(mean.noiseShare.value));
 }

@@ -63,16 +63,16 @@ TEST_P(DeterminismTest, AnyBatchSizeAndAnyOrderOfAnswersGiveTheSameBytes) {
     for (std::size_t batch : {1u, 13u, 500u}) {
         AbcSmc calibration(mixedProblem(GetParam()), fiveGenerations());
         std::vector<std::string> states = {stateText(calibration.problem(), calibration.state())};
-        ASSERT_EQ(runCalibration(calibration, batch,
-                                 [](const std::vector<Candidate>& candidates) {
-                                     std::vector<std::vector<double>> answers;
-                                     for (const Candidate& c : candidates)
-                                         answers.push_back(mixedSimulator(c));
-                                     return answers;
-                                 },
-                                 [&](const AbcSmc& c) {
-                                     states.push_back(stateText(c.problem(), c.state()));
-                                 }),
+        ASSERT_EQ(runCalibration(
+                      calibration, batch,
+                      [](const std::vector<Candidate>& candidates) {
+                          std::vector<std::vector<double>> answers;
+                          for (const Candidate& c : candidates)
+                              answers.push_back(mixedSimulator(c));
+                          return answers;
+                      },
+                      [&](const AbcSmc& c) { states.push_back(stateText(c.problem(), c.state())); })
+                      .text(),
                   "");
         EXPECT_EQ(states, serial.states) << "batches of " << batch;
     }

@@ -54,9 +54,9 @@ struct Farm {
             const Evaluation evaluation{done.generation, done.proposal, simulate(done)};
             log.push_back(evaluationLine(evaluation));
             ++answers;
-            const std::string problem = calibration.report(evaluation);
-            if (!problem.empty())
-                return problem;
+            const Problem problem = calibration.report(evaluation);
+            if (problem)
+                return problem.text();
             save(calibration);
         }
         return "";
@@ -77,17 +77,17 @@ inline std::string resumed(const std::string& state, const std::vector<std::stri
                            const CalibrationProblem& problem, const StoppingRules& rules,
                            std::unique_ptr<AbcSmc>& calibration) {
     CalibrationState read;
-    std::string problemText = readStateText(state, problem, read);
-    if (!problemText.empty())
-        return problemText;
+    Problem problemText = readStateText(state, problem, read);
+    if (problemText)
+        return problemText.text();
     calibration = std::make_unique<AbcSmc>(problem, rules, read);
     for (const std::string& line : log) {
         Evaluation evaluation;
         problemText = readEvaluationLine(line, problem.observed.size(), evaluation);
-        if (problemText.empty())
+        if (!problemText)
             problemText = calibration->report(evaluation);
-        if (!problemText.empty())
-            return problemText;
+        if (problemText)
+            return problemText.text();
     }
     return "";
 }

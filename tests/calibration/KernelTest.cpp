@@ -35,7 +35,7 @@ void expectMatrix(const std::vector<double>& got, const std::vector<double>& exp
 
 TEST(KernelTest, BeaumontsCovarianceIsTwiceTheWeightedCovariance) {
     Kernel kernel;
-    ASSERT_EQ(kernel.fit(KernelKind::beaumont, three, threeWeights, farAway, 1.0), "");
+    ASSERT_EQ(kernel.fit(KernelKind::beaumont, three, threeWeights, farAway, 1.0).text(), "");
     for (std::size_t j = 0; j < three.size(); ++j)
         expectMatrix(kernel.covariance(j), {1.5, -1.0, -1.0, 6.0});
 }
@@ -45,9 +45,10 @@ TEST(KernelTest, LocalCovarianceSumsOverTheParticlesWithinTheTolerance) {
     // 0.5, 0.25, 0.25. About (3, 3): 0.5 (3,3)(3,3)^T + 0.25 (1,3)(1,3)^T + 0.25 (3,-1)(3,-1)^T.
     const Points four = {{0, 0}, {2, 0}, {0, 4}, {3, 3}};
     Kernel kernel;
-    ASSERT_EQ(kernel.fit(KernelKind::localOptimal, four, {0.4, 0.2, 0.2, 0.2},
-                         {0.1, 0.2, 0.3, 0.9}, 0.5),
-              "");
+    ASSERT_EQ(
+        kernel.fit(KernelKind::localOptimal, four, {0.4, 0.2, 0.2, 0.2}, {0.1, 0.2, 0.3, 0.9}, 0.5)
+            .text(),
+        "");
     expectMatrix(kernel.covariance(0), {1.0, 0.0, 0.0, 4.0});
     expectMatrix(kernel.covariance(3), {7.0, 4.5, 4.5, 7.0});
 }
@@ -57,7 +58,7 @@ TEST(KernelTest, MixtureDensityIsTheWeightedSumOfNormalDensities) {
     const std::vector<double> weights = {0.4, 0.2, 0.2, 0.2};
     for (KernelKind kind : {KernelKind::beaumont, KernelKind::localOptimal}) {
         Kernel kernel;
-        ASSERT_EQ(kernel.fit(kind, four, weights, {0.1, 0.2, 0.3, 0.9}, 0.5), "");
+        ASSERT_EQ(kernel.fit(kind, four, weights, {0.1, 0.2, 0.3, 0.9}, 0.5).text(), "");
         for (const std::vector<double>& point :
              Points{{0, 0}, {1, 1}, {-2, 5}, {3.5, -1}, {10, 10}}) {
             double expected = 0.0;
@@ -71,7 +72,7 @@ TEST(KernelTest, MixtureDensityIsTheWeightedSumOfNormalDensities) {
 
 TEST(KernelTest, StepsHaveTheComponentsCovariance) {
     Kernel kernel;
-    ASSERT_EQ(kernel.fit(KernelKind::beaumont, three, threeWeights, farAway, 1.0), "");
+    ASSERT_EQ(kernel.fit(KernelKind::beaumont, three, threeWeights, farAway, 1.0).text(), "");
     SeededStream stream(4);
     Points steps;
     for (int i = 0; i < 200000; ++i)
@@ -93,8 +94,10 @@ TEST(KernelTest, StepsHaveTheComponentsCovariance) {
 
 TEST(KernelTest, ParticlesArePickedByTheirShareOfTheWeights) {
     Kernel kernel;
-    ASSERT_EQ(kernel.fit(KernelKind::beaumont, {{0, 0}, {1, 2}, {3, 1}, {2, 5}}, {4, 2, 2, 2},
-                         {0, 0, 0, 0}, 1.0),
+    ASSERT_EQ(kernel
+                  .fit(KernelKind::beaumont, {{0, 0}, {1, 2}, {3, 1}, {2, 5}}, {4, 2, 2, 2},
+                       {0, 0, 0, 0}, 1.0)
+                  .text(),
               "");
     EXPECT_EQ(kernel.pickParticle(0.0), 0u);
     EXPECT_EQ(kernel.pickParticle(0.39), 0u);
@@ -105,12 +108,12 @@ TEST(KernelTest, ParticlesArePickedByTheirShareOfTheWeights) {
 
 TEST(KernelTest, CollapsedParticlesAreRefusedWithTheReason) {
     Kernel kernel;
-    const std::string onALine =
+    const Problem onALine =
         kernel.fit(KernelKind::beaumont, {{0, 0}, {1, 1}, {2, 2}}, {1, 1, 1}, farAway, 1.0);
-    EXPECT_NE(onALine.find("not positive definite"), std::string::npos) << onALine;
+    EXPECT_NE(onALine.text().find("not positive definite"), std::string::npos) << onALine.text();
     // Two particles within the tolerance cannot span two dimensions about the first.
-    EXPECT_NE(kernel.fit(KernelKind::localOptimal, three, threeWeights, {0.1, 0.2, 0.9}, 0.5),
-              "");
+    EXPECT_NE(
+        kernel.fit(KernelKind::localOptimal, three, threeWeights, {0.1, 0.2, 0.9}, 0.5).text(), "");
 }
 
 // w_i proportional to prior(theta_i) / sum_j w_j K(theta_i | theta_j), normalised: the weights
@@ -118,7 +121,7 @@ TEST(KernelTest, CollapsedParticlesAreRefusedWithTheReason) {
 TEST(ImportanceWeightTest, PriorDensityOverTheKernelsMixtureDensity) {
     const std::vector<Prior> priors = {normalPrior("a", 0.0, 2.0), uniformPrior("b", -5.0, 5.0)};
     Kernel kernel;
-    ASSERT_EQ(kernel.fit(KernelKind::beaumont, three, threeWeights, farAway, 1.0), "");
+    ASSERT_EQ(kernel.fit(KernelKind::beaumont, three, threeWeights, farAway, 1.0).text(), "");
     const Points particles = {{0.5, 0.5}, {1.0, 3.0}, {-1.0, 1.0}, {2.5, -0.5}};
     const std::vector<double> weights = importanceWeights(priors, kernel, particles);
     std::vector<double> expected;

@@ -124,14 +124,14 @@ TEST(PriorCheckTest, RefusesWhatCannotBeAPrior) {
         normalPrior("m", 0.0, 0.0),           normalPrior("m", 0.0, -1.0),
     };
     for (const Prior& prior : refused) {
-        const std::string reason = checkPrior(prior);
-        EXPECT_FALSE(reason.empty()) << priorKindName(prior.kind) << " " << prior.name;
-        EXPECT_EQ(reason.find('\n'), std::string::npos);
+        const Problem reason = checkPrior(prior);
+        EXPECT_TRUE(reason) << priorKindName(prior.kind) << " " << prior.name;
+        EXPECT_EQ(reason.text().find('\n'), std::string::npos);
     }
     for (const Prior& prior : {uniformPrior("human.speed", 30.0, 60.0),
                                logUniformPrior("g", 1e-3, 1e3), integerPrior("humans", 0, 100),
                                normalPrior("m", -1.0, 0.5)})
-        EXPECT_EQ(checkPrior(prior), "");
+        EXPECT_EQ(checkPrior(prior).text(), "");
 }
 
 TEST(PriorCheckTest, KindNamesReadBack) {

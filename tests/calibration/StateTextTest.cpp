@@ -37,7 +37,7 @@ TEST(StateTextTest, ReadsBackEveryNumberExactly) {
     const CalibrationState state = threeGenerations();
     const std::string text = stateText(smallProblem(), state);
     CalibrationState read;
-    ASSERT_EQ(readStateText(text, smallProblem(), read), "");
+    ASSERT_EQ(readStateText(text, smallProblem(), read).text(), "");
     EXPECT_EQ(stateText(smallProblem(), read), text);
     ASSERT_EQ(read.particles.size(), state.particles.size());
     for (std::size_t i = 0; i < state.particles.size(); ++i) {
@@ -57,7 +57,7 @@ TEST(StateTextTest, ReadsBackEveryNumberExactly) {
     EXPECT_TRUE(sameBits(read.history[2].tolerance, state.history[2].tolerance));
     EXPECT_EQ(read.scales, state.scales);
     // A new calibration's state too.
-    ASSERT_EQ(readStateText(stateText(smallProblem(), {}), smallProblem(), read), "");
+    ASSERT_EQ(readStateText(stateText(smallProblem(), {}), smallProblem(), read).text(), "");
     EXPECT_EQ(read.generation, 0);
     EXPECT_TRUE(read.particles.empty());
 }
@@ -124,9 +124,10 @@ TEST(StateTextTest, RefusesWhatIsNotAStateOfThisCalibration) {
     for (const Case& c : cases) {
         CalibrationState state;
         state.generation = 77;
-        const std::string reason = readStateText(c.text, c.problem, state);
-        EXPECT_NE(reason.find(c.says), std::string::npos) << c.label << ": " << reason;
-        EXPECT_EQ(reason.find('\n'), std::string::npos) << c.label;
+        const Problem reason = readStateText(c.text, c.problem, state);
+        EXPECT_NE(reason.text().find(c.says), std::string::npos)
+            << c.label << ": " << reason.text();
+        EXPECT_EQ(reason.text().find('\n'), std::string::npos) << c.label;
         EXPECT_EQ(state.generation, 77) << c.label;
     }
 }
@@ -139,7 +140,7 @@ TEST(EvaluationLineTest, NumbersComeBackBitForBit) {
     EXPECT_EQ(line.rfind("12,34567,0.3333333333333333,0.1,1e-310,-0,", 0), 0u)
         << line;
     Evaluation read;
-    ASSERT_EQ(readEvaluationLine(line, awkward.size(), read), "");
+    ASSERT_EQ(readEvaluationLine(line, awkward.size(), read).text(), "");
     EXPECT_EQ(read.generation, 12);
     EXPECT_EQ(read.proposal, 34567);
     for (std::size_t i = 0; i < awkward.size(); ++i) {
@@ -155,9 +156,9 @@ TEST(EvaluationLineTest, RefusesLinesNotAsWritten) {
                                     "1,2, 3", " 1,2,3", "1,2,", "01,2,3", "1;2;3", "1,2,1e999",
                              "1,2,1e-400"}) {
         Evaluation read;
-        const std::string reason = readEvaluationLine(line, 1, read);
-        EXPECT_NE(reason, "") << line;
-        EXPECT_EQ(reason.find('\n'), std::string::npos);
+        const Problem reason = readEvaluationLine(line, 1, read);
+        EXPECT_NE(reason.text(), "") << line;
+        EXPECT_EQ(reason.text().find('\n'), std::string::npos);
     }
 }
 

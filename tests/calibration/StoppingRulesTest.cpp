@@ -90,7 +90,7 @@ class StoppingRuleTest : public testing::TestWithParam<Rule> {};
 
 TEST_P(StoppingRuleTest, EndsWhereTheRuleSaysWithOneLine) {
     const Rule& rule = GetParam();
-    ASSERT_EQ(checkRules(rule.rules, normalProblem()), "");
+    ASSERT_EQ(checkRules(rule.rules, normalProblem()).text(), "");
     const AbcSmc calibration = toy::calibrated(normalProblem(), rule.rules, normalSimulator, 64);
     EXPECT_TRUE(calibration.finished());
     EXPECT_NE(calibration.stopReason().find(rule.says), std::string::npos)
@@ -136,10 +136,11 @@ TEST(StoppingRuleTest, RulesThatCannotEndOrCannotStartAreRefused) {
          {rules(0, 0.0, 0.5, 0), rules(199, 0.0, 0.0, 0), rules(-1, 0.0, 0.0, 3),
           rules(0, 1.5, 0.0, 0), rules(0, -0.1, 0.0, 3), rules(0, 0.0, -1.0, 3),
           rules(0, 0.0, std::numeric_limits<double>::quiet_NaN(), 3), rules(0, 0.0, 0.0, -2)})
-        EXPECT_NE(checkRules(r, problem), "") << r.budget << " " << r.minAcceptanceRate << " "
-                                               << r.targetTolerance << " " << r.maxGenerations;
-    EXPECT_EQ(checkRules(rules(200, 0.0, 0.0, 0), problem), "");
-    EXPECT_EQ(checkRules(rules(0, 1.0, 0.0, 0), problem), "");
+        EXPECT_NE(checkRules(r, problem).text(), "")
+            << r.budget << " " << r.minAcceptanceRate << " " << r.targetTolerance << " "
+            << r.maxGenerations;
+    EXPECT_EQ(checkRules(rules(200, 0.0, 0.0, 0), problem).text(), "");
+    EXPECT_EQ(checkRules(rules(0, 1.0, 0.0, 0), problem).text(), "");
 }
 
 TEST(ProblemCheckTest, RefusesWhatCannotBeCalibrated) {
@@ -153,13 +154,13 @@ TEST(ProblemCheckTest, RefusesWhatCannotBeCalibrated) {
         [](CalibrationProblem& p) { p.settings.quantile = 0.0; },
         [](CalibrationProblem& p) { p.settings.quantile = 1.0; },
     };
-    EXPECT_EQ(checkProblem(normalProblem()), "");
+    EXPECT_EQ(checkProblem(normalProblem()).text(), "");
     for (std::size_t i = 0; i < faults.size(); ++i) {
         CalibrationProblem problem = normalProblem();
         faults[i](problem);
-        const std::string reason = checkProblem(problem);
-        EXPECT_NE(reason, "") << i;
-        EXPECT_EQ(reason.find('\n'), std::string::npos);
+        const Problem reason = checkProblem(problem);
+        EXPECT_NE(reason.text(), "") << i;
+        EXPECT_EQ(reason.text().find('\n'), std::string::npos);
     }
 }
 
@@ -167,21 +168,22 @@ TEST(ReportTest, ReportsThatDoNotBelongAreRefusedAndOldOnesIgnored) {
     AbcSmc calibration(normalProblem(), rules(205, 0.0, 0.0, 0));
     const std::vector<Candidate> batch = calibration.propose(1000);
     ASSERT_EQ(batch.size(), 205u);  // generation 0 may simulate no more than the budget
-    EXPECT_NE(calibration.report({0, 3, {1.0, 2.0}}), "");       // two statistics, not one
-    EXPECT_NE(calibration.report({1, 3, {1.0}}), "");            // a generation not yet begun
-    EXPECT_NE(calibration.report({0, -1, {1.0}}), "");
-    EXPECT_NE(calibration.report({0, 205, {1.0}}), "");          // beyond the budget
-    EXPECT_EQ(calibration.report({0, 3, {1.0}}), "");
-    EXPECT_NE(calibration.report({0, 3, {1.0}}), "");            // twice
+    EXPECT_NE(calibration.report({0, 3, {1.0, 2.0}}).text(), "");  // two statistics, not one
+    EXPECT_NE(calibration.report({1, 3, {1.0}}).text(), "");       // a generation not yet begun
+    EXPECT_NE(calibration.report({0, -1, {1.0}}).text(), "");
+    EXPECT_NE(calibration.report({0, 205, {1.0}}).text(), "");  // beyond the budget
+    EXPECT_EQ(calibration.report({0, 3, {1.0}}).text(), "");
+    EXPECT_NE(calibration.report({0, 3, {1.0}}).text(), "");  // twice
     for (const Candidate& c : batch) {
         if (c.proposal != 3) {
-            ASSERT_EQ(calibration.report({c.generation, c.proposal, normalSimulator(c)}), "");
+            ASSERT_EQ(calibration.report({c.generation, c.proposal, normalSimulator(c)}).text(),
+                      "");
         }
     }
     // Generation 0 took the first 200; 200 to 204 are no longer needed.
     EXPECT_EQ(calibration.generation(), 1);
     EXPECT_EQ(calibration.state().simulations, 200);
-    EXPECT_EQ(calibration.report({0, 4, {1.0}}), "");
+    EXPECT_EQ(calibration.report({0, 4, {1.0}}).text(), "");
     EXPECT_TRUE(calibration.finished()) << calibration.stopReason();
     EXPECT_NE(calibration.stopReason().find("5 are left"), std::string::npos)
         << calibration.stopReason();

@@ -108,7 +108,7 @@ class OtherParams : public ::testing::TestWithParam<Case> {};
 TEST_P(OtherParams, IndexedPassesMatchWholeListPassesFieldByField) {
     const Case& c = GetParam();
     for (const ModelParams& p : c.params)
-        ASSERT_EQ(modelParamProblem(p), "");
+        ASSERT_EQ(modelParamProblem(p).text(), "");
     World indexed;
     addTieState(indexed, c.state);
     World walked;
@@ -163,7 +163,7 @@ TEST(OtherLadders, MoodStepsAnswerAsTheWholeListWalks) {
                                           << ladder.mid << ", " << ladder.near);
         ModelParams params;
         params.ladder = ladder;
-        ASSERT_EQ(modelParamProblem(params), "");
+        ASSERT_EQ(modelParamProblem(params).text(), "");
         world.setParams(params);
         SearchIndex& index = world.searchIndex();
         index.prepare();

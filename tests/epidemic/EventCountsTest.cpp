@@ -67,8 +67,8 @@ TEST(EventCounts, EveryRowsTotalsAreTheEventsSoFarStraightAndThroughAResume) {
     runLogged(first, resumed, rows);
     const std::size_t before = resumed.size();
     std::string problem;
-    const std::unique_ptr<SimulationRun> second =
-        runFromState(stateOf(first), seed4(600.0), problem);
+    std::unique_ptr<SimulationRun> second;
+    problem = runFromState(stateOf(first), seed4(600.0), second).text();
     ASSERT_NE(second, nullptr) << problem;
     runLogged(*second, resumed, rows);
     EXPECT_EQ(rows, 601);

@@ -33,7 +33,8 @@ ExperimentConfig experimentOf(const Shard& shard) {
         EXPECT_EQ(
             parseGridValues(
                 option, parameter.name == "humans" ? "10,20" : parameter.fallback,
-                [&](std::string& one) { return parameter.check(option, one); }, 100, axis.values),
+                [&](std::string& one) { return parameter.check(option, one); }, 100, axis.values)
+                .text(),
             "");
         grid.push_back(axis);
     }

@@ -52,18 +52,18 @@ TEST(LineFile, WritesBesideTheNameAndRenamesOnFinish) {
     std::remove(path.c_str());
     {
         LineFile csv(path, nullptr);
-        ASSERT_TRUE(csv.writeFirstLine(csvHeader())) << csv.error();
-        ASSERT_TRUE(csv.writeLine(csvRow(Sample{}))) << csv.error();
+        ASSERT_FALSE(csv.writeFirstLine(csvHeader())) << csv.error();
+        ASSERT_FALSE(csv.writeLine(csvRow(Sample{}))) << csv.error();
         EXPECT_FALSE(exists(path));
         EXPECT_EQ(contentOf(path + ".partial"), csvHeader() + csvRow(Sample{}));
-        ASSERT_TRUE(csv.finish()) << csv.error();
+        ASSERT_FALSE(csv.finish()) << csv.error();
         EXPECT_FALSE(exists(path + ".partial"));
         EXPECT_EQ(contentOf(path), csvHeader() + csvRow(Sample{}));
     }
     // Ending without finish(), as a run that fails elsewhere does, still renames.
     {
         LineFile csv(path, nullptr);
-        ASSERT_TRUE(csv.writeFirstLine(csvHeader()));
+        ASSERT_FALSE(csv.writeFirstLine(csvHeader()));
     }
     EXPECT_FALSE(exists(path + ".partial"));
     EXPECT_EQ(contentOf(path), csvHeader());
@@ -73,16 +73,17 @@ TEST(LineFile, WritesBesideTheNameAndRenamesOnFinish) {
 // A device takes the rows as they are: nothing is made beside /dev/null.
 TEST(LineFile, WritesDevicesInPlace) {
     LineFile csv("/dev/null", nullptr);
-    EXPECT_TRUE(csv.writeFirstLine(csvHeader())) << csv.error();
-    EXPECT_TRUE(csv.finish()) << csv.error();
+    EXPECT_FALSE(csv.writeFirstLine(csvHeader())) << csv.error();
+    EXPECT_FALSE(csv.finish()) << csv.error();
     EXPECT_FALSE(exists("/dev/null.partial"));
 }
 
 TEST(LineFile, SaysWhyItCannotWrite) {
     LineFile csv(::testing::TempDir() + "/no-such-folder/run.csv", nullptr);
-    EXPECT_FALSE(csv.writeFirstLine(csvHeader()));
-    EXPECT_NE(csv.error().find("cannot write"), std::string::npos) << csv.error();
-    EXPECT_NE(csv.error().find("No such file or directory"), std::string::npos) << csv.error();
+    EXPECT_TRUE(csv.writeFirstLine(csvHeader()));
+    EXPECT_NE(csv.error().text().find("cannot write"), std::string::npos) << csv.error();
+    EXPECT_NE(csv.error().text().find("No such file or directory"), std::string::npos)
+        << csv.error();
     EXPECT_FALSE(csv.readerGone());
 }
 

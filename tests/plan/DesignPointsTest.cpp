@@ -15,7 +15,7 @@ namespace {
 
 DesignRange rangeOf(const std::string& text) {
     DesignRange range;
-    EXPECT_EQ(readVary(text, standardGridParameters(), range), "");
+    EXPECT_EQ(readVary(text, standardGridParameters(), range).text(), "");
     return range;
 }
 

@@ -25,10 +25,11 @@ std::vector<std::string> namesOf(const ExperimentConfig& experiment) {
 TEST(GridAssembly, GivenParametersLeadAndTheTablesOnesFollow) {
     ExperimentConfig experiment;
     experiment.runs = 2;
-    const std::string problem = assembleGrid(
-        standardGridParameters(),
-        {{parameter("reach"), "30,20", ""}, {parameter("width"), "300:500:100", ""}}, 100000, experiment);
-    ASSERT_EQ(problem, "");
+    const Problem problem =
+        assembleGrid(standardGridParameters(),
+                     {{parameter("reach"), "30,20", ""}, {parameter("width"), "300:500:100", ""}},
+                     100000, experiment);
+    ASSERT_EQ(problem.text(), "");
     EXPECT_EQ(namesOf(experiment),
               (std::vector<std::string>{"reach", "width", "dt", "humans", "zombies", "height"}));
     EXPECT_EQ(experiment.grid()[1].values.size(), 3u);
@@ -57,7 +58,7 @@ TEST_P(GridAssemblyRefuses, WithTheCommandLinesLine) {
         given.push_back({parameter(name), text, ""});
     ExperimentConfig experiment;
     experiment.runs = GetParam().runs;
-    EXPECT_EQ(assembleGrid(standardGridParameters(), given, GetParam().maxRuns, experiment),
+    EXPECT_EQ(assembleGrid(standardGridParameters(), given, GetParam().maxRuns, experiment).text(),
               GetParam().says);
 }
 
@@ -105,7 +106,7 @@ DesignConfig lhsOfHumans() {
     design.kind = DesignKind::lhs;
     design.samples = 5;
     DesignRange range;
-    EXPECT_EQ(readVary("humans=1:99", standardGridParameters(), range), "");
+    EXPECT_EQ(readVary("humans=1:99", standardGridParameters(), range).text(), "");
     design.vary.push_back(range);
     return design;
 }
@@ -124,10 +125,11 @@ TEST(ExperimentConfig, BaseIsTheFirstSettingWhateverChangesIt) {
     };
     ExperimentConfig experiment;
     experiment.base.seed = 3;
-    ASSERT_EQ(
-        assembleGrid(standardGridParameters(),
-                     {{parameter("width"), "700,800", ""}, {parameter("dt"), "0.05", ""}}, 100, experiment),
-        "");
+    ASSERT_EQ(assembleGrid(standardGridParameters(),
+                           {{parameter("width"), "700,800", ""}, {parameter("dt"), "0.05", ""}},
+                           100, experiment)
+                  .text(),
+              "");
     EXPECT_EQ(experiment.base.width, 700);
     expectFirst(experiment, "the grid");
     experiment.setDesign(lhsOfHumans());

@@ -12,18 +12,22 @@ namespace {
 std::string readSteps(const std::string& text, std::vector<GridValue>& values,
                       long long maxValues = 100000) {
     return parseGridValues(
-        "--dt", text,
-        [](std::string& one) {
-            return checkSecondsText("--dt", false, dtBeyondSinglePrecision, one);
-        },
-        maxValues, values);
+               "--dt", text,
+               [](std::string& one) {
+                   return checkSecondsText("--dt", false, dtBeyondSinglePrecision, one);
+               },
+               maxValues, values)
+        .text();
 }
 
 std::string readCounts(const std::string& text, std::vector<GridValue>& values) {
     return parseGridValues(
-        "--humans", text,
-        [](std::string& one) { return checkWholeNumberText("--humans", 0, 1000, "from 0", one); },
-        100000, values);
+               "--humans", text,
+               [](std::string& one) {
+                   return checkWholeNumberText("--humans", 0, 1000, "from 0", one);
+               },
+               100000, values)
+        .text();
 }
 
 std::vector<std::string> textsOf(const std::vector<GridValue>& values) {
@@ -141,11 +145,11 @@ TEST_P(GridAxisValues, AreApartAsTheRunTakesThem) {
     const GridParameter* parameter = standardGridParameters().find(GetParam().parameter);
     ASSERT_NE(parameter, nullptr);
     GridAxis axis;
-    const std::string line = readGridAxis(*parameter, GetParam().given, 100000, axis);
+    const Problem line = readGridAxis(*parameter, GetParam().given, 100000, axis);
     if (GetParam().says.empty())
-        EXPECT_EQ(line, "");
+        EXPECT_EQ(line.text(), "");
     else
-        EXPECT_EQ(line.find(GetParam().says), 0u) << line;
+        EXPECT_EQ(line.text().find(GetParam().says), 0u) << line.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -64,7 +64,7 @@ TEST(RunPlan, DesignPointsRunTheirOwnSeeds) {
     design.samples = 4;
     design.seedFactor = true;
     DesignRange range;
-    ASSERT_EQ(readVary("reach=1:2", standardGridParameters(), range), "");
+    ASSERT_EQ(readVary("reach=1:2", standardGridParameters(), range).text(), "");
     design.vary.push_back(range);
     experiment.setDesign(design);
     const RunPlan plan = runPlanOf(experiment);

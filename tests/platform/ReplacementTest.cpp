@@ -23,13 +23,13 @@ protected:
     std::string at(const std::string& name) const { return dir_ + "/" + name; }
     static std::string text(const std::string& path) {
         std::string content;
-        return readWholeFile(path, content) ? content : "(none)";
+        return readWholeFile(path, content) ? "(none)" : content;
     }
     static void put(const std::string& path, const std::string& content) {
         Replacement file = Replacement::beside(path, ".tmp");
         ASSERT_GE(file.fd(), 0) << file.error();
-        ASSERT_TRUE(writeAll(file.fd(), content.data(), content.size()));
-        ASSERT_EQ(file.commit(), "");
+        ASSERT_FALSE(writeAll(file.fd(), content.data(), content.size()));
+        ASSERT_EQ(file.commit().text(), "");
     }
     std::size_t entries() const {
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_),
@@ -50,13 +50,13 @@ TEST_F(ReplacementTest, AbandonedOrDroppedLeavesTheFileAsItWas) {
     put(at("out.txt"), "old\n");
     {
         Replacement file = Replacement::partial(at("out.txt"));
-        ASSERT_TRUE(writeAll(file.fd(), "half", 4));
+        ASSERT_FALSE(writeAll(file.fd(), "half", 4));
         EXPECT_EQ(text(at("out.txt.partial")), "half");
     }
     Replacement file = Replacement::beside(at("out.txt"), ".tmp");
-    ASSERT_TRUE(writeAll(file.fd(), "half", 4));
+    ASSERT_FALSE(writeAll(file.fd(), "half", 4));
     file.abandon();
-    EXPECT_EQ(file.commit(), "nothing to put in place of " + at("out.txt"));
+    EXPECT_EQ(file.commit().text(), "nothing to put in place of " + at("out.txt"));
     EXPECT_EQ(text(at("out.txt")), "old\n");
     EXPECT_EQ(entries(), 1u);
 }
@@ -77,8 +77,8 @@ TEST_F(ReplacementTest, ReplacesTheFileALinkLeadsTo) {
 TEST_F(ReplacementTest, SaysWhyItCannotBeMade) {
     const Replacement file = Replacement::beside(at("no-such-folder/out.txt"), ".tmp");
     EXPECT_LT(file.fd(), 0);
-    EXPECT_EQ(file.error(), "cannot write beside " + at("no-such-folder/out.txt") +
-                                ": No such file or directory");
+    EXPECT_EQ(file.error().text(), "cannot write beside " + at("no-such-folder/out.txt") +
+                                       ": No such file or directory");
 }
 
 // Only a regular file (or none yet) is renamed over: a device, a pipe, a link to either, or a
@@ -105,7 +105,7 @@ TEST_F(ReplacementTest, NeverRenamesOverWhatIsNotARegularFile) {
             const Replacement file = way == 0 ? Replacement::beside(kind.path, ".state")
                                               : Replacement::partial(kind.path);
             EXPECT_LT(file.fd(), 0) << kind.path << " way " << way;
-            EXPECT_NE(file.error().find("cannot write"), std::string::npos) << file.error();
+            EXPECT_NE(file.error().text().find("cannot write"), std::string::npos) << file.error();
             struct stat info;
             ASSERT_EQ(::lstat(kind.path.c_str(), &info), 0) << kind.path;
             EXPECT_EQ(info.st_mode & S_IFMT, kind.type) << kind.path;

@@ -168,8 +168,8 @@ TEST_P(Pictures, AreDrawnInTheFormThatFitsTheShape) {
                                   20 + t + static_cast<int>(repetition));
         },
         [](long long) { return 20; });
-    ASSERT_EQ(drawOutcomes(folder.path(), plan, outcomesOf(plan), nullptr), "");
-    ASSERT_EQ(drawPopulations(folder.path(), plan, PlotScale::automatic, nullptr), "");
+    ASSERT_EQ(drawOutcomes(folder.path(), plan, outcomesOf(plan), nullptr).text(), "");
+    ASSERT_EQ(drawPopulations(folder.path(), plan, PlotScale::automatic, nullptr).text(), "");
     for (const char* picture : {"outcomes.png", "populations.png"})
         EXPECT_EQ(readFile(folder / picture).substr(1, 3), "PNG") << picture;
 
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Pictures, OneSettingHasNoAxisOfItsValues) {
     const RunPlan plan = planOf({}, 10);
     Folder folder;
-    ASSERT_EQ(drawOutcomes(folder.path(), plan, outcomesOf(plan), nullptr), "");
+    ASSERT_EQ(drawOutcomes(folder.path(), plan, outcomesOf(plan), nullptr).text(), "");
     const std::string svg = readFile(folder / "outcomes.svg");
     EXPECT_EQ(svg.find("time step"), std::string::npos);
     EXPECT_EQ(svg.find("0.0166"), std::string::npos);
@@ -313,7 +313,7 @@ TEST_P(SharedAxes, AreTheSameInEveryPanel) {
             return setting == 0 ? std::make_pair(5, 1) : std::make_pair(c.most, 1 + t);
         },
         [](long long setting) { return setting == 0 ? 5 : 15; });
-    ASSERT_EQ(drawPopulations(folder.path(), plan, c.scale, nullptr), "");
+    ASSERT_EQ(drawPopulations(folder.path(), plan, c.scale, nullptr).text(), "");
     const std::string svg = readFile(folder / "populations.svg");
     const std::vector<std::string> texts = textsOf(svg);
     EXPECT_EQ(countOf(texts, " 15"), 2) << "both panels' time runs to 15 s";
@@ -358,8 +358,8 @@ TEST(Pictures, NamesAndValuesAreNeverScript) {
             odd + "/series.csv", plan,
             [](long long, long long, int t) { return std::make_pair(10, t); },
             [](long long) { return 3; });
-        ASSERT_EQ(drawOutcomes(odd, plan, outcomesOf(plan), nullptr), "");
-        ASSERT_EQ(drawPopulations(odd, plan, PlotScale::automatic, nullptr), "");
+        ASSERT_EQ(drawOutcomes(odd, plan, outcomesOf(plan), nullptr).text(), "");
+        ASSERT_EQ(drawPopulations(odd, plan, PlotScale::automatic, nullptr).text(), "");
     }
     EXPECT_FALSE(std::filesystem::exists("PWNED"));
     EXPECT_FALSE(std::filesystem::exists(odd + "/PWNED"));
@@ -380,7 +380,7 @@ TEST(Pictures, PopulationsShowTheFirstSettingsOfAHugeGrid) {
             return std::make_pair(static_cast<int>(setting) + 1, t);
         },
         [](long long) { return 2; });
-    ASSERT_EQ(drawPopulations(folder.path(), plan, PlotScale::automatic, nullptr), "");
+    ASSERT_EQ(drawPopulations(folder.path(), plan, PlotScale::automatic, nullptr).text(), "");
     const std::vector<std::string> texts = textsOf(readFile(folder / "populations.svg"));
     EXPECT_EQ(countOf(texts, "humans " + std::to_string(mostPanels)), 1);
     EXPECT_EQ(countOf(texts, "humans " + std::to_string(mostPanels + 1)), 0);

@@ -23,7 +23,7 @@ ExperimentConfig designOf(DesignKind kind, const std::vector<std::string>& vary,
     design.kind = kind;
     for (const std::string& text : vary) {
         DesignRange range;
-        EXPECT_EQ(readVary(text, standardGridParameters(), range), "");
+        EXPECT_EQ(readVary(text, standardGridParameters(), range).text(), "");
         design.vary.push_back(range);
     }
     design.samples = size;
@@ -165,7 +165,7 @@ TEST(SensitivityRows, SobolRowsTakeSaltellisBlocksInTheirPlaces) {
             }
             if (c.seedFactor) {
                 SeedFactorIndices indices;
-                ASSERT_EQ(seedFactorIndices(direct, indices), "");
+                ASSERT_EQ(seedFactorIndices(direct, indices).text(), "");
                 for (std::size_t i = 0; i < k; ++i) {
                     expectSame(estimateOf(plan, rows[i], "S1"), indices.parameters[i].first,
                                "S1 " + rows[i].parameter);
@@ -189,7 +189,7 @@ TEST(SensitivityRows, SobolRowsTakeSaltellisBlocksInTheirPlaces) {
             }
             if (c.runs > 1) {
                 MeanIndices mean;
-                ASSERT_EQ(meanIndices(direct, mean), "");
+                ASSERT_EQ(meanIndices(direct, mean).text(), "");
                 for (std::size_t i = 0; i < k; ++i) {
                     expectSame(estimateOf(plan, rows[i], "S1_mean"), mean.parameters[i].first,
                                "S1_mean " + rows[i].parameter);
@@ -334,7 +334,7 @@ TEST(SensitivityRows, EveryRunGivesEveryOutput) {
 TEST(SensitivityRows, OutputsOfTheUsersChoosing) {
     ExperimentConfig experiment = designOf(DesignKind::lhs, three, 4, 1);
     DesignConfig design = experiment.design();
-    ASSERT_EQ(readOutputs("attack_rate,undecided,r0", design), "");
+    ASSERT_EQ(readOutputs("attack_rate,undecided,r0", design).text(), "");
     experiment.setDesign(design);
     const RunPlan plan = runPlanOf(experiment);
     EXPECT_EQ(sensitivityOutputs(plan), (std::vector<std::string>{"attack_rate", "undecided", "r0"}));
@@ -361,15 +361,16 @@ TEST(SensitivityRows, OutputsAreOutputsOrNumericColumnsOfRuns) {
           OutputCase{"decided_at_s", "an undecided run has none"},
           OutputCase{"winner", "not an output"}, OutputCase{"r_by_generation", "not an output"},
           OutputCase{"seed", "not an output"}, OutputCase{"nosuch", "not an output"}}) {
-        const std::string problem = checkOutput(c.name);
+        const Problem problem = checkOutput(c.name);
         if (c.says.empty())
-            EXPECT_EQ(problem, "") << c.name;
+            EXPECT_EQ(problem.text(), "") << c.name;
         else
-            EXPECT_NE(problem.find(c.says), std::string::npos) << c.name << ": " << problem;
+            EXPECT_NE(problem.text().find(c.says), std::string::npos)
+                << c.name << ": " << problem.text();
     }
     DesignConfig design;
     for (const char* bad : {"", "a,,b", "a,b,a", "Zombies", "a;b"})
-        EXPECT_NE(readOutputs(bad, design), "") << bad;
+        EXPECT_NE(readOutputs(bad, design).text(), "") << bad;
 }
 
 // --until-ci narrows the varied parameters' intervals: the seed's and the dummy's do not

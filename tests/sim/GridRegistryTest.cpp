@@ -48,7 +48,7 @@ void runExperiment(std::vector<std::string> args, const std::string& out) {
 
 std::string fileText(const std::string& path) {
     std::string text;
-    EXPECT_TRUE(readWholeFile(path, text)) << path;
+    EXPECT_FALSE(readWholeFile(path, text)) << path;
     return text;
 }
 

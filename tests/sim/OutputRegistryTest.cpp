@@ -34,17 +34,17 @@ public:
         return keep(file_.writeLine(line));
     }
     bool finish(const RunEnd&) override {
-        if (file_.finish())
+        if (!file_.finish())
             return true;
-        reporting_.fail(file_.error());
+        reporting_.fail(file_.error().text());
         return false;
     }
 
 private:
-    bool keep(bool written) {
-        if (!written)
-            error_ = file_.error();
-        return written;
+    bool keep(const Problem& written) {
+        if (written)
+            error_ = written.text();
+        return !written;
     }
 
     LineFile file_;
@@ -76,7 +76,7 @@ ParsedCommandLine parse(const std::vector<std::string>& args) {
 
 std::string fileText(const std::string& path) {
     std::string text;
-    EXPECT_TRUE(readWholeFile(path, text)) << path;
+    EXPECT_FALSE(readWholeFile(path, text)) << path;
     return text;
 }
 

@@ -36,7 +36,8 @@ TEST(SimulationRun, LoadedFromItsStateGoesOnAsIfNeverStopped) {
     for (std::size_t i = 0; i < saved.size(); ++i) {
         SCOPED_TRACE(savePoints[i]);
         std::string problem;
-        std::unique_ptr<SimulationRun> resumed = runFromState(saved[i], RunConfig(), problem);
+        std::unique_ptr<SimulationRun> resumed;
+        problem = runFromState(saved[i], RunConfig(), resumed).text();
         ASSERT_NE(resumed, nullptr) << problem;
         EXPECT_EQ(resumed->steps(), savePoints[i]);
         EXPECT_EQ(resumed->config().dt, 0.05);
@@ -59,7 +60,8 @@ TEST(SimulationRun, KeepsTheCallersSecondsAndRowsButTakesTheRestFromTheState) {
     asked.seconds = 90.0;
     asked.every = 0.5;
     std::string problem;
-    const std::unique_ptr<SimulationRun> loaded = runFromState(stateOf(original), asked, problem);
+    std::unique_ptr<SimulationRun> loaded;
+    problem = runFromState(stateOf(original), asked, loaded).text();
     ASSERT_NE(loaded, nullptr) << problem;
     EXPECT_EQ(loaded->config().width, 500);
     EXPECT_EQ(loaded->config().population.humans, 7);
@@ -70,7 +72,9 @@ TEST(SimulationRun, KeepsTheCallersSecondsAndRowsButTakesTheRestFromTheState) {
 
 TEST(SimulationRun, BadStateIsRefusedWithOneLine) {
     std::string problem;
-    EXPECT_EQ(runFromState({'n', 'o', 'p', 'e'}, RunConfig(), problem), nullptr);
+    std::unique_ptr<SimulationRun> none;
+    problem = runFromState({'n', 'o', 'p', 'e'}, RunConfig(), none).text();
+    EXPECT_EQ(none, nullptr);
     EXPECT_EQ(problem, "not a dreadmoor state file");
 }
 
@@ -95,7 +99,8 @@ TEST(SimulationRun, AForkFromAStateIsTheChangeMadeAtThatStep) {
         straight.step();
 
     std::string problem;
-    const std::unique_ptr<SimulationRun> fork = runFromState(saved, config, problem);
+    std::unique_ptr<SimulationRun> fork;
+    problem = runFromState(saved, config, fork).text();
     ASSERT_NE(fork, nullptr) << problem;
     EXPECT_EQ(fork->config().params.reach, ModelParams().reach) << "the state's own parameters";
     fork->setParams(changed);
@@ -103,7 +108,8 @@ TEST(SimulationRun, AForkFromAStateIsTheChangeMadeAtThatStep) {
         fork->step();
     EXPECT_EQ(stateOf(*fork), stateOf(straight));
 
-    const std::unique_ptr<SimulationRun> unchanged = runFromState(saved, config, problem);
+    std::unique_ptr<SimulationRun> unchanged;
+    problem = runFromState(saved, config, unchanged).text();
     for (long long i = 0; i < after; ++i)
         unchanged->step();
     EXPECT_NE(stateOf(*unchanged), stateOf(straight)) << "the change must show in the run";

@@ -33,23 +33,23 @@ TEST_F(StateFile, SavedBytesLoadBackAndReplaceTheOldFileWhole) {
     const std::string path = (dir / "run.state").string();
     const std::vector<unsigned char> first(100000, 7);
     const std::vector<unsigned char> second = {1, 2, 3};
-    ASSERT_EQ(saveStateFile(path, first), "");
-    ASSERT_EQ(saveStateFile(path, second), "");
+    ASSERT_EQ(saveStateFile(path, first).text(), "");
+    ASSERT_EQ(saveStateFile(path, second).text(), "");
     std::vector<unsigned char> loaded;
-    ASSERT_EQ(loadStateFile(path, loaded), "");
+    ASSERT_EQ(loadStateFile(path, loaded).text(), "");
     EXPECT_EQ(loaded, second);
     // Nothing but the state itself is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(StateFile, FailuresSayWhyAndLeaveNothingBehind) {
-    EXPECT_NE(saveStateFile((dir / "missing" / "run.state").string(), {1}), "");
+    EXPECT_NE(saveStateFile((dir / "missing" / "run.state").string(), {1}).text(), "");
     fs::create_directory(dir / "taken");
-    EXPECT_NE(saveStateFile((dir / "taken").string(), {1}), "");  // a folder is in the way
+    EXPECT_NE(saveStateFile((dir / "taken").string(), {1}).text(), "");  // a folder is in the way
     std::vector<unsigned char> bytes;
-    EXPECT_NE(loadStateFile((dir / "nothing.state").string(), bytes), "");
-    EXPECT_NE(loadStateFile(dir.string(), bytes), "");
-    EXPECT_NE(loadStateFile("/dev/zero", bytes), "");
+    EXPECT_NE(loadStateFile((dir / "nothing.state").string(), bytes).text(), "");
+    EXPECT_NE(loadStateFile(dir.string(), bytes).text(), "");
+    EXPECT_NE(loadStateFile("/dev/zero", bytes).text(), "");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
@@ -107,13 +107,13 @@ TEST_F(StateFile, WhatIsNotAStateOfItsSizeIsReadNoFurtherThanItsHeader) {
         fs::resize_file(path, c.size);
         std::vector<unsigned char> bytes;
         const long long before = bytesReadSoFar();
-        ASSERT_EQ(loadStateFile(path, bytes), "");
+        ASSERT_EQ(loadStateFile(path, bytes).text(), "");
         EXPECT_LT(bytesReadSoFar() - before, 1 << 16);
         EXPECT_LE(bytes.size(), stateHeaderBytes);
         EXPECT_LE(bytes.capacity(), std::size_t{1} << 16);
         SavedRun run;
         World world;
-        const std::string refusal = decodeState(bytes.data(), bytes.size(), run, world);
+        const std::string refusal = decodeState(bytes.data(), bytes.size(), run, world).text();
         EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
         fs::remove(path);
     }

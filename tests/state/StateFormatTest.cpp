@@ -69,7 +69,7 @@ void resign(Bytes& bytes) {
 }
 
 std::string decode(const Bytes& bytes, SavedRun& run, World& world) {
-    return decodeState(bytes.data(), bytes.size(), run, world);
+    return decodeState(bytes.data(), bytes.size(), run, world).text();
 }
 
 TEST(StateFormat, RoundTripGivesTheSameWorldAndTheSameBytes) {

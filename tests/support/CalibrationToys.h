@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <numeric>
+#include <stdexcept>
 #include <vector>
 
 #include "analysis/SeededStream.h"
@@ -73,12 +74,16 @@ inline AbcSmc calibrated(const CalibrationProblem& problem, const StoppingRules&
                          const std::function<std::vector<double>(const Candidate&)>& simulator,
                          std::size_t batch = 256) {
     AbcSmc calibration(problem, rules);
-    runCalibration(calibration, batch, [&](const std::vector<Candidate>& candidates) {
-        std::vector<std::vector<double>> answers;
-        for (const Candidate& c : candidates)
-            answers.push_back(simulator(c));
-        return answers;
-    });
+    const Problem refused =
+        runCalibration(calibration, batch, [&](const std::vector<Candidate>& candidates) {
+            std::vector<std::vector<double>> answers;
+            for (const Candidate& c : candidates)
+                answers.push_back(simulator(c));
+            return answers;
+        });
+    // A toy's answers are its own: one refused is a fault of the toy, not a result to test.
+    if (refused)
+        throw std::logic_error(refused.text());
     return calibration;
 }
 

@@ -108,7 +108,7 @@ TEST(ModelParamTable, WritesValuesAndRangesShortestFirst) {
 }
 
 TEST(ModelParamCheck, TheDefaultsPass) {
-    EXPECT_EQ(modelParamProblem(ModelParams()), "");
+    EXPECT_EQ(modelParamProblem(ModelParams()).text(), "");
 }
 
 struct CheckCase {
@@ -170,7 +170,7 @@ TEST(ModelParamCheck, NamesTheFirstProblemInOneLine) {
         SCOPED_TRACE(::testing::Message() << c.name << " = " << c.value);
         ModelParams params;
         findModelParam(c.name)->set(params, c.value);
-        EXPECT_EQ(modelParamProblem(params), c.problem);
+        EXPECT_EQ(modelParamProblem(params).text(), c.problem);
         EXPECT_EQ(findModelParam(c.name)->admits(c.value),
                   std::string(c.problem).rfind(c.name, 0) != 0);
     }
@@ -182,7 +182,7 @@ TEST(ModelParamCheck, FieldsBeforeTheLadderInTableOrder) {
     params.ladder.near = 900.0f;
     params.reach = -1.0f;
     params.human.speed = notANumber;
-    EXPECT_EQ(modelParamProblem(params), "human.speed is not a number");
+    EXPECT_EQ(modelParamProblem(params).text(), "human.speed is not a number");
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ TEST_P(ParamEffects, EachParameterChangesWhatItsRuleDoes) {
             ModelParams params;
             if (change)
                 info->set(params, e.value);
-            ASSERT_EQ(modelParamProblem(params), "");
+            ASSERT_EQ(modelParamProblem(params).text(), "");
             World world;
             world.setParams(params);
             if (Agent* agent = e.build(world))

@@ -54,7 +54,7 @@ void addSeededCrowd(World& world, int count) {
 
 std::string saveField(const ScratchDirectory& dir, World& world) {
     const std::string path = dir.path() + "/field.state";
-    EXPECT_EQ(saveStateFile(path, encodeState(fieldRun(5, 1, 1, 100), world)), "");
+    EXPECT_EQ(saveStateFile(path, encodeState(fieldRun(5, 1, 1, 100), world)).text(), "");
     return path;
 }
 

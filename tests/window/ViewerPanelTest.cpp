@@ -177,7 +177,8 @@ TEST_F(ViewerPanelTest, ATypedParameterForksTheRunFromItsStep) {
     typeInto(firstParameter, "60");
     // The whole status line at step 3 says the fork, once the keys typed are taken.
     std::string problem;
-    const auto atStep3 = runFromState(simState("0.15"), RunConfig{}, problem);
+    std::unique_ptr<SimulationRun> atStep3;
+    problem = runFromState(simState("0.15"), RunConfig{}, atStep3).text();
     ASSERT_TRUE(atStep3) << problem;
     const PopulationCounts c = countPopulation(atStep3->world(), atStep3->config().population);
     char counts[128];
@@ -198,7 +199,8 @@ TEST_F(ViewerPanelTest, ATypedParameterForksTheRunFromItsStep) {
     EXPECT_NE(saved.find("-step43.state"), std::string::npos) << saved;
 
     // The unforked run to step 3, then the changed model for the 40 steps after.
-    auto fork = runFromState(simState("0.15"), RunConfig{}, problem);
+    std::unique_ptr<SimulationRun> fork;
+    problem = runFromState(simState("0.15"), RunConfig{}, fork).text();
     ASSERT_TRUE(fork) << problem;
     ModelParams params = fork->config().params;
     params.reach = 60.0f;
@@ -233,7 +235,8 @@ namespace {
 // The inspector's lines, as the panel writes them, of the agent at `place` in a state file.
 Lines inspectorLines(const std::vector<unsigned char>& state, long long place) {
     std::string problem;
-    const auto run = runFromState(state, RunConfig{}, problem);
+    std::unique_ptr<SimulationRun> run;
+    problem = runFromState(state, RunConfig{}, run).text();
     EXPECT_TRUE(run) << problem;
     if (!run)
         return {};
@@ -300,7 +303,7 @@ protected:
                            .addTo(world);
         human->target = world.front();
         file_ = stateDir_.path() + "/field.state";
-        ASSERT_EQ(saveStateFile(file_, encodeState(fieldRun(11, 1, 1, 240), world)), "");
+        ASSERT_EQ(saveStateFile(file_, encodeState(fieldRun(11, 1, 1, 240), world)).text(), "");
         start({file_, "--paused"});
     }
 

@@ -233,7 +233,7 @@ protected:
         HumanBuilder().at(magentaHuman.x, magentaHuman.y).gender(1).heading(1, 0).addTo(world);
         HumanBuilder().at(deadHuman.x, deadHuman.y).dead().addTo(world);
         file_ = stateDir_.path() + "/field.state";
-        ASSERT_EQ(saveStateFile(file_, encodeState(fieldRun(11, 1, 3, 240), world)), "");
+        ASSERT_EQ(saveStateFile(file_, encodeState(fieldRun(11, 1, 3, 240), world)).text(), "");
         start({file_, "--paused"});
     }
 

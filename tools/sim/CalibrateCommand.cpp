@@ -142,9 +142,9 @@ std::string readOptions(const CLI::App& app, const GridOptions& grid, CalibrateO
     }
     ExperimentConfig experiment;
     std::set<std::string> given;
-    std::string problem = grid.read(app, maxExperimentRuns, experiment, given);
-    if (!problem.empty())
-        return problem;
+    Problem problem = grid.read(app, maxExperimentRuns, experiment, given);
+    if (problem)
+        return problem.text();
     for (const GridAxis& axis : experiment.grid()) {
         if (axis.values.size() > 1)
             return optionOf(*axis.parameter) + " has " + std::to_string(axis.values.size()) +
@@ -157,16 +157,16 @@ std::string readOptions(const CLI::App& app, const GridOptions& grid, CalibrateO
     for (const std::string& text : o.vary) {
         DesignRange range;
         problem = readVary(text, standardGridParameters(), range);
-        if (!problem.empty())
-            return problem;
+        if (problem)
+            return problem.text();
         if (given.count(range.parameter->name) != 0)
             return "--vary " + range.parameter->name + ": " + optionOf(*range.parameter) +
                    " gives it a value too; a parameter is either fixed or fitted";
         config.vary.push_back(range);
     }
     problem = readObservedCurve(o.observed, commaList(o.fit), config.observed);
-    if (!problem.empty())
-        return problem;
+    if (problem)
+        return problem.text();
     config.base.seconds = config.observed.times.back();
     if (!o.seconds.empty())
         config.base.seconds = std::strtod(o.seconds.c_str(), nullptr);

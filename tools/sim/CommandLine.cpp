@@ -154,11 +154,11 @@ const char* const footer =
 
 // The checks that span options; the first problem, or an empty string.
 std::string crossCheck(const Options& options, bool seedGiven) {
-    std::string problem = checkExperiment(options.experiment);
-    if (problem.empty())
+    Problem problem = checkExperiment(options.experiment);
+    if (!problem)
         problem = outputsProblem(options);
-    if (!problem.empty())
-        return problem;
+    if (problem)
+        return problem.text();
     const bool savesState = std::any_of(options.outputs.begin(), options.outputs.end(),
                                         [](const OutputRequest& o) { return o.entry->savesState; });
     if (options.checkpointEvery > 0.0 && !savesState)
@@ -251,9 +251,9 @@ std::string readAfterParsing(const CLI::App& app, const std::string& shard,
                              const CLI::Option* resume, const GridParameters& parameters,
                              Options& options) {
     if (!shard.empty()) {
-        const std::string problem = readShard(shard, options.experiment.shard);
-        if (!problem.empty())
-            return problem;
+        const Problem problem = readShard(shard, options.experiment.shard);
+        if (problem)
+            return problem.text();
         if (options.outDir.empty())
             return "--shard needs --out, the folder of the shard's tables";
     }
@@ -338,10 +338,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
 // stopped that only --resume may go on with. The refusal, or an empty string.
 std::string prepareFolder(Options& options, ResumePoint& resumePoint) {
     takeGrownDesign(options);
-    const std::string folder =
+    const Problem folder =
         findResumePoint(options.outDir, options.experiment, options.resumeExperiment, resumePoint);
-    if (!folder.empty())
-        return folder;
+    if (folder)
+        return folder.text();
     if (options.resumeExperiment && !leftToRun(options.experiment, resumePoint)) {
         std::fprintf(stderr, "dreadmoor-sim: all runs in %s were done already: %s\n",
                      printable(options.outDir).c_str(),

@@ -58,9 +58,9 @@ std::string DesignOptions::read(const GridParameters& parameters, Options& optio
         return "";
     }
     DesignConfig design;
-    std::string problem = readDesignKind(kind_, design.kind);
-    if (!problem.empty())
-        return problem;
+    Problem problem = readDesignKind(kind_, design.kind);
+    if (problem)
+        return problem.text();
     const bool morris = design.kind == DesignKind::morris;
     if (morris && samplesOption_->count() != 0)
         return "--samples sizes a sobol or lhs design; morris takes --trajectories and --levels";
@@ -74,8 +74,8 @@ std::string DesignOptions::read(const GridParameters& parameters, Options& optio
     design.levels = levels_;
     if (untilCiOption_->count() != 0) {
         problem = readUntilCi(untilCi_, design);
-        if (!problem.empty())
-            return problem;
+        if (problem)
+            return problem.text();
         if (!experiment.shard.whole())
             return "--until-ci decides after each round whether to go on, which shards cannot: "
                    "run a growing design on one machine";
@@ -83,16 +83,16 @@ std::string DesignOptions::read(const GridParameters& parameters, Options& optio
     if (outputsOption_->count() != 0) {
         problem = readOutputs(outputs_, design);
         for (const std::string& name : design.outputs) {
-            if (problem.empty())
+            if (!problem)
                 problem = checkOutput(name);
         }
-        if (!problem.empty())
-            return problem;
+        if (problem)
+            return problem.text();
     }
     for (const std::string& text : vary_) {
         problem = addVary(text, parameters, design);
-        if (!problem.empty())
-            return problem;
+        if (problem)
+            return problem.text();
         if (text == seedFactorName)
             continue;
         const DesignRange& range = design.vary.back();
@@ -101,8 +101,8 @@ std::string DesignOptions::read(const GridParameters& parameters, Options& optio
                    " gives it a value too; a parameter is either set or varied";
     }
     problem = checkDesign(design);
-    if (!problem.empty())
-        return problem;
+    if (problem)
+        return problem.text();
     for (const GridAxis& axis : experiment.grid()) {
         if (axis.values.size() > 1)
             return "--design makes the settings from its --vary ranges; " +

@@ -22,9 +22,9 @@ namespace {
 std::string writeWhole(const std::string& path, const std::string& text,
                        const std::atomic<bool>* stop) {
     LineFile file(path, stop);
-    if (file.writeFirstLine(text) && file.finish())
+    if (!file.writeFirstLine(text) && !file.finish())
         return "";
-    return file.error();
+    return file.error().text();
 }
 
 class EventLog : public LineOutput {
@@ -78,7 +78,8 @@ public:
     bool finish(const RunEnd& end) override {
         return failed(drawEpidemicPlot(path_, tally_.measures(),
                                        reproductionOverTime(tally_, end.result.last.time), living_,
-                                       end.title, &insistedStopFlag()));
+                                       end.title, &insistedStopFlag())
+                          .text());
     }
 
 private:
@@ -134,7 +135,7 @@ public:
                                       "the PATH");
             return true;
         }
-        return failed(drawDotAsSvg(path_, treePictureOf(path_)));
+        return failed(drawDotAsSvg(path_, treePictureOf(path_)).text());
     }
 };
 

@@ -9,12 +9,12 @@
 
 std::string takeRecordedExperiment(Options& options) {
     std::string text;
-    if (!readRecordIn(options.outDir, text).empty())
+    if (readRecordIn(options.outDir, text))
         return "";
     ExperimentConfig merged;
-    const std::string problem = readExperimentRecord(text, *options.experiment.parameters, merged);
-    if (!problem.empty())
-        return "--resume: " + recordPathIn(options.outDir) + " cannot be read: " + problem;
+    const Problem problem = readExperimentRecord(text, *options.experiment.parameters, merged);
+    if (problem)
+        return "--resume: " + recordPathIn(options.outDir) + " cannot be read: " + problem.text();
     const ExperimentConfig& given = options.experiment;
     const auto was = [&](const std::string& name) { return options.given.count(name) != 0; };
     if (was("seconds"))

@@ -57,15 +57,15 @@ std::string GridOptions::givenInOrder(const CLI::App& app, std::vector<Given>& g
         std::vector<ParamSetting> settings(1);
         bool fromFile = false;
         if (option == set_) {
-            const std::string problem = readSetting(sets_[sets++], settings[0]);
-            if (!problem.empty())
-                return problem;
+            const Problem problem = readSetting(sets_[sets++], settings[0]);
+            if (problem)
+                return problem.text();
         } else if (option == params_) {
             settings.clear();
             fromFile = true;
-            const std::string problem = readParamsFile(paramsFiles_[files++], settings);
-            if (!problem.empty())
-                return problem;
+            const Problem problem = readParamsFile(paramsFiles_[files++], settings);
+            if (problem)
+                return problem.text();
         } else {
             settings.clear();
             for (const Option& own : options_) {
@@ -96,5 +96,5 @@ std::string GridOptions::read(const CLI::App& app, long long maxRuns, Experiment
         named.insert(one.parameter->name);
         given.push_back({one.parameter, one.text, one.from});
     }
-    return assembleGrid(parameters_, given, maxRuns, experiment);
+    return assembleGrid(parameters_, given, maxRuns, experiment).text();
 }

@@ -105,16 +105,16 @@ int runUntilNarrow(Options& options, std::FILE* summaryOut, ResumePoint resume) 
                                      : sizeText(larger.design(), larger.runs);
         std::fprintf(stderr, "dreadmoor-sim: %s at %s, %s: going on with %s\n", widest.c_str(),
                      size.c_str(), why.c_str(), next.c_str());
-        std::string problem = checkExperiment(larger);
-        if (problem.empty() && choice.part == GrownPart::runs)
+        Problem problem = checkExperiment(larger);
+        if (!problem && choice.part == GrownPart::runs)
             problem = setAsideRenumbered(options.outDir, plan, runPlanOf(larger));
-        if (problem.empty()) {
+        if (!problem) {
             experiment = larger;
             resume = finishedRunsIn(options.outDir, runPlanOf(experiment), experiment);
             problem = resume.problem;
         }
-        if (!problem.empty()) {
-            std::fprintf(stderr, "dreadmoor-sim: %s\n", printable(problem).c_str());
+        if (problem) {
+            std::fprintf(stderr, "dreadmoor-sim: %s\n", printable(problem.text()).c_str());
             return 1;
         }
     }
@@ -123,10 +123,10 @@ int runUntilNarrow(Options& options, std::FILE* summaryOut, ResumePoint resume) 
 void takeGrownDesign(Options& options) {
     ExperimentConfig& experiment = options.experiment;
     std::string text;
-    if (experiment.design().untilCi <= 0.0 || !readRecordIn(options.outDir, text).empty())
+    if (experiment.design().untilCi <= 0.0 || readRecordIn(options.outDir, text))
         return;
     ExperimentConfig recorded;
-    if (!readExperimentRecord(text, *experiment.parameters, recorded).empty())
+    if (readExperimentRecord(text, *experiment.parameters, recorded))
         return;
     DesignConfig design = experiment.design();
     design.samples = recorded.design().samples;

@@ -35,9 +35,9 @@ std::string OutputOptions::request(const Given& given, std::size_t take,
     const std::string option = optionOf(*given.entry);
     const std::size_t at = 2 * take;
     std::string every = given.values.size() > at ? given.values[at] : "";
-    const std::string problem = checkSecondsText(option, false, nullptr, every);
-    if (!problem.empty())
-        return problem;
+    const Problem problem = checkSecondsText(option, false, nullptr, every);
+    if (problem)
+        return problem.text();
     readSeconds(every, request.every);
     if (given.values.size() < at + 2 || given.values[at + 1].empty())
         return option + " needs the seconds and then a file name";

@@ -33,7 +33,8 @@ std::string identityOf(const std::string& path, int linksLeft = 40) {
         return identityOf(to[0] == '/' ? to : directoryOf(path) + "/" + to, linksLeft - 1);
     }
     std::string dir;
-    if (!resolvedPath(directoryOf(path), dir))
+    // A folder that cannot be resolved is named as given: the identity is only compared.
+    if (resolvedPath(directoryOf(path), dir))
         dir = directoryOf(path);
     return "path " + dir + "/" + baseNameOf(path);
 }

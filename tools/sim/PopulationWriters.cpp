@@ -29,11 +29,11 @@ public:
         // also when the stop comes while they are (a plot holds a few thousand points at
         // most, whatever the run's length, so this takes moments). Only a second stop gives
         // the drawing up, and says so.
-        const std::string failure =
+        const Problem failure =
             plot_.draw(end.title, end.result.outcome, end.result.last.time, &insistedStopFlag());
-        if (failure.empty())
+        if (!failure)
             return true;
-        reporting_.failAnyway(failure);
+        reporting_.failAnyway(failure.text());
         return false;
     }
 

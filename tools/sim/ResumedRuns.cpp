@@ -21,10 +21,10 @@ std::unique_ptr<SimulationRun> resumedRun(const std::string& path, const RunConf
                                           bool anySeed, std::string& problem) {
     const std::uint32_t seed = config.seed;
     std::vector<unsigned char> bytes;
-    problem = loadStateFile(path, bytes);
+    problem = loadStateFile(path, bytes).text();
     std::unique_ptr<SimulationRun> run;
     if (problem.empty())
-        run = runFromState(bytes, config, problem);
+        problem = runFromState(bytes, config, run).text();
     if (run == nullptr) {
         problem = "--resume " + path + ": " + problem;
     } else if (!anySeed && run->config().seed != seed) {
@@ -56,10 +56,10 @@ std::string forkParams(const Options& options, const RunConfig& config, Simulati
         if (const ModelParamInfo* info = findModelParam(axis.parameter->name))
             info->set(params, info->get(config.params));
     }
-    const std::string problem = modelParamProblem(params);
-    if (!problem.empty())
+    const Problem problem = modelParamProblem(params);
+    if (problem)
         return "--resume " + resumePathFor(options, config.seed) +
-               " with the parameters given: " + problem;
+               " with the parameters given: " + problem.text();
     run.setParams(params);
     return "";
 }
@@ -86,10 +86,9 @@ std::string takeStatesValues(const RunConfig& state, ExperimentConfig& experimen
         if (given || !parameter.setWithSet || parameter.column(state) == parameter.column(defaults))
             continue;
         GridAxis axis;
-        const std::string problem = readGridAxis(parameter, parameter.column(state), 1, axis,
-                                                 "the state's " + parameter.name);
-        if (!problem.empty())
-            return problem;
+        if (const Problem problem = readGridAxis(parameter, parameter.column(state), 1, axis,
+                                                 "the state's " + parameter.name))
+            return problem.text();
         grid.push_back(std::move(axis));
     }
     experiment.setGrid(std::move(grid));

@@ -28,10 +28,10 @@ public:
 private:
     // A state that cannot be kept is said at once, stop or not: it is what a stop keeps.
     bool keep(const SimulationRun& run) {
-        const std::string failure = saveStateFile(path_, stateOf(run));
-        if (failure.empty())
+        const Problem failure = saveStateFile(path_, stateOf(run));
+        if (!failure)
             return true;
-        reporting_.failAnyway(failure);
+        reporting_.failAnyway(failure.text());
         return false;
     }
 

@@ -39,7 +39,7 @@ FfmpegVideo::~FfmpegVideo() {
 std::string FfmpegVideo::start(int width, int height) {
     file_ = std::make_unique<Replacement>(Replacement::beside(path_, ".mp4"));
     if (file_->fd() < 0)
-        return file_->error();
+        return file_->error().text();
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     // yuv420p, which players expect, needs even sides.
     const std::vector<std::string> arguments = {ffmpeg_,
@@ -118,11 +118,10 @@ std::string FfmpegVideo::add(const Picture& frame) {
     }
     // An encoder that stops taking frames holds the viewer here until it takes them again
     // or the stop is insisted on.
-    if (!writeAll(pipe_, frame_.data(), frame_.size(), giveUp_)) {
+    if (const Problem problem = writeAll(pipe_, frame_.data(), frame_.size(), giveUp_)) {
         if (giveUp_ != nullptr && giveUp_->load())
             return "cannot record " + path_ + ": " + givenUp;
-        return "cannot record " + path_ + ": ffmpeg stopped taking frames (" +
-               std::strerror(errno) + ")";
+        return "cannot record " + path_ + ": ffmpeg stopped taking frames (" + problem.text() + ")";
     }
     return "";
 }
@@ -147,7 +146,7 @@ std::string FfmpegVideo::finish() {
         file_.reset();
         return "cannot record " + path_ + ": ffmpeg failed";
     }
-    const std::string committed = file_->commit();
+    const Problem committed = file_->commit();
     file_.reset();
-    return committed.empty() ? "" : "cannot record " + path_ + ": " + committed;
+    return committed ? "cannot record " + path_ + ": " + committed.text() : "";
 }

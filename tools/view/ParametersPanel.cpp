@@ -36,14 +36,14 @@ void drawParametersPanel(Playback& playback, bool* open) {
                               ImGuiInputTextFlags_EnterReturnsTrue)) {
             ModelParams changed = params;
             info.set(changed, value);
-            const std::string problem =
+            const Problem problem =
                 info.admits(value) ? modelParamProblem(changed)
                                    : std::string(info.name) + " must be in " + info.rangeText();
-            if (problem.empty() && value != info.get(params)) {
+            if (!problem && value != info.get(params)) {
                 playback.fork(changed);
                 refusal.clear();
-            } else if (!problem.empty()) {
-                refusal = problem;
+            } else if (problem) {
+                refusal = problem.text();
             }
         }
         if (ImGui::IsItemHovered())

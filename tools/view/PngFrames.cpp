@@ -57,12 +57,11 @@ std::string PngFrames::add(const Picture& frame) {
     // The frames' names are the viewer's own: a link planted under one is replaced.
     Replacement file = Replacement::beside(path, ".png", AtLink::replace);
     if (file.fd() < 0)
-        return file.error();
-    if (!writeAll(file.fd(), bytes.data(), bytes.size())) {
-        const std::string why = std::strerror(errno);
+        return file.error().text();
+    if (const Problem problem = writeAll(file.fd(), bytes.data(), bytes.size())) {
         file.abandon();
-        return "cannot write " + path + ": " + why;
+        return "cannot write " + path + ": " + problem.text();
     }
-    const std::string committed = file.commit();
-    return committed.empty() ? "" : "cannot write " + path + ": " + committed;
+    const Problem committed = file.commit();
+    return committed ? "cannot write " + path + ": " + committed.text() : "";
 }

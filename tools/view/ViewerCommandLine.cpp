@@ -10,16 +10,16 @@ namespace {
 std::string readSettings(const std::string& paramsFile, const std::vector<std::string>& sets,
                          std::vector<ParamSetting>& settings) {
     if (!paramsFile.empty()) {
-        const std::string problem = readParamsFile(paramsFile, settings);
-        if (!problem.empty())
-            return problem;
+        const Problem problem = readParamsFile(paramsFile, settings);
+        if (problem)
+            return problem.text();
     }
     const std::size_t fromFile = settings.size();
     for (const std::string& text : sets) {
         ParamSetting setting;
-        const std::string problem = readSetting(text, setting);
-        if (!problem.empty())
-            return problem;
+        const Problem problem = readSetting(text, setting);
+        if (problem)
+            return problem.text();
         // As dreadmoor-sim has it: --set takes the place of the file's value, not of another
         // --set's.
         for (std::size_t i = fromFile; i < settings.size(); ++i) {
@@ -31,10 +31,10 @@ std::string readSettings(const std::string& paramsFile, const std::vector<std::s
     // Each value alone: how they go together is judged once they are set on the run's own.
     ModelParams checked;
     for (std::size_t i = 0; i < settings.size(); ++i) {
-        const std::string problem =
+        const Problem problem =
             applySetting(i < fromFile ? "--params" : "--set", settings[i], checked);
-        if (!problem.empty())
-            return problem;
+        if (problem)
+            return problem.text();
     }
     return "";
 }
@@ -43,11 +43,11 @@ std::string readSettings(const std::string& paramsFile, const std::vector<std::s
 
 std::string applySettings(const std::vector<ParamSetting>& settings, ModelParams& params) {
     for (const ParamSetting& setting : settings) {
-        const std::string problem = applySetting("--set", setting, params);
-        if (!problem.empty())
-            return problem;
+        const Problem problem = applySetting("--set", setting, params);
+        if (problem)
+            return problem.text();
     }
-    return settings.empty() ? "" : modelParamProblem(params);
+    return settings.empty() ? "" : modelParamProblem(params).text();
 }
 
 ParsedViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& args) {

@@ -31,7 +31,8 @@ std::unique_ptr<SimulationRun> startingRun(const ViewerOptions& options,
         problem = applySettings(options.settings, config.params);
         return problem.empty() ? std::make_unique<SimulationRun>(config) : nullptr;
     }
-    std::unique_ptr<SimulationRun> run = runFromState(bytes, options.run, problem);
+    std::unique_ptr<SimulationRun> run;
+    problem = runFromState(bytes, options.run, run).text();
     if (run == nullptr) {
         problem = options.stateFile + ": " + problem;
         return nullptr;
@@ -73,9 +74,8 @@ int runViewerTool(int argc, char** argv) {
     }
     std::vector<unsigned char> bytes;
     if (!options.stateFile.empty()) {
-        const std::string problem = loadStateFile(options.stateFile, bytes);
-        if (!problem.empty())
-            return badInput(problem);  // which names the file
+        if (const Problem problem = loadStateFile(options.stateFile, bytes))
+            return badInput(problem.text());  // which names the file
     }
     std::string problem;
     std::unique_ptr<SimulationRun> run = startingRun(options, bytes, problem);

@@ -68,12 +68,12 @@ void save() {
                              std::to_string(run.steps()) + ".state";
     // The name is the viewer's own, in a folder others may write to: a link planted under it
     // is replaced, never written through.
-    const std::string problem = saveStateFile(path, stateOf(run), AtLink::replace);
-    if (problem.empty()) {
+    const Problem problem = saveStateFile(path, stateOf(run), AtLink::replace);
+    if (!problem) {
         std::fprintf(stderr, "dreadmoor-view: saved step %lld to %s\n", run.steps(),
                      printable(path).c_str());
     } else {
-        std::fprintf(stderr, "dreadmoor-view: %s\n", printable(problem).c_str());
+        std::fprintf(stderr, "dreadmoor-view: %s\n", printable(problem.text()).c_str());
     }
 }
 

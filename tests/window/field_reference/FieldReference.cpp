@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<unsigned char> bytes;
-    std::string problem = loadStateFile(argv[1], bytes);
+    std::string problem = loadStateFile(argv[1], bytes).text();
     if (problem.empty())
-        shown = runFromState(bytes, RunConfig{}, problem);
+        problem = runFromState(bytes, RunConfig{}, shown).text();
     if (shown == nullptr) {
         std::fprintf(stderr, "dreadmoor_field_reference: %s\n", problem.c_str());
         return 2;
