@@ -338,21 +338,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "variance: going on with 32 samples with 2 runs a point",
                    "64", "2"}));
 
+// A growing Sobol design whose replicate noise dominates its indices of the mean (two
+// parameters that hardly act), so that it grows its runs a point.
+Args noiseDominatedDesign(const char* seconds, const char* every) {
+    return {"--seed",     "1",
+            "--humans",   "10",
+            "--seconds",  seconds,
+            "--every",    every,
+            "--design",   "sobol",
+            "--vary",     "seed",
+            "--vary",     "human.strength=15:16",
+            "--vary",     "human.health=99.5:100.5",
+            "--outputs",  "living_zombies",
+            "--until-ci", "0.05",
+            "--quiet"};
+}
+
 // Killed while it runs the doubled runs a point, a growing design goes on with --resume from
 // the runs it had, to the folder of the design run at once.
 TEST(GrowingDesign, KilledWhileItsRunsGrowResumes) {
-    const Args growing{"--seed",     "1",
-                       "--humans",   "10",
-                       "--seconds",  "60",
-                       "--every",    "10",
-                       "--design",   "sobol",
-                       "--vary",     "seed",
-                       "--vary",     "human.strength=15:16",
-                       "--vary",     "human.health=99.5:100.5",
-                       "--outputs",  "living_zombies",
-                       "--until-ci", "0.05",
-                       "--max-runs", "400",
-                       "--quiet"};
+    const Args growing = noiseDominatedDesign("60", "10") + Args{"--max-runs", "400"};
     const Args first = growing + Args{"--runs", "2", "--samples", "16", "--out", "grown"};
     ScratchDir dir;
     {
@@ -379,17 +384,7 @@ TEST(GrowingDesign, KilledWhileItsRunsGrowResumes) {
 // record said so, a growing design goes on from the tables under their names, which the copy
 // left as they were: the copies, set aside, are of another experiment and give way.
 TEST(GrowingDesign, StoppedBeforeItsRecordGrewGoesOnFromItsTables) {
-    const Args growing{"--seed",     "1",
-                       "--humans",   "10",
-                       "--seconds",  "10",
-                       "--every",    "2",
-                       "--design",   "sobol",
-                       "--vary",     "seed",
-                       "--vary",     "human.strength=15:16",
-                       "--vary",     "human.health=99.5:100.5",
-                       "--outputs",  "living_zombies",
-                       "--until-ci", "0.05",
-                       "--quiet"};
+    const Args growing = noiseDominatedDesign("10", "2");
     const Args first = growing + Args{"--runs", "2", "--samples", "16", "--out", "grown"};
     ScratchDir dir;
     const ToolRun stopped = runTool(first + Args{"--max-runs", "300"}, dir.path());
