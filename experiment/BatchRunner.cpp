@@ -93,8 +93,8 @@ int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& st
     if (!config.outDir.empty())
         tables = std::make_unique<ExperimentTables>(config.outDir, plan, config.experiment.base,
                                                     &stop, config.resume);
-    const bool started = !tables || tables->start(experimentRecord(config.experiment));
-    if (!started)
+    const Problem notStarted = tables ? tables->start(experimentRecord(config.experiment)) : Problem();
+    if (notStarted)
         stop.store(true);
     std::thread thread;
     std::atomic<bool> threadDone{false};
@@ -110,8 +110,8 @@ int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& st
 
     const auto start = std::chrono::steady_clock::now();
     RunsInOrder inOrder(batch, events, tables.get(), toDo.progress);
-    if (!started)
-        inOrder.failTables(tables->error());
+    if (notStarted)
+        inOrder.failTables(notStarted.text());
     bool stopForwarded = false;
     double nextProgressAt = 0.0;
     while (!inOrder.allReported()) {
@@ -138,8 +138,9 @@ int runBatch(const BatchConfig& config, const RunJob& job, std::atomic<bool>& st
         }
     }
     ExperimentTables* const written = inOrder.tables();
-    if (written && !written->finish()) {
-        inOrder.failTables(written->error());
+    const Problem unfinished = written ? written->finish() : Problem();
+    if (unfinished) {
+        inOrder.failTables(unfinished.text());
     } else if (written && config.experiment.shard.whole() && config.report) {
         // A shard's folder holds tables only: the report is the merge's.
         const ReportEnd end = config.report(

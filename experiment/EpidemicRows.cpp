@@ -35,12 +35,12 @@ EpidemicRows epidemicRowsOf(const std::string& key, const EpidemicTally& tally, 
             keyedRows(key, reproductionTable(reproductionOverTime(tally, endSeconds)))};
 }
 
-std::string epidemicRowsFromTables(const RunPlan& plan, const RunConfig& base, long long run,
-                                   bool fromStart, const std::string& eventRows,
-                                   const std::string& time, EpidemicRows& rows) {
+Problem epidemicRowsFromTables(const RunPlan& plan, const RunConfig& base, long long run,
+                               bool fromStart, const std::string& eventRows,
+                               const std::string& time, EpidemicRows& rows) {
     rows = EpidemicRows();
     if (!fromStart)
-        return "";
+        return {};
     const RunConfig config = plan.configOf(run, base);
     // The run ended at a whole step, which time_s gives to six places: the step is found
     // again, and its time is the one the run had.
@@ -64,5 +64,5 @@ std::string epidemicRowsFromTables(const RunPlan& plan, const RunConfig& base, l
         from = rowEnd + 1;
     }
     rows = epidemicRowsOf(experimentKey(plan, run, base), tally, end);
-    return "";
+    return {};
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/Problem.h"
 #include "plan/RunPlan.h"
 #include "run/Simulation.h"
 
@@ -22,7 +23,7 @@ EpidemicRows epidemicRowsOf(const std::string& key, const EpidemicTally& tally, 
 
 // The same from the run's rows of events.csv and its end (time_s of its row of runs.csv), as
 // the folder has them. A run that went on from a saved state (fromStart false) has none. The
-// problem, in one line naming the run, or an empty string.
-std::string epidemicRowsFromTables(const RunPlan& plan, const RunConfig& base, long long run,
-                                   bool fromStart, const std::string& eventRows,
-                                   const std::string& time, EpidemicRows& rows);
+// problem, in one line naming the run, or none.
+Problem epidemicRowsFromTables(const RunPlan& plan, const RunConfig& base, long long run,
+                               bool fromStart, const std::string& eventRows,
+                               const std::string& time, EpidemicRows& rows);

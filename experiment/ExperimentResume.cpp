@@ -573,11 +573,10 @@ private:
                 if (current >= runs_ || !point_.done[i])
                     continue;
                 EpidemicRows rows;
-                const std::string problem =
-                    epidemicRowsFromTables(plan_, base_, current, fromStart_,
-                                           events.rowsOf(current), claims_[i].end, rows);
-                if (!problem.empty())
-                    return path(Table::runs) + " " + problem;
+                if (const Problem problem =
+                        epidemicRowsFromTables(plan_, base_, current, fromStart_,
+                                               events.rowsOf(current), claims_[i].end, rows))
+                    return path(Table::runs) + " " + problem.text();
                 due = table == Table::lineList   ? rows.lineList
                       : table == Table::contacts ? rows.contacts
                                                  : rows.rt;

@@ -174,24 +174,24 @@ bool ExperimentTables::writeWhole(const std::string& name, const std::string& te
     return true;
 }
 
-bool ExperimentTables::start(const std::string& record) {
+Problem ExperimentTables::start(const std::string& record) {
     if (!writeWhole("experiment.txt", record))
-        return false;
+        return error_;
     // The design before any of its runs, so that a point's values are there to read while
     // it runs.
     if (plan_.design() && !writeWhole("design.csv", designTable(plan_, base_)))
-        return false;
+        return error_;
     for (Table table : allTables) {
         const int i = static_cast<int>(table);
         tables_[i] =
             std::make_unique<LineFile>(dir_ + "/" + tableName(table), stop_, AtLink::replace);
         if (!write(table, schemaOf(table, plan_).header()))
-            return false;
+            return error_;
     }
-    return true;
+    return {};
 }
 
-bool ExperimentTables::add(long long run, const RunResult& result, double wallSeconds) {
+Problem ExperimentTables::add(long long run, const RunResult& result, double wallSeconds) {
     const std::string path = seriesRowsPath(dir_, run);
     const std::string epidemicPath = epidemicFieldsPath(dir_, run);
     const std::string eventsPath = eventRowsPath(dir_, run);
@@ -214,7 +214,7 @@ bool ExperimentTables::add(long long run, const RunResult& result, double wallSe
         if (problem) {
             error_ = "cannot read the rows of run " + std::to_string(run) + ": " + file + " " +
                      problem.text();
-            return false;
+            return error_;
         }
     }
     if (!epidemic.empty() && epidemic.back() == '\n')
@@ -227,57 +227,56 @@ bool ExperimentTables::add(long long run, const RunResult& result, double wallSe
         !writeMadeFromEvents(made) ||
         !write(Table::timings, std::to_string(run) + "," + host_ + "," + wall + "\n") ||
         !write(Table::runs, row))
-        return false;
+        return error_;
     for (const std::string* done :
          {&path, &epidemicPath, &eventsPath, &lineListPath, &contactsPath, &rtPath})
         ::unlink(done->c_str());
     outcomes_.push_back(outcomeOfRow(run, TableRow(runsSchema(plan_), row), chosenOf(plan_)));
-    return true;
+    return {};
 }
 
-bool ExperimentTables::addDone(long long run) {
+Problem ExperimentTables::addDone(long long run) {
     if (!resumed_) {
         error_ = "cannot read the tables to go on from in " + dir_;
-        return false;
+        return error_;
     }
     return addFrom(*resumed_, run);
 }
 
-bool ExperimentTables::addFrom(FinishedTables& source, long long run) {
+Problem ExperimentTables::addFrom(FinishedTables& source, long long run) {
     std::string rows[copiedTableCount];
     for (int i = 0; i < copiedTableCount; ++i)
         rows[i] = source.readers[i].rowsOf(run);
     const std::string& row = rows[static_cast<int>(Table::runs)];
     if (row.empty() || rows[static_cast<int>(Table::timings)].empty()) {
         error_ = "cannot find run " + std::to_string(run) + " in the tables it is copied from";
-        return false;
+        return error_;
     }
     const std::string& events = rows[static_cast<int>(Table::events)];
     EpidemicRows made;
-    const std::string problem =
-        epidemicRowsFromTables(plan_, base_, run, source.fromStart, events,
-                               TableRow(runsSchema(plan_), row)["time_s"], made);
-    if (!problem.empty()) {
-        error_ = "cannot make the line list and R(t) of the copied " + problem;
-        return false;
+    if (const Problem problem =
+            epidemicRowsFromTables(plan_, base_, run, source.fromStart, events,
+                                   TableRow(runsSchema(plan_), row)["time_s"], made)) {
+        error_ = "cannot make the line list and R(t) of the copied " + problem.text();
+        return error_;
     }
     if (!write(Table::series, rows[static_cast<int>(Table::series)]) ||
         (!events.empty() && !write(Table::events, events)) || !writeMadeFromEvents(made) ||
         !write(Table::timings, rows[static_cast<int>(Table::timings)]) || !write(Table::runs, row))
-        return false;
+        return error_;
     outcomes_.push_back(outcomeOfRow(run, TableRow(runsSchema(plan_), row), chosenOf(plan_)));
-    return true;
+    return {};
 }
 
-bool ExperimentTables::finish() {
+Problem ExperimentTables::finish() {
     if (holdUntilWhole_ && !error_.empty()) {
         discard();
-        return false;
+        return error_;
     }
     committed_ = true;
     for (const std::unique_ptr<LineFile>& table : tables_) {
         if (table != nullptr && table->finish() && error_.empty())
             error_ = table->error().text();
     }
-    return error_.empty();
+    return error_;
 }

@@ -10,6 +10,7 @@
 #include "experiment/RunRows.h"
 #include "plan/RunPlan.h"
 #include "platform/LineFile.h"
+#include "platform/Problem.h"
 #include "run/Simulation.h"
 
 // The rows of finished runs in an experiment's tables, to be copied into new ones: the
@@ -41,24 +42,24 @@ public:
     ExperimentTables(const ExperimentTables&) = delete;
     ExperimentTables& operator=(const ExperimentTables&) = delete;
 
-    // Records the experiment and writes the headers; false, with error() set, when it cannot.
-    bool start(const std::string& record);
+    // Records the experiment and writes the headers. Each of these says why it failed, or
+    // none; after a failure the tables hold what was written before it.
+    Problem start(const std::string& record);
     // Adds a run that the interrupted experiment had finished, as it had it.
-    bool addDone(long long run);
+    Problem addDone(long long run);
     // Adds a run finished elsewhere, as the source's tables have it.
-    bool addFrom(FinishedTables& source, long long run);
+    Problem addFrom(FinishedTables& source, long long run);
     // Adds a reported run: its rows, and the rows its worker left in its series file.
-    bool add(long long run, const RunResult& result, double wallSeconds);
+    Problem add(long long run, const RunResult& result, double wallSeconds);
     // Tables that replace good ones (a merge into a folder that holds one): on a failure the
     // new tables are dropped, and the old stay as they were. Going on from an interrupted
     // experiment always works so, its set-aside tables put back under their names.
     void keepOldTablesOnFailure() { holdUntilWhole_ = true; }
-    // Closes the tables; false, with error() set, when they cannot be.
-    bool finish();
+    // Closes the tables: the first failure of their writing (this one's or an earlier one's),
+    // or none.
+    Problem finish();
     // The runs in the tables, in run order, as their rows have them.
     const std::vector<RunOutcome>& outcomes() const { return outcomes_; }
-
-    const std::string& error() const { return error_; }
 
 private:
     bool write(Table table, const std::string& rows);

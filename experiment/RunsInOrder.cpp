@@ -60,8 +60,10 @@ bool RunsInOrder::reportNext() {
     if (done == Done::inOtherShard)
         return true;
     if (done == Done::doneBefore) {
-        if (tables_ && !tables_->addDone(run))
-            failTables(tables_->error());
+        if (tables_) {
+            if (const Problem problem = tables_->addDone(run))
+                failTables(problem.text());
+        }
         return true;
     }
     Slot& slot = batch_.shared.slotOf(i);
@@ -72,8 +74,10 @@ bool RunsInOrder::reportNext() {
             batch_.stop.store(true);
         events_.reported(run, report);
         // A run that ended without its summary left no rows for the tables.
-        if (tables_ && !report.summary.empty() && !tables_->add(run, slot.result, slot.wallSeconds))
-            failTables(tables_->error());
+        if (tables_ && !report.summary.empty()) {
+            if (const Problem problem = tables_->add(run, slot.result, slot.wallSeconds))
+                failTables(problem.text());
+        }
         // Reported, it leaves the window: its work moves to the finished.
         reportedProgress_.waitingWork -= static_cast<double>(slot.steps) *
                                          static_cast<double>(std::max(1LL, slot.startingAgents));

@@ -182,12 +182,12 @@ MergeOutcome mergeShards(const MergeConfig& config) {
     ExperimentTables tables(out, plan, experiment.base, nullptr);
     // OUT may hold a good merge already: it stays as it was unless the new one is whole.
     tables.keepOldTablesOnFailure();
-    bool written = tables.start(experimentRecord(experiment));
+    Problem failed = tables.start(experimentRecord(experiment));
     const auto stopped = [&] { return config.stop != nullptr && config.stop->load(); };
-    for (long long run = 0; written && !stopped() && run < plan.runs(); ++run) {
+    for (long long run = 0; !failed && !stopped() && run < plan.runs(); ++run) {
         const int folder = source[static_cast<std::size_t>(run)];
         if (folder >= 0) {
-            written = tables.addFrom(*sources[static_cast<std::size_t>(folder)], run);
+            failed = tables.addFrom(*sources[static_cast<std::size_t>(folder)], run);
             ++outcome.merged;
         }
     }
@@ -197,10 +197,10 @@ MergeOutcome mergeShards(const MergeConfig& config) {
         outcome.problem = "stopped; " + out + " is as it was";
         return outcome;
     }
-    written = tables.finish() && written;
-    if (!written) {
+    // The tables' first failure, the start's or a run's included.
+    if (const Problem unfinished = tables.finish()) {
         outcome.status = 1;
-        outcome.problem = tables.error();
+        outcome.problem = unfinished.text();
         return outcome;
     }
     if (config.report) {

@@ -20,9 +20,9 @@ public:
             error_ = file_.error().text();
     }
 
-    bool add(const World& world, long long step, double time) override {
+    Problem add(const World& world, long long step, double time) override {
         if (!error_.empty())
-            return false;
+            return error_;
         const OwnedAgentColumns columns(world);
         const AgentColumns& c = *columns;
         std::string rows;
@@ -39,16 +39,17 @@ public:
                           static_cast<long long>(c.target[i]));
             rows += line;
         }
-        if (!file_.writeLine(rows))
-            return true;
-        error_ = file_.error().text();
-        return false;
+        if (const Problem written = file_.writeLine(rows)) {
+            error_ = written.text();
+            return written;
+        }
+        return {};
     }
 
-    bool finish() override {
-        if (file_.finish() && error_.empty())
-            error_ = file_.error().text();
-        return error_.empty();
+    Problem finish() override {
+        if (const Problem finished = file_.finish(); finished && error_.empty())
+            error_ = finished.text();
+        return error_;
     }
 
 private:

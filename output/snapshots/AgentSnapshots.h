@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Problem.h"
+
 class World;
 
 // Every agent's fields at chosen times, for spatial analysis: a row per agent per snapshot,
@@ -14,14 +16,14 @@ class World;
 class AgentSnapshots {
 public:
     virtual ~AgentSnapshots() = default;
-    // Adds the world as it is at that step; false, with error() set, when it cannot.
-    virtual bool add(const World& world, long long step, double time) = 0;
-    // Puts the file under its name, whole; false, with error() set, when it cannot.
-    virtual bool finish() = 0;
-    const std::string& error() const { return error_; }
+    // Adds the world as it is at that step. Each says why it failed (the first failure of the
+    // file, an earlier one's included), or none.
+    virtual Problem add(const World& world, long long step, double time) = 0;
+    // Puts the file under its name, whole.
+    virtual Problem finish() = 0;
 
 protected:
-    std::string error_;
+    std::string error_;  // the first failure
 };
 
 // The columns' names, in the order above.

@@ -94,9 +94,9 @@ public:
             replacement_.abandon();
     }
 
-    bool add(const World& world, long long step, double time) override {
+    Problem add(const World& world, long long step, double time) override {
         if (!error_.empty())
-            return false;
+            return error_;
         const OwnedAgentColumns columns(world);
         const AgentColumns& c = *columns;
         const std::size_t n = columns.size();
@@ -129,21 +129,21 @@ public:
             H5Sclose(file);
             if (!written) {
                 fail("HDF5 failed to add a snapshot");
-                return false;
+                return error_;
             }
         }
-        return true;
+        return {};
     }
 
-    bool finish() override {
+    Problem finish() override {
         close();
         if (!error_.empty())
-            return false;
+            return error_;
         const Problem committed = replacement_.commit();
         committed_ = !committed;
         if (!committed_)
             error_ = "cannot write " + path_ + ": " + committed.text();
-        return committed_;
+        return error_;
     }
 
 private:

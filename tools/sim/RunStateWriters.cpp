@@ -48,14 +48,15 @@ public:
           reporting_(opening.context.reporting()) {}
 
     long long snapshotSteps() const override { return steps_; }
+    // A snapshot that fails ends the run; finish() says why.
     bool snapshot(const SimulationRun& run) override {
-        return snapshots_->add(run.world(), run.steps(), run.time());
+        return !snapshots_->add(run.world(), run.steps(), run.time());
     }
     bool finish(const RunEnd&) override {
-        if (snapshots_->finish())
-            return true;
-        reporting_.fail(snapshots_->error());
-        return false;
+        const Problem problem = snapshots_->finish();
+        if (problem)
+            reporting_.fail(problem.text());
+        return !problem;
     }
 
 private:
