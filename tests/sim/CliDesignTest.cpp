@@ -362,10 +362,14 @@ TEST(GrowingDesign, KilledWhileItsRunsGrowResumes) {
     ScratchDir dir;
     {
         RunningTool tool = startTool(first, dir.path());
-        ASSERT_TRUE(eventually([&] {
-            return readFile(dir / "grown/experiment.txt").find("runs 4\n") != std::string::npos &&
-                   linesOf(readFile(dir / "grown/runs.csv.partial")).size() > 200;
-        }));
+        // Two rounds of the design first: minutes in the sanitizer build on a loaded machine.
+        ASSERT_TRUE(eventually(
+            [&] {
+                return readFile(dir / "grown/experiment.txt").find("runs 4\n") !=
+                           std::string::npos &&
+                       linesOf(readFile(dir / "grown/runs.csv.partial")).size() > 200;
+            },
+            std::chrono::seconds(300)));
         ::kill(-tool.pid(), SIGKILL);
         EXPECT_EQ(tool.wait().signal, SIGKILL);
     }

@@ -154,8 +154,9 @@ void writeFile(const std::string& path, const std::string& text, int mode) {
     ::chmod(path.c_str(), static_cast<mode_t>(mode));
 }
 
-bool eventually(const std::function<bool()>& condition) {
-    for (int tries = 0; tries < 1000; ++tries) {
+bool eventually(const std::function<bool()>& condition, std::chrono::seconds within) {
+    const long long tries = std::chrono::milliseconds(within).count() / 10;
+    for (long long tried = 0; tried < tries; ++tried) {
         if (condition())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,8 +84,9 @@ std::vector<std::string> linesOf(const std::string& text);
 std::vector<std::string> fieldsOf(const std::string& row);
 void writeFile(const std::string& path, const std::string& text, int mode = 0644);
 
-// Polls until the condition holds or about ten seconds have passed; returns the condition.
-bool eventually(const std::function<bool()>& condition);
+// Polls until the condition holds or about `within` has passed; returns the condition.
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::seconds within = std::chrono::seconds(10));
 
 // A fresh directory for one test, removed with everything in it at the end.
 class ScratchDir {
