@@ -67,7 +67,7 @@ TEST(TimeJump, EndsAtTheStepDreadmoorSimTakesForTheTime) {
         ++frames;
     EXPECT_EQ(frames, 2);  // 10, 10 and the last 5
     EXPECT_DOUBLE_EQ(jump.progress(), 1.0);
-    const auto jumped = jump.takeRun();
+    const std::unique_ptr<SimulationRun> jumped = jump.take().run;
     SimulationRun straight(seed7());
     for (int i = 0; i < 25; ++i)
         straight.step();
@@ -82,9 +82,10 @@ TEST(TimeJump, TakesTheChartAndTheLineageOnTheWay) {
     TimeJump jump(origin, 60.0);
     while (!jump.advance([] { return false; })) {
     }
-    const auto jumped = jump.takeRun();
-    const std::unique_ptr<Lineage> lineage = jump.takeLineage();
-    const RunHistory history = jump.takeHistory();
+    TimeJump::Jumped taken = jump.take();
+    const std::unique_ptr<SimulationRun>& jumped = taken.run;
+    const std::unique_ptr<Lineage>& lineage = taken.lineage;
+    const RunHistory& history = taken.history;
 
     SimulationRun watched(seed7());
     const Lineage watching(watched);
@@ -122,7 +123,7 @@ TEST(TimeJump, ATimeBeforeTheOriginGoesToTheOrigin) {
     TimeJump jump(origin, 1.0);
     EXPECT_EQ(jump.targetStep(), 40);
     EXPECT_TRUE(jump.advance([] { return false; }));
-    EXPECT_EQ(jump.takeRun()->steps(), 40);
+    EXPECT_EQ(jump.take().run->steps(), 40);
 }
 
 }  // namespace

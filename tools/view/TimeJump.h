@@ -24,11 +24,15 @@ public:
     // From 0 to 1.
     double progress() const;
     long long targetStep() const { return target_; }
-    // The run at the target step, once done, with its lineage (watching it) and history; the
-    // jump is empty after.
-    std::unique_ptr<SimulationRun> takeRun() { return std::move(run_); }
-    std::unique_ptr<Lineage> takeLineage() { return std::move(lineage_); }
-    RunHistory takeHistory() { return std::move(history_); }
+    // The run at the target step, once done, with its lineage and history. They go
+    // together: the lineage watches the run, and is let go before it.
+    struct Jumped {
+        std::unique_ptr<SimulationRun> run;
+        std::unique_ptr<Lineage> lineage;
+        RunHistory history;
+    };
+    // The jump is empty after.
+    Jumped take() { return {std::move(run_), std::move(lineage_), std::move(history_)}; }
 
 private:
     std::unique_ptr<SimulationRun> run_;

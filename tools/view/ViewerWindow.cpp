@@ -111,8 +111,9 @@ void advanceJump(const std::function<bool()>& outOfTime) {
         return;
     selectedAgent = nullptr;
     draggedAgent = nullptr;
-    viewer->playback->replaceRun(viewer->jump->takeRun(), viewer->jump->takeLineage());
-    viewer->history = viewer->jump->takeHistory();
+    TimeJump::Jumped jumped = viewer->jump->take();
+    viewer->playback->replaceRun(std::move(jumped.run), std::move(jumped.lineage));
+    viewer->history = std::move(jumped.history);
     viewer->jump.reset();
 }
 
