@@ -267,22 +267,20 @@ Problem CalibrationFolder::readGenerations(const CalibrationProblem& problem,
         return refusal;
     const std::size_t k = problem.priors.size();
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        // generation, particle, weight, the values, distance, seed
+        // generation, particle, weight, the values, distance, seed: each as exactText wrote it.
         std::vector<double> fields;
-        const char* at = lines[i].c_str();
-        for (;;) {
-            char* end = nullptr;
-            fields.push_back(std::strtod(at, &end));
-            if (end == at || (*end != ',' && *end != '\0'))
+        bool numbers = true;
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = lines[i].find(',', start);
+            double value = 0.0;
+            numbers = numbers && readExactText(lines[i].substr(start, comma - start), value);
+            fields.push_back(value);
+            if (comma == std::string::npos)
                 break;
-            if (*end == '\0') {
-                at = end;
-                break;
-            }
-            at = end + 1;
+            start = comma + 1;
         }
         const double generation = fields.front();
-        if (*at != '\0' || fields.size() != k + 5 ||
+        if (!numbers || fields.size() != k + 5 ||
             !(generation == static_cast<double>(generations.size()) ||
               generation + 1.0 == static_cast<double>(generations.size())))
             return file + ", line " + std::to_string(i + 1) +
