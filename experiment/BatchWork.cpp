@@ -34,10 +34,10 @@ std::string writeMadeFromEvents(const std::string& dir, long long run, const std
                                 const std::atomic<bool>* stop) {
     const EpidemicRows rows =
         tally != nullptr ? epidemicRowsOf(key, *tally, endSeconds) : EpidemicRows();
-    for (const auto& [table, text] :
-         {std::pair<Table, const std::string&>{Table::lineList, rows.lineList},
-          {Table::contacts, rows.contacts},
-          {Table::rt, rows.rt}}) {
+    for (const Table table : allTables) {
+        if (!madeFromEvents(table))
+            continue;
+        const std::string& text = rowsOf(rows, table);
         LineFile file(madeFromEventsRowsPath(dir, table, run), stop, AtLink::replace);
         if (!text.empty()) {
             if (const Problem written = file.writeLine(text))

@@ -29,6 +29,12 @@ std::string keyedRows(const std::string& key, const std::string& table) {
 
 }  // namespace
 
+const std::string& rowsOf(const EpidemicRows& rows, Table table) {
+    return table == Table::lineList ? rows.lineList
+           : table == Table::contacts ? rows.contacts
+                                      : rows.rt;
+}
+
 EpidemicRows epidemicRowsOf(const std::string& key, const EpidemicTally& tally, double endSeconds) {
     const std::vector<LineListCase> cases = lineListOf(tally);
     return {keyedRows(key, lineListTable(cases)), keyedRows(key, contactsTable(cases)),

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "experiment/ExperimentResume.h"
 #include "platform/Problem.h"
 #include "plan/RunPlan.h"
 #include "run/Simulation.h"
@@ -17,6 +18,9 @@ struct EpidemicRows {
     std::string contacts;
     std::string rt;
 };
+
+// The rows of one of the tables made from events (madeFromEvents(table)).
+const std::string& rowsOf(const EpidemicRows& rows, Table table);
 
 // The rows of a run from its tally (its events from its start) and its end, in seconds.
 EpidemicRows epidemicRowsOf(const std::string& key, const EpidemicTally& tally, double endSeconds);

@@ -577,9 +577,7 @@ private:
                         epidemicRowsFromTables(plan_, base_, current, fromStart_,
                                                events.rowsOf(current), claims_[i].end, rows))
                     return path(Table::runs) + " " + problem.text();
-                due = table == Table::lineList   ? rows.lineList
-                      : table == Table::contacts ? rows.contacts
-                                                 : rows.rt;
+                due = rowsOf(rows, table);
             }
             return "";
         };

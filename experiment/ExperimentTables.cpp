@@ -152,11 +152,9 @@ bool ExperimentTables::write(Table table, const std::string& rows) {
 }
 
 bool ExperimentTables::writeMadeFromEvents(const EpidemicRows& rows) {
-    for (const auto& [table, text] :
-         {std::pair<Table, const std::string&>{Table::lineList, rows.lineList},
-          {Table::contacts, rows.contacts},
-          {Table::rt, rows.rt}}) {
-        if (!text.empty() && !write(table, text))
+    for (const Table table : allTables) {
+        if (madeFromEvents(table) && !rowsOf(rows, table).empty() &&
+            !write(table, rowsOf(rows, table)))
             return false;
     }
     return true;
