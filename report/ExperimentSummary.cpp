@@ -74,16 +74,16 @@ TableSchema summarySchema(const RunPlan& plan) {
             columns.push_back(std::string(side) + part);
     }
     columns.push_back("neither_won");
-    for (const std::string measure : {"decided_at", "final_living"}) {
+    const auto quartiles = [&](const std::string& measure) {
         for (const char* part : {"_q1", "_median", "_q3"})
             columns.push_back(measure + part);
-    }
+    };
+    quartiles("decided_at");
+    quartiles("final_living");
     for (std::size_t m = 0; m < summarizedMeasures.size(); ++m) {
-        const std::string measure = summarizedMeasures[m];
-        for (const char* part : {"_q1", "_median", "_q3"})
-            columns.push_back(measure + part);
+        quartiles(summarizedMeasures[m]);
         if (mayBeUnbounded(m))
-            columns.push_back(measure + "_unbounded");
+            columns.push_back(std::string(summarizedMeasures[m]) + "_unbounded");
     }
     return TableSchema(columns);
 }
